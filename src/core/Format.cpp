@@ -1,0 +1,198 @@
+#include "core/Format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace core {
+
+namespace {
+struct Picture {
+    int iIntDigits = 1;
+    int iDecimals = 0;
+};
+
+Picture ParsePicture(const char* s)
+{
+    Picture p;
+    p.iIntDigits = 0;
+    bool bAfterPoint = false;
+    for (; *s; ++s) {
+        if (*s == '.')
+            bAfterPoint = true;
+        else if (*s == '0')
+            (bAfterPoint ? p.iDecimals : p.iIntDigits)++;
+    }
+    return p;
+}
+} // namespace
+
+QString FormatNumber(double dValue, const char* sPicture)
+{
+    const Picture pic = ParsePicture(sPicture);
+    if (!std::isfinite(dValue))
+        return QString::number(dValue);
+
+    const bool bNegative = dValue < 0;
+    const double dAbs = std::fabs(dValue);
+
+    // Decimal digits of the value to 15 significant digits: d1 d2 ... d15 x 10^(exp-14).
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", dAbs);
+    std::string digits;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    const int iExp = (*p == 'e') ? std::atoi(p + 1) : 0;
+    // Value = 0.d1d2...d15 x 10^(iExp+1). Integer digits before the point: iExp + 1.
+    int iPoint = iExp + 1;
+    if (dAbs == 0.0) {
+        digits = "0";
+        iPoint = 1;
+    }
+
+    // Keep iPoint + decimals digits, rounding half away from zero on the next digit.
+    const int iKeep = iPoint + pic.iDecimals;
+    std::string kept;
+    if (iKeep < 0) {
+        kept.clear();
+    } else if (iKeep >= static_cast<int>(digits.size())) {
+        kept = digits + std::string(iKeep - digits.size(), '0');
+    } else {
+        kept = digits.substr(0, iKeep);
+        if (digits[iKeep] >= '5') {
+            int i = iKeep - 1;
+            for (; i >= 0; --i) {
+                if (kept[i] == '9') {
+                    kept[i] = '0';
+                } else {
+                    ++kept[i];
+                    break;
+                }
+            }
+            if (i < 0) {
+                kept.insert(kept.begin(), '1');
+                ++iPoint;
+            }
+        }
+    }
+
+    // Split into integer and decimal parts.
+    std::string intPart, decPart;
+    const int iIntLen = iPoint;
+    if (iIntLen > 0) {
+        intPart = kept.substr(0, std::min<size_t>(iIntLen, kept.size()));
+        if (static_cast<int>(intPart.size()) < iIntLen)
+            intPart += std::string(iIntLen - intPart.size(), '0');
+        decPart = kept.size() > static_cast<size_t>(iIntLen) ? kept.substr(iIntLen) : std::string();
+    } else {
+        decPart = std::string(-iIntLen, '0') + kept;
+    }
+    decPart.resize(pic.iDecimals, '0');
+    // Strip superfluous leading zeros, then pad to the picture's minimum.
+    size_t nz = intPart.find_first_not_of('0');
+    intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
+    if (static_cast<int>(intPart.size()) < pic.iIntDigits)
+        intPart.insert(0, pic.iIntDigits - intPart.size(), '0');
+
+    const bool bZero = intPart.find_first_not_of('0') == std::string::npos
+                       && decPart.find_first_not_of('0') == std::string::npos;
+    std::string out;
+    if (bNegative && !bZero)
+        out += '-';
+    out += intPart;
+    if (pic.iDecimals > 0) {
+        out += '.';
+        out += decPart;
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+namespace {
+inline void Two(QChar* out, int v)
+{
+    out[0] = QChar('0' + (v / 10) % 10);
+    out[1] = QChar('0' + v % 10);
+}
+} // namespace
+
+QString FormatTime(const QTime& t)
+{
+    QString s(8, QChar(':'));
+    Two(s.data(), t.hour());
+    Two(s.data() + 3, t.minute());
+    Two(s.data() + 6, t.second());
+    return s;
+}
+
+QString FormatDate(const QDate& d)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.month(), 2, 10, QChar('0'))
+        .arg(d.day(), 2, 10, QChar('0'))
+        .arg(d.year(), 4, 10, QChar('0'));
+}
+
+QString FormatDdMmYy(const QDate& d)
+{
+    QString s(6, QChar('0'));
+    Two(s.data(), d.day());
+    Two(s.data() + 2, d.month());
+    Two(s.data() + 4, d.year() % 100);
+    return s;
+}
+
+int SecondsOfDay(const QDateTime& dt)
+{
+    const QTime t = dt.time();
+    return t.hour() * 3600 + t.minute() * 60 + t.second();
+}
+
+double LeadingNumber(QStringView s)
+{
+    std::string num;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    auto skipBlanks = [&] {
+        while (i < n && (s[i] == u' ' || s[i] == u'\t' || s[i] == u'\n' || s[i] == u'\r'))
+            ++i;
+    };
+    skipBlanks();
+    if (i < n && (s[i] == u'-' || s[i] == u'+'))
+        num += static_cast<char>(s[i++].unicode());
+    bool bPoint = false, bDigits = false;
+    for (; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            num += static_cast<char>(c);
+            bDigits = true;
+        } else if (c == u'.' && !bPoint) {
+            num += '.';
+            bPoint = true;
+        } else if (c == u' ' || c == u'\t') {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (!bDigits)
+        return 0.0;
+    if (i < n && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
+        std::string exp = "e";
+        qsizetype j = i + 1;
+        if (j < n && (s[j] == u'-' || s[j] == u'+'))
+            exp += static_cast<char>(s[j++].unicode());
+        bool bExpDigits = false;
+        while (j < n && s[j] >= u'0' && s[j] <= u'9') {
+            exp += static_cast<char>(s[j++].unicode());
+            bExpDigits = true;
+        }
+        if (bExpDigits)
+            num += exp;
+    }
+    return std::strtod(num.c_str(), nullptr);
+}
+
+} // namespace core

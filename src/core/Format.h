@@ -1,0 +1,37 @@
+#pragma once
+// Number and date texts as the window and the sentences show them.
+//
+// Number formats are the picture strings "0", "00", "000", "0.0", "00.00", "000.0":
+// the count of zeros before the point is the minimum number of integer digits
+// (leading zeros added), the count after it the exact number of decimals.
+// Rounding is half away from zero on the decimal value a reader sees: the double is
+// first taken to 15 significant digits, so 16.445 gives "16.45" although the double
+// is a hair below. A value that rounds to zero shows no minus sign.
+// The decimal point is always a full stop; dates and times never use the locale.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+namespace core {
+
+QString FormatNumber(double dValue, const char* sPicture);
+
+// "hh:nn:ss": 24-hour time of day, two digits each.
+QString FormatTime(const QTime& time);
+inline QString FormatTime(const QDateTime& dt) { return FormatTime(dt.time()); }
+// "mm/dd/yyyy".
+QString FormatDate(const QDate& date);
+inline QString FormatDate(const QDateTime& dt) { return FormatDate(dt.date()); }
+// "ddmmyy".
+QString FormatDdMmYy(const QDate& date);
+
+// Time of day in seconds: hour * 3600 + minute * 60 + second.
+int SecondsOfDay(const QDateTime& dt);
+
+// The leading number of a text, 0 when there is none: blanks are skipped, then an
+// optional sign, digits with at most one full stop, and an optional exponent
+// (e or d). "-85dBm" gives -85, "12.5 nm" 12.5, "" and "n/a" give 0.
+double LeadingNumber(QStringView sText);
+
+} // namespace core

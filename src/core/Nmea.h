@@ -1,0 +1,15 @@
+#pragma once
+// NMEA 0183 sentence helpers.
+
+#include <QString>
+#include <QStringView>
+
+namespace core {
+
+// The NMEA 0183 checksum of a sentence given from its start character ("$" or "!")
+// up to but not including the "*": the exclusive-or of the 8-bit codes of every
+// character after the first, as exactly two upper-case hexadecimal digits.
+// "$GPGLL,4916.45,N,12311.12,W,225444,A" gives "31"; an empty or one-character text "00".
+QString NmeaChecksum(QStringView sSentence);
+
+} // namespace core

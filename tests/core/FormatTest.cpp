@@ -1,0 +1,67 @@
+#include "core/Format.h"
+#include "core/Nmea.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NumberCase {
+    const char* name;
+    double value;
+    const char* picture;
+    const char* expected;
+};
+
+TEST(Format, NumberPictures)
+{
+    const NumberCase cases[] = {
+        {"whole", 22.0, "0", "22"},
+        {"half away from zero", 2.5, "0", "3"},
+        {"negative half away", -2.5, "0", "-3"},
+        {"rounds to zero drops sign", -0.4, "0", "0"},
+        {"one decimal", 12.25, "0.0", "12.3"},
+        {"decimal seen, not binary", 16.445, "00.00", "16.45"},
+        {"leading zeros", 7, "00", "07"},
+        {"three digits", 5, "000", "005"},
+        {"wider than picture", 1234, "00", "1234"},
+        {"000.0", 45.06, "000.0", "045.1"},
+        {"carry into new digit", 9.96, "0.0", "10.0"},
+        {"zero", 0.0, "00.00", "00.00"},
+        {"small", 0.004, "0.0", "0.0"},
+        {"minutes 59.999", 59.999, "00.00", "60.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::FormatNumber(c.value, c.picture).toStdString(), c.expected) << c.name;
+}
+
+TEST(Format, DatesNeverUseTheLocale)
+{
+    const QDateTime dt(QDate(2026, 3, 7), QTime(9, 5, 3));
+    EXPECT_EQ(core::FormatTime(dt), "09:05:03");
+    EXPECT_EQ(core::FormatDate(dt), "03/07/2026");
+    EXPECT_EQ(core::FormatDdMmYy(dt.date()), "070326");
+    EXPECT_EQ(core::SecondsOfDay(dt), 9 * 3600 + 5 * 60 + 3);
+}
+
+TEST(Format, LeadingNumber)
+{
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {{"-85", -85}, {"-85dBm", -85}, {"12.5", 12.5}, {"", 0}, {"n/a", 0},
+                 {"  7", 7}, {"1.2.3", 1.2}, {"+3", 3}, {"1e3", 1000}, {"-", 0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(core::LeadingNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(Nmea, Checksum)
+{
+    EXPECT_EQ(core::NmeaChecksum(u"$GPGLL,4916.45,N,12311.12,W,225444,A"), "31");
+    EXPECT_EQ(core::NmeaChecksum(u"!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0"), "5C");
+    EXPECT_EQ(core::NmeaChecksum(u"$"), "00");
+    EXPECT_EQ(core::NmeaChecksum(u""), "00");
+    EXPECT_EQ(core::NmeaChecksum(u"$\x0a"), "0A");
+    EXPECT_EQ(core::NmeaChecksum(QString(QChar(0xFF)).prepend('$')), "FF");
+}
+
+} // namespace
