@@ -1,5 +1,6 @@
 #include "core/Format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -192,7 +193,13 @@ double LeadingNumber(QStringView s)
         if (bExpDigits)
             num += exp;
     }
-    return std::strtod(num.c_str(), nullptr);
+    // from_chars, unlike strtod, ignores the C locale the toolkit sets from the environment.
+    double dValue = 0.0;
+    const char* first = num.data();
+    if (*first == '+')
+        ++first;
+    std::from_chars(first, num.data() + num.size(), dValue);
+    return dValue;
 }
 
 } // namespace core

@@ -13,3 +13,20 @@ QString NmeaChecksum(QStringView sSentence)
 }
 
 } // namespace core
+
+namespace core {
+
+QString CommEventMarker(int iCode)
+{
+    switch (iCode) {
+    case 1001: return QStringLiteral("<<Break Signal Received>>");
+    case 1004: return QStringLiteral("<<Framing Error>>");
+    case 1006: return QStringLiteral("<<Port Overrun>>");
+    case 1008: return QStringLiteral("<<Rx Overflow>>");
+    case 1009: return QStringLiteral("<<Parity Error>>");
+    case 1100: return QStringLiteral("<<Device Lost>>");
+    default: return QStringLiteral("<<Event %1>>").arg(iCode);
+    }
+}
+
+} // namespace core

@@ -1,8 +1,63 @@
 #include "shell/frmMain.h"
 
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/ComboBox.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
+#include "platform/PictureBox.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
+
+#include <QCloseEvent>
+
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Marvolt"));
+    ComposeWindow();
+    ConnectEvents();
+    Form_Load();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // Ports first: their events must not reach a half-destroyed window.
+    for (auto& port : MSComm)
+        if (port)
+            port->disconnect(this);
+    if (MSCommOutput)
+        MSCommOutput->disconnect(this);
+}
+
+void frmMain::ConnectEvents()
+{
+    for (short i = 0; i < 2; ++i) {
+        connect(MSComm[i].get(), &platform::SerialComm::OnComm, this, [this, i] { MSComm_OnComm(i); });
+        connect(chkCommEnabled[i].get(), &platform::CheckBox::Click, this, [this, i] { chkCommEnabled_Click(i); });
+    }
+    connect(MSCommOutput.get(), &platform::SerialComm::OnComm, this, &frmMain::MSCommOutput_OnComm);
+    connect(tmrComm.get(), &platform::Timer::Tick, this, &frmMain::tmrComm_Timer);
+    connect(tmrTime.get(), &platform::Timer::Tick, this, &frmMain::tmrTime_Timer);
+    connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this, &frmMain::Toolbar_ButtonClick);
+    connect(SSTab.get(), &platform::TabControl::Click, this, &frmMain::SSTab_Click);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}

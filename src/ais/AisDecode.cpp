@@ -1,0 +1,4 @@
+#include "shell/frmMain.h"
+
+void frmMain::AisDecode(short /*Index*/) {}
+void frmMain::MessageGridInit() {}

@@ -1,0 +1,190 @@
+// Serial input, line assembly, the log lists and the dispatch of each line.
+#include "shell/frmMain.h"
+
+#include "core/Format.h"
+#include "core/Nmea.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+
+namespace {
+// Longest partial line kept: a device that never sends CR (LF-only line ends, noise)
+// must not grow the buffer without end. NMEA 0183 sentences are at most 82 characters.
+constexpr qsizetype kMaxLineLength = 1024;
+// A log list settles at 101 lines: the oldest goes only once it holds more than 100.
+constexpr int kLogLines = 100;
+} // namespace
+
+void frmMain::MSComm_OnComm(short Index)
+{
+    auto& port = *MSComm[Index];
+    const int iEvent = port.CommEvent();
+    if (iEvent == platform::comEvReceive) {
+        CommAssemble(Index, port.Input());
+        return;
+    }
+    CommData(Index, core::CommEventMarker(iEvent), false);
+    if (iEvent == platform::comEventDeviceLost)
+        StatusBar->SetPanelText(2, QStringLiteral("Input Comm - ") + port.LostDescription());
+}
+
+void frmMain::CommAssemble(short Index, const QString& sInput)
+{
+    QString& buffer = m_sCommBuffer[Index];
+    const qsizetype n = sInput.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Append the run of ordinary characters up to the next CR or LF in one step.
+        qsizetype j = i;
+        while (j < n && sInput[j] != QChar('\r') && sInput[j] != QChar('\n'))
+            ++j;
+        if (j > i) {
+            qsizetype take = j - i;
+            while (take > 0) {
+                const qsizetype room = kMaxLineLength - buffer.size();
+                const qsizetype part = std::min(take, room);
+                buffer.append(QStringView(sInput).mid(i, part));
+                i += part;
+                take -= part;
+                if (buffer.size() >= kMaxLineLength) {
+                    buffer.clear();
+                    CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
+                }
+            }
+        }
+        if (i >= n)
+            break;
+        if (sInput[i] == QChar('\r')) {
+            m_dCommTime[Index] = platform::Clock::Now();
+            NmeaProcess(Index);
+            m_bCommReceived[Index] = true;
+            m_sCommBuffer[Index].clear();
+        }
+        ++i; // CR handled above; LF ignored
+    }
+}
+
+void frmMain::LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked)
+{
+    if (list.ListCount() > kLogLines)
+        list.RemoveItem(0);
+    list.AddItem(sLine);
+    const int iLast = list.ListCount() - 1;
+    if (bChecked)
+        list.SetSelected(iLast, true);
+    list.SetListIndex(iLast);
+}
+
+void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
+{
+    LogAppend(*lstCommData[Index], sLine, bChecked);
+    if (bChecked && m_bRecord)
+        RecordWriteLine(m_dCommTime[Index], sLine);
+}
+
+void frmMain::OutputData(const QString& sLine, bool bChecked) { LogAppend(*lstOutputData, sLine, bChecked); }
+void frmMain::AisData(const QString& sLine) { LogAppend(*lstAisData, sLine, false); }
+void frmMain::GpsData(const QString& sLine) { LogAppend(*lstGpsData, sLine, false); }
+void frmMain::RxData(const QString& sLine) { LogAppend(*lstRxData, sLine, false); }
+
+void frmMain::tmrComm_Timer()
+{
+    for (short i = 0; i < 2; ++i) {
+        if (!MSComm[i]->PortOpen() && !m_bPlayback)
+            continue;
+        if (m_bCommReceived[i]) {
+            m_bCommReceived[i] = false;
+            m_lCommSeconds[i] = 0;
+        } else {
+            ++m_lCommSeconds[i];
+        }
+        const qint32 s = m_lCommSeconds[i];
+        QString sText;
+        if (s < 60) {
+            sText = QStringLiteral("00:") + core::FormatNumber(s, "00");
+        } else {
+            const qint32 m = s / 60;
+            sText = core::FormatNumber(m, "00") + QChar(':') + core::FormatNumber(s - 60 * m, "00");
+        }
+        StatusBar->SetPanelText(3 + i, sText);
+    }
+}
+
+void frmMain::tmrTime_Timer()
+{
+    StatusBar->SetPanelText(5, core::FormatTime(platform::Clock::Now()));
+}
+
+QString frmMain::NmeaChecksum(const QString& sSentence) const { return core::NmeaChecksum(sSentence); }
+
+void frmMain::NmeaProcess(short Index)
+{
+    const QString& sLine = m_sCommBuffer[Index];
+    const qsizetype L = sLine.size();
+    if (L < 6) {
+        StatusBar->SetPanelText(2, QStringLiteral("Size Error"));
+        CommData(Index, QStringLiteral("<<Size Error>>"), false);
+        return;
+    }
+    if (sLine[L - 3] == QChar('*')) {
+        if (core::NmeaChecksum(QStringView(sLine).left(L - 3)) != QStringView(sLine).right(2)) {
+            StatusBar->SetPanelText(2, QStringLiteral("Checksum Error"));
+            CommData(Index, sLine, false);
+            CommData(Index, QStringLiteral("<<Checksum Error>>"), false);
+            return;
+        }
+    }
+    const QStringView sId = QStringView(sLine).left(6);
+    if (sId == u"$PNMLS") {
+        CommData(Index, sLine, true);
+        RxNasaDecode(Index);
+        m_bCommAis[Index] = false;
+    } else if (sId == u"!AIVDM") {
+        CommData(Index, sLine, true);
+        AisDecode(Index);
+        m_bCommAis[Index] = true;
+    } else {
+        const QStringView sType = QStringView(sLine).mid(3, 3);
+        if (sType == u"GLL") {
+            CommData(Index, sLine, true);
+            GpsDecodeGll(Index);
+            if (chkOutputEnabled->Value() == 1 && chkOutputRMC->Value() == 1)
+                OutputRmc();
+        } else if (sType == u"RMC") {
+            CommData(Index, sLine, true);
+            GpsDecodeRmc(Index);
+        } else {
+            CommData(Index, sLine, false);
+        }
+        m_bCommAis[Index] = false;
+    }
+    if (chkOutputEnabled->Value() == 1) {
+        // The decoders read the line from the buffer but never change it.
+        const QString sForward = m_sCommBuffer[Index];
+        OutputSend(sForward + QStringLiteral("\r\n"));
+        OutputData(sForward, true);
+    }
+}
+
+// Sends on the output port. A failed write never stops input: it is reported once per
+// run in status panel 2 and as a marker in the output log.
+void frmMain::OutputSend(const QString& sText)
+{
+    try {
+        MSCommOutput->Output(sText);
+    } catch (const platform::CommError& e) {
+        if (!m_bOutputFailed) {
+            m_bOutputFailed = true;
+            StatusBar->SetPanelText(2, QStringLiteral("Output Comm - ") + e.Description());
+            OutputData(QStringLiteral("<<Output Error: %1>>").arg(e.Description()), false);
+        }
+    }
+}
+
+void frmMain::MSCommOutput_OnComm()
+{
+    const int iEvent = MSCommOutput->CommEvent();
+    OutputData(core::CommEventMarker(iEvent), false);
+}

@@ -1,0 +1,122 @@
+// Port control and the run state.
+#include "shell/frmMain.h"
+
+#include "platform/Bars.h"
+#include "platform/Clock.h"
+#include "platform/BasicControls.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
+
+void frmMain::Toolbar_ButtonClick(const QString& sKey)
+{
+    if (sKey == QLatin1String("Start")) {
+        setWindowTitle(QStringLiteral("Marvolt"));
+        CommStart();
+    } else if (sKey == QLatin1String("Stop")) {
+        setWindowTitle(QStringLiteral("Marvolt"));
+        CommStop();
+    } else if (sKey == QLatin1String("Record")) {
+        RecordStart();
+    } else if (sKey == QLatin1String("Playback")) {
+        PlaybackStart(false);
+    } else if (sKey == QLatin1String("Playback Burst")) {
+        PlaybackStart(true);
+    }
+}
+
+void frmMain::CommStart()
+{
+    DisplayClear();
+    m_bOutputFailed = false;
+    try {
+        for (short i = 0; i < 2; ++i) {
+            if (chkCommEnabled[i]->Value() == 1) {
+                MSComm[i]->SetCommPort(txtCommPort[i]->Text());
+                MSComm[i]->SetSettings(txtCommSettings[i]->Text());
+                MSComm[i]->SetPortOpen(true);
+                m_bCommAis[i] = false;
+                m_bCommReceived[i] = false;
+                m_sCommBuffer[i].clear();
+            }
+            m_lCommSeconds[i] = 0;
+        }
+    } catch (const platform::CommError& e) {
+        StatusBar->SetPanelText(2, QStringLiteral("Input Comm - ") + e.Description());
+        CommStop();
+        return;
+    }
+    if (chkOutputEnabled->Value() == 1) {
+        try {
+            MSCommOutput->SetCommPort(txtOutputPort->Text());
+            MSCommOutput->SetSettings(txtOutputSettings->Text());
+            MSCommOutput->SetPortOpen(true);
+        } catch (const platform::CommError& e) {
+            StatusBar->SetPanelText(2, QStringLiteral("Output Comm - ") + e.Description());
+            CommStop();
+            return;
+        }
+    }
+    CommSetControls(true);
+}
+
+void frmMain::CommStop()
+{
+    for (auto& port : MSComm)
+        if (port->PortOpen())
+            port->SetPortOpen(false);
+    if ((m_bRecord || m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
+        m_iDataFile.close();
+    if (MSCommOutput->PortOpen())
+        MSCommOutput->SetPortOpen(false);
+    CommSetControls(false);
+}
+
+void frmMain::CommSetControls(bool bRunning)
+{
+    StatusBar->SetPanelText(1, bRunning ? QStringLiteral("Running") : QStringLiteral("Stopped"));
+    for (int i = 0; i < 2; ++i) {
+        chkCommEnabled[i]->SetEnabled(!bRunning);
+        txtCommPort[i]->SetEnabled(!bRunning);
+        txtCommSettings[i]->SetEnabled(!bRunning);
+    }
+    chkOutputEnabled->SetEnabled(!bRunning);
+    txtOutputPort->SetEnabled(!bRunning);
+    txtOutputSettings->SetEnabled(!bRunning);
+    chkOutputRMC->SetEnabled(!bRunning);
+
+    struct ButtonState {
+        const char* sKey;
+        bool bEnabled;
+        bool bPressed;
+    };
+    for (const ButtonState& b : {ButtonState{"Start", !bRunning, bRunning}, ButtonState{"Stop", bRunning, !bRunning},
+                                 ButtonState{"Record", bRunning, false}, ButtonState{"Playback", !bRunning, false},
+                                 ButtonState{"Playback Burst", !bRunning, false}}) {
+        Toolbar->SetButtonEnabled(QString::fromLatin1(b.sKey), b.bEnabled);
+        Toolbar->SetButtonValue(QString::fromLatin1(b.sKey), b.bPressed ? 1 : 0);
+    }
+    m_bRecord = false;
+    m_bPlayback = false;
+    m_bPlaybackBurst = false;
+    tmrComm->SetEnabled(bRunning);
+}
+
+void frmMain::DisplayClear()
+{
+    lstCommData[0]->Clear();
+    lstCommData[1]->Clear();
+    tmrComm->SetEnabled(false);
+    lstRxData->Clear();
+    TargetGridInit(true);
+    MessageGridInit();
+    lstOutputData->Clear();
+    StatusBar->SetPanelText(2, QString());
+    StatusBar->SetPanelText(3, QString());
+}
+
+void frmMain::chkCommEnabled_Click(short Index)
+{
+    if (chkCommEnabled[Index]->HasFocus())
+        LayoutPass();
+}

@@ -1,0 +1,227 @@
+#include "platform/Bars.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolBar>
+
+namespace platform {
+
+// ---------------------------------------------------------------- status bar
+
+StatusBar::StatusBar(QWidget* parent, const std::vector<PanelSpec>& panels) : Control(new QWidget(parent))
+{
+    for (const auto& spec : panels) {
+        Panel p;
+        p.spec = spec;
+        p.label = new QLabel(spec.sText, Widget());
+        p.label->setToolTip(spec.sTip);
+        p.label->setFrameShape(QFrame::StyledPanel);
+        p.label->setFrameShadow(QFrame::Sunken);
+        p.label->setTextFormat(Qt::PlainText);
+        p.label->setContentsMargins(3, 0, 3, 0);
+        m_panels.push_back(p);
+    }
+}
+
+StatusBar::Panel* StatusBar::At(int i)
+{
+    return (i >= 1 && i <= PanelCount()) ? &m_panels[static_cast<size_t>(i - 1)] : nullptr;
+}
+
+const StatusBar::Panel* StatusBar::At(int i) const
+{
+    return (i >= 1 && i <= PanelCount()) ? &m_panels[static_cast<size_t>(i - 1)] : nullptr;
+}
+
+QString StatusBar::PanelText(int i) const { return At(i) ? At(i)->label->text() : QString(); }
+
+void StatusBar::SetPanelText(int i, const QString& s)
+{
+    if (auto* p = At(i)) {
+        p->label->setText(s);
+        if (!p->spec.bSpring)
+            LayoutPanels();
+    }
+}
+
+QString StatusBar::PanelTip(int i) const { return At(i) ? At(i)->spec.sTip : QString(); }
+double StatusBar::PanelWidth(int i) const { return At(i) ? At(i)->spec.dWidth : 0; }
+bool StatusBar::PanelVisible(int i) const { return At(i) && At(i)->bVisible; }
+
+void StatusBar::SetPanelVisible(int i, bool b)
+{
+    if (auto* p = At(i)) {
+        p->bVisible = b;
+        LayoutPanels();
+    }
+}
+
+void StatusBar::ApplyGeometry()
+{
+    Control::ApplyGeometry();
+    LayoutPanels();
+}
+
+void StatusBar::LayoutPanels()
+{
+    const int iHeight = Widget()->height();
+    // A fixed panel is at least as wide as its text, so the clock and counters never clip.
+    auto fixedWidth = [](const Panel& p) {
+        return std::max(TwipsToPixels(p.spec.dWidth), p.label->sizeHint().width());
+    };
+    int iFixed = 0;
+    for (const auto& p : m_panels)
+        if (p.bVisible && !p.spec.bSpring)
+            iFixed += fixedWidth(p);
+    int x = 0;
+    for (auto& p : m_panels) {
+        p.label->setVisible(p.bVisible);
+        if (!p.bVisible)
+            continue;
+        int w = p.spec.bSpring ? std::max(TwipsToPixels(p.spec.dWidth), Widget()->width() - iFixed) : fixedWidth(p);
+        p.label->setGeometry(x, 0, w, iHeight);
+        x += w;
+    }
+}
+
+// ---------------------------------------------------------------- toolbar
+
+Toolbar::Toolbar(QWidget* parent, const std::vector<ButtonSpec>& buttons) : Control(new QToolBar(parent))
+{
+    m_bar = static_cast<QToolBar*>(Widget());
+    m_bar->setMovable(false);
+    m_bar->setFloatable(false);
+    m_bar->setIconSize(QSize(16, 16));
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (const auto& b : buttons) {
+        QAction* a = m_bar->addAction(b.icon, b.sCaption);
+        a->setCheckable(true);
+        a->setToolTip(b.sTip);
+        a->setData(b.sKey);
+        const QString sKey = b.sKey;
+        QObject::connect(a, &QAction::triggered, this, [this, sKey] { emit ButtonClick(sKey); });
+        m_actions.emplace_back(b.sKey, a);
+    }
+}
+
+QStringList Toolbar::Keys() const
+{
+    QStringList keys;
+    for (const auto& [key, a] : m_actions)
+        keys << key;
+    return keys;
+}
+
+QAction* Toolbar::Action(const QString& sKey) const
+{
+    for (const auto& [key, a] : m_actions)
+        if (key == sKey)
+            return a;
+    return nullptr;
+}
+
+bool Toolbar::ButtonEnabled(const QString& sKey) const { return Action(sKey) && Action(sKey)->isEnabled(); }
+
+void Toolbar::SetButtonEnabled(const QString& sKey, bool b)
+{
+    if (auto* a = Action(sKey))
+        a->setEnabled(b);
+}
+
+int Toolbar::ButtonValue(const QString& sKey) const { return Action(sKey) && Action(sKey)->isChecked() ? 1 : 0; }
+
+void Toolbar::SetButtonValue(const QString& sKey, int iValue)
+{
+    if (auto* a = Action(sKey))
+        a->setChecked(iValue == 1);
+}
+
+QString Toolbar::ButtonCaption(const QString& sKey) const { return Action(sKey) ? Action(sKey)->text() : QString(); }
+QString Toolbar::ButtonTip(const QString& sKey) const { return Action(sKey) ? Action(sKey)->toolTip() : QString(); }
+
+void Toolbar::Click(const QString& sKey)
+{
+    if (auto* a = Action(sKey))
+        if (a->isEnabled())
+            a->trigger();
+}
+
+// ---------------------------------------------------------------- tab control
+
+namespace {
+// Draws the tab pane's frame under the pages.
+class TabFrame : public QWidget {
+public:
+    TabFrame(QWidget* parent, QTabBar** bar) : QWidget(parent), m_bar(bar) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOptionTabWidgetFrame opt;
+        opt.initFrom(this);
+        const int iTop = *m_bar ? (*m_bar)->height() - 1 : 0;
+        opt.rect = QRect(0, iTop, width(), height() - iTop);
+        opt.shape = QTabBar::RoundedNorth;
+        if (*m_bar)
+            opt.tabBarSize = (*m_bar)->size();
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, this);
+    }
+
+private:
+    QTabBar** m_bar;
+};
+} // namespace
+
+TabControl::TabControl(QWidget* parent, const QStringList& captions) : Control(new TabFrame(parent, &m_bar))
+{
+    m_bar = new QTabBar(Widget());
+    m_bar->setDrawBase(false);
+    m_bar->setExpanding(false);
+    m_bar->setUsesScrollButtons(true);
+    for (const auto& c : captions) {
+        m_bar->addTab(c);
+        m_pages.push_back(new QWidget(Widget()));
+    }
+    m_bar->raise();
+    QObject::connect(m_bar, &QTabBar::currentChanged, this, [this](int i) {
+        if (i == m_iTab || i < 0)
+            return;
+        const int iPrevious = m_iTab;
+        m_iTab = i;
+        ShowCurrent();
+        emit Click(iPrevious);
+    });
+    ShowCurrent();
+}
+
+QString TabControl::TabCaption(int i) const { return m_bar->tabText(i); }
+
+void TabControl::SetTab(int i)
+{
+    if (i < 0 || i >= Tabs() || i == m_iTab)
+        return;
+    m_bar->setCurrentIndex(i); // raises Click through currentChanged
+}
+
+void TabControl::ShowCurrent()
+{
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setVisible(static_cast<int>(i) == m_iTab);
+    m_bar->raise();
+}
+
+void TabControl::ApplyGeometry()
+{
+    Control::ApplyGeometry();
+    const QSize sz = Widget()->size();
+    m_bar->setGeometry(0, 0, sz.width(), m_bar->sizeHint().height());
+    for (auto* page : m_pages)
+        page->setGeometry(0, 0, sz.width(), sz.height());
+    m_bar->raise();
+}
+
+} // namespace platform

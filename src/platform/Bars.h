@@ -1,0 +1,107 @@
+#pragma once
+// Status bar with panels counted from 1, toolbar with buttons addressed by key, and
+// the tab control whose pages place their controls in twips from the control's own
+// top-left corner (the tab strip included).
+
+#include "platform/Control.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QTabBar;
+class QToolBar;
+
+namespace platform {
+
+class StatusBar : public Control {
+public:
+    struct PanelSpec {
+        QString sText;
+        QString sTip;
+        double dWidth;     // twips
+        bool bSpring;      // takes the remaining width, at least dWidth
+    };
+    StatusBar(QWidget* parent, const std::vector<PanelSpec>& panels);
+    int PanelCount() const { return static_cast<int>(m_panels.size()); }
+    QString PanelText(int i) const;
+    void SetPanelText(int i, const QString& s);
+    QString PanelTip(int i) const;
+    double PanelWidth(int i) const;
+    bool PanelVisible(int i) const;
+    void SetPanelVisible(int i, bool b);
+
+protected:
+    void ApplyGeometry() override;
+
+private:
+    void LayoutPanels();
+    struct Panel {
+        PanelSpec spec;
+        QLabel* label = nullptr;
+        bool bVisible = true;
+    };
+    Panel* At(int i);
+    const Panel* At(int i) const;
+    std::vector<Panel> m_panels;
+};
+
+class Toolbar : public QObject, public Control {
+    Q_OBJECT
+public:
+    struct ButtonSpec {
+        QString sKey;
+        QString sCaption;
+        QString sTip;
+        QIcon icon;
+    };
+    Toolbar(QWidget* parent, const std::vector<ButtonSpec>& buttons);
+    QStringList Keys() const;
+    bool ButtonEnabled(const QString& sKey) const;
+    void SetButtonEnabled(const QString& sKey, bool b);
+    // 0 unpressed, 1 pressed.
+    int ButtonValue(const QString& sKey) const;
+    void SetButtonValue(const QString& sKey, int iValue);
+    QString ButtonCaption(const QString& sKey) const;
+    QString ButtonTip(const QString& sKey) const;
+    QAction* Action(const QString& sKey) const;
+    QToolBar* View() const { return m_bar; }
+    // As a user's click: toggles the button and raises ButtonClick (only when enabled).
+    void Click(const QString& sKey);
+signals:
+    void ButtonClick(const QString& sKey);
+
+private:
+    QToolBar* m_bar;
+    std::vector<std::pair<QString, QAction*>> m_actions;
+};
+
+class TabControl : public QObject, public Control {
+    Q_OBJECT
+public:
+    TabControl(QWidget* parent, const QStringList& captions);
+    int Tab() const { return m_iTab; }
+    // Shows tab i; raises Click(previous) when it changes.
+    void SetTab(int i);
+    int Tabs() const { return static_cast<int>(m_pages.size()); }
+    QString TabCaption(int i) const;
+    QWidget* Page(int i) const { return m_pages.at(static_cast<size_t>(i)); }
+    QTabBar* Bar() const { return m_bar; }
+signals:
+    void Click(int iPreviousTab);
+
+protected:
+    void ApplyGeometry() override;
+
+private:
+    void ShowCurrent();
+    QTabBar* m_bar;
+    std::vector<QWidget*> m_pages;
+    int m_iTab = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+// Combo box: a store of items (text and a 32-bit item datum) with a selection and an
+// edit text, shown through a QComboBox over a list model.
+//
+// Events as the window logic expects them: Click is raised when the selection is set,
+// by the user or by the logic, before the setter returns; Change when the user edits
+// the text of an editable combo.
+
+#include "platform/Control.h"
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class QComboBox;
+
+namespace platform {
+
+class ComboBoxModel;
+
+class ComboBox : public QObject, public Control {
+    Q_OBJECT
+public:
+    enum Style { DropDownCombo = 0, DropDownList = 2 };
+    ComboBox(QWidget* parent, Style style);
+    ~ComboBox() override;
+
+    Style ComboStyle() const { return m_style; }
+    // Editable: the edit text. Pick-only: the selected item's text; setting it selects the
+    // first item of that text (returns false and changes nothing when there is none).
+    QString Text() const;
+    bool SetText(const QString& sText);
+
+    int ListCount() const { return static_cast<int>(m_items.size()); }
+    QString List(int i) const;
+    int ListIndex() const { return m_iListIndex; }
+    void SetListIndex(int i);
+    qint32 ItemData(int i) const;
+    void SetItemData(int i, qint32 lData);
+    // Appends, or inserts before iIndex when it is a valid index.
+    void AddItem(const QString& sItem, int iIndex = -1);
+    void RemoveItem(int i);
+    void Clear();
+
+    QComboBox* View() const { return m_view; }
+    void Flush();
+
+signals:
+    void Click();
+    void Change();
+
+private:
+    struct Item {
+        QString sText;
+        qint32 lData = 0;
+    };
+    void Touch();
+    void ShowSelection();
+
+    QComboBox* m_view;
+    ComboBoxModel* m_model;
+    Style m_style;
+    std::vector<Item> m_items;
+    int m_iListIndex = -1;
+    QString m_sEditText;
+    bool m_bFlushPending = false;
+    bool m_bUpdatingView = false;
+    friend class ComboBoxModel;
+};
+
+} // namespace platform

@@ -1,0 +1,153 @@
+#include "platform/ListBox.h"
+
+#include <QFontDatabase>
+#include <QListView>
+#include <QPalette>
+#include <vector>
+
+namespace platform {
+
+// Snapshot of the store taken at each flush, so the view never sees a half-changed list.
+class ListBoxModel : public QAbstractListModel {
+public:
+    explicit ListBoxModel(QObject* parent) : QAbstractListModel(parent) {}
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int r = index.row();
+        if (r < 0 || r >= static_cast<int>(m_rows.size()))
+            return {};
+        const auto& row = m_rows[static_cast<size_t>(r)];
+        switch (role) {
+        case Qt::DisplayRole:
+            return row.first;
+        case Qt::BackgroundRole:
+            if (row.second)
+                return m_palette.brush(QPalette::Active, QPalette::Highlight);
+            return {};
+        case Qt::ForegroundRole:
+            if (row.second)
+                return m_palette.brush(QPalette::Active, QPalette::HighlightedText);
+            return {};
+        default:
+            return {};
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+    void Load(const std::deque<ListBox::Item>& items, const QPalette& palette)
+    {
+        beginResetModel();
+        m_palette = palette;
+        m_rows.clear();
+        m_rows.reserve(items.size());
+        for (const auto& it : items)
+            m_rows.emplace_back(it.sText, it.bSelected);
+        endResetModel();
+    }
+
+private:
+    std::vector<std::pair<QString, bool>> m_rows;
+    QPalette m_palette;
+};
+
+ListBox::ListBox(QWidget* parent, bool bMultiSelect)
+    : Control(new QListView(parent)), m_bMultiSelect(bMultiSelect)
+{
+    m_view = static_cast<QListView*>(Widget());
+    m_model = new ListBoxModel(this);
+    m_view->setModel(m_model);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setUniformItemSizes(true);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+ListBox::~ListBox() = default;
+
+QString ListBox::List(int i) const
+{
+    if (i < 0 || i >= ListCount())
+        return {};
+    return m_items[static_cast<size_t>(i)].sText;
+}
+
+void ListBox::AddItem(const QString& sItem)
+{
+    m_items.push_back({sItem, false});
+    Touch();
+}
+
+void ListBox::RemoveItem(int i)
+{
+    if (i < 0 || i >= ListCount())
+        return;
+    m_items.erase(m_items.begin() + i);
+    if (m_iListIndex >= ListCount())
+        m_iListIndex = ListCount() - 1;
+    else if (m_iListIndex > i)
+        --m_iListIndex;
+    Touch();
+}
+
+void ListBox::Clear()
+{
+    m_items.clear();
+    m_iListIndex = -1;
+    Touch();
+}
+
+bool ListBox::Selected(int i) const
+{
+    if (i < 0 || i >= ListCount())
+        return false;
+    return m_items[static_cast<size_t>(i)].bSelected;
+}
+
+void ListBox::SetSelected(int i, bool bSelected)
+{
+    if (i < 0 || i >= ListCount())
+        return;
+    if (!m_bMultiSelect && bSelected)
+        for (auto& it : m_items)
+            it.bSelected = false;
+    m_items[static_cast<size_t>(i)].bSelected = bSelected;
+    Touch();
+}
+
+void ListBox::SetListIndex(int i)
+{
+    m_iListIndex = (i >= 0 && i < ListCount()) ? i : -1;
+    Touch();
+}
+
+void ListBox::SetMonospace(bool bMonospace)
+{
+    m_view->setFont(bMonospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont());
+}
+
+void ListBox::Touch()
+{
+    if (m_bFlushPending)
+        return;
+    m_bFlushPending = true;
+    QMetaObject::invokeMethod(this, &ListBox::Flush, Qt::QueuedConnection);
+}
+
+void ListBox::Flush()
+{
+    m_bFlushPending = false;
+    m_model->Load(m_items, m_view->palette());
+    if (m_iListIndex >= 0) {
+        const QModelIndex idx = m_model->index(m_iListIndex);
+        m_view->setCurrentIndex(idx);
+        m_view->scrollTo(idx);
+    }
+}
+
+} // namespace platform

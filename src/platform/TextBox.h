@@ -1,0 +1,67 @@
+#pragma once
+// Text box over a QLineEdit, with the event model the window logic relies on:
+// - setting Text raises Change before the setter returns (only when the text differs);
+//   a user edit raises Change too;
+// - KeyDown(key code, shift) comes first for every key; setting the key code to 0
+//   swallows the key. Key codes: 8 backspace, 13 enter, 35 end, 36 home, 37 left,
+//   38 up, 39 right, 40 down, 46 delete, 48-57 digits, 65-90 letters. Shift: 1 shift,
+//   2 ctrl, 4 alt.
+// - KeyPress(character code) for keys that produce a character (and backspace 8,
+//   enter 13, escape 27): 0 rejects it, another value replaces it.
+// - Click after a mouse click has placed the cursor.
+// MaxLength limits typing only; text set by the logic is kept whole.
+
+#include "platform/Control.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QKeyEvent;
+
+namespace platform {
+
+class TextBox : public QObject, public Control {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent);
+    ~TextBox() override;
+
+    QString Text() const { return m_sText; }
+    void SetText(const QString& sText);
+    int SelStart() const;
+    void SetSelStart(int i);
+    int SelLength() const;
+    void SetSelLength(int n);
+    QString SelText() const;
+    int MaxLength() const { return m_iMaxLength; }
+    void SetMaxLength(int n) { m_iMaxLength = n; }
+
+    QLineEdit* View() const { return m_edit; }
+
+    std::function<void(int& iKeyCode, int iShift)> onKeyDown;
+    std::function<void(int& iKeyAscii)> onKeyPress;
+
+signals:
+    void Change();
+    void Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool HandleKey(QKeyEvent* e);
+    void InsertTyped(QChar c);
+
+    QLineEdit* m_edit;
+    QString m_sText;
+    int m_iMaxLength = 0;
+    bool m_bSetting = false;
+};
+
+// Visual Basic key code and shift mask of a Qt key event (0 when the key has no code).
+int VbKeyCode(int iQtKey, const QString& sText);
+int VbShift(Qt::KeyboardModifiers modifiers);
+
+} // namespace platform

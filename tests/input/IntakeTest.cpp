@@ -1,0 +1,172 @@
+// Line assembly, the log lists, the size and checksum checks and the dispatch.
+#include "support/frmMainTest.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using Intake = frmMainTest;
+
+const QString kVdm = "!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C";
+
+TEST_F(Intake, LinesEndAtCarriageReturnAndLineFeedIsDropped)
+{
+    // Two sentences in one event, then one split over two events, then LF-only noise.
+    Feed(0, "$GPGGA,1*00\r\n$GPGSA,2\r\n$GP");
+    EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({"$GPGGA,1*00", "<<Checksum Error>>", "$GPGSA,2"})
+                                            .replaceInStrings("$GPGGA,1*00", "$GPGGA,1*00"));
+    EXPECT_EQ(m_sCommBuffer()[0], "$GP");
+    Feed(0, "ZDA,3\r");
+    EXPECT_EQ(Lines(*lstCommData()[0]).last(), "$GPZDA,3");
+    EXPECT_TRUE(m_sCommBuffer()[0].isEmpty());
+    EXPECT_TRUE(m_bCommReceived()[0]);
+    EXPECT_TRUE(Lines(*lstCommData()[1]).isEmpty());
+
+    Feed(1, "$GPGSA,4\n$GPGSA,5\n");
+    EXPECT_TRUE(Lines(*lstCommData()[1]).isEmpty());
+    EXPECT_EQ(m_sCommBuffer()[1], "$GPGSA,4$GPGSA,5");
+}
+
+TEST_F(Intake, SizeAndChecksumChecks)
+{
+    struct Case {
+        const char* name;
+        QString line;
+        QStringList logged;     // what the raw log shows
+        bool highlighted;       // the line itself highlighted
+        const char* status;     // panel 2 afterwards
+    };
+    const QString gll = WithChecksum("$GPGLL,4916.45,N,12311.12,W,225444,A");
+    QString lower = gll;
+    lower.replace(lower.size() - 2, 2, lower.right(2).toLower());
+    const QString tooFew = "$GPGL";
+    const Case cases[] = {
+        {"empty line", "", {"<<Size Error>>"}, false, "Size Error"},
+        {"five characters", tooFew, {"<<Size Error>>"}, false, "Size Error"},
+        {"bare identifier", "!AIVDM", {"!AIVDM"}, true, ""},
+        {"good checksum", gll, {gll}, true, ""},
+        {"wrong checksum", "$GPGLL,4916.45,N*00", {"$GPGLL,4916.45,N*00", "<<Checksum Error>>"}, false,
+         "Checksum Error"},
+        {"lower-case checksum", "$GPRMC,1*3f", {"$GPRMC,1*3f", "<<Checksum Error>>"}, false, "Checksum Error"},
+        {"single digit after star is not a checksum", "$GPGLL,1*3", {"$GPGLL,1*3"}, true, ""},
+        {"undecoded type", WithChecksum("$GPGGA,1"), {WithChecksum("$GPGGA,1")}, false, ""},
+        {"own-ship VDO not decoded", WithChecksum("!AIVDO,1"), {WithChecksum("!AIVDO,1")}, false, ""},
+        {"any talker GLL", WithChecksum("$IIGLL,1"), {WithChecksum("$IIGLL,1")}, true, ""},
+        {"any talker RMC", WithChecksum("$GNRMC,1"), {WithChecksum("$GNRMC,1")}, true, ""},
+        {"receiver status", WithChecksum("$PNMLS,1,2,3"), {WithChecksum("$PNMLS,1,2,3")}, true, ""},
+        {"case matters", WithChecksum("$gpgll,1"), {WithChecksum("$gpgll,1")}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Feed(0, c.line + "\r");
+        EXPECT_EQ(Lines(*lstCommData()[0]), c.logged) << c.name;
+        const std::vector<int> hi = Highlighted(*lstCommData()[0]);
+        EXPECT_EQ(!hi.empty(), c.highlighted) << c.name;
+        EXPECT_EQ(StatusBar()->PanelText(2), c.status) << c.name;
+    }
+}
+
+TEST_F(Intake, ValidLineDoesNotClearAnEarlierError)
+{
+    Feed(0, "\r");
+    Feed(0, kVdm + "\r");
+    EXPECT_EQ(StatusBar()->PanelText(2), "Size Error");
+}
+
+TEST_F(Intake, AisFlagFollowsTheLastDispatchedLine)
+{
+    struct Step {
+        QString line;
+        bool aisAfter;
+    };
+    const QString status = WithChecksum("$PNMLS,22,19,3");
+    const Step steps[] = {
+        {kVdm, true},
+        {"$GPGLL,1*00", true},      // checksum error: unchanged
+        {"", true},                 // size error: unchanged
+        {status, false},
+        {kVdm, true},
+        {WithChecksum("$GPGLL,1"), false},
+        {kVdm, true},
+        {WithChecksum("$GPGGA,1"), false},
+    };
+    for (const Step& s : steps) {
+        Feed(0, s.line + "\r");
+        EXPECT_EQ(m_bCommAis()[0], s.aisAfter) << s.line.toStdString();
+        EXPECT_FALSE(m_bCommAis()[1]);
+    }
+}
+
+TEST_F(Intake, LogsSettleAt101LinesWithTheNewestCurrent)
+{
+    for (int i = 1; i <= 102; ++i)
+        Feed(0, WithChecksum(QStringLiteral("$GPGGA,%1").arg(i)) + "\r");
+    const QStringList lines = Lines(*lstCommData()[0]);
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines.first(), WithChecksum("$GPGGA,2"));
+    EXPECT_EQ(lines.last(), WithChecksum("$GPGGA,102"));
+    EXPECT_EQ(lstCommData()[0]->ListIndex(), 100);
+}
+
+TEST_F(Intake, EndlessLineIsDroppedWithAMarker)
+{
+    Feed(0, QString(1023, QChar('A')));
+    EXPECT_TRUE(Lines(*lstCommData()[0]).isEmpty());
+    Feed(0, QStringLiteral("B") + QString(600, QChar('C')));
+    EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({"<<Line Too Long>>"}));
+    EXPECT_EQ(m_sCommBuffer()[0].size(), 600);
+    // Binary noise of every byte value never grows the buffer past the bound.
+    QString noise;
+    for (int i = 0; i < 5000; ++i)
+        noise += QChar(static_cast<char16_t>((i * 37) & 0xFF));
+    Feed(0, noise);
+    EXPECT_LT(m_sCommBuffer()[0].size(), 1024);
+    Feed(0, "\r" + kVdm + "\r");
+    EXPECT_EQ(Lines(*lstCommData()[0]).last(), kVdm);
+}
+
+TEST_F(Intake, RecordHookWritesHighlightedLinesOnly)
+{
+    QTemporaryDir dir;
+    m_iDataFile().setFileName(dir.filePath("rec.txt"));
+    ASSERT_TRUE(m_iDataFile().open(QIODevice::WriteOnly));
+    m_bRecord() = true;
+    platform::Clock::Set(QDateTime(QDate(2026, 12, 18), QTime(7, 8, 9)));
+    Feed(0, kVdm + "\r" + "$GPGLL,1*00\r" + WithChecksum("$GPGGA,1") + "\r\r" + WithChecksum("$GPRMC,1") + "\r");
+    m_iDataFile().close();
+    m_bRecord() = false;
+    QFile f(dir.filePath("rec.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("12/18/2026 07:08:09 ") + kVdm.toLatin1() + "\r\n" + "12/18/2026 07:08:09 "
+                               + WithChecksum("$GPRMC,1").toLatin1() + "\r\n");
+}
+
+TEST_F(Intake, SilentPortTimeInPanel)
+{
+    // Only open ports (or real-time playback) count; port 0 stands in for playback here.
+    m_bPlayback() = true;
+    struct Tick {
+        int ticks;
+        const char* text;
+    };
+    Feed(0, kVdm + "\r");
+    tmrComm_Timer();
+    EXPECT_EQ(StatusBar()->PanelText(3), "00:00");
+    int done = 1;
+    for (const Tick& t : {Tick{8, "00:07"}, Tick{60, "00:59"}, Tick{61, "01:00"}, Tick{62, "01:01"},
+                          Tick{6001, "100:00"}}) {
+        for (; done < t.ticks; ++done)
+            tmrComm_Timer();
+        EXPECT_EQ(StatusBar()->PanelText(3), t.text) << t.ticks;
+    }
+    m_bPlayback() = false;
+}
+
+TEST_F(Intake, ClockPanel)
+{
+    platform::Clock::Set(QDateTime(QDate(2026, 1, 2), QTime(23, 4, 5)));
+    tmrTime_Timer();
+    EXPECT_EQ(StatusBar()->PanelText(5), "23:04:05");
+}
+
+} // namespace

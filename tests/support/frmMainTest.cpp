@@ -1,0 +1,41 @@
+#include "support/frmMainTest.h"
+
+#include "core/Nmea.h"
+
+void frmMainTest::SetUp()
+{
+    platform::MessageBoxLog::Record(true);
+    platform::FileDialog::ClearAnswers();
+    w = std::make_unique<frmMain>();
+}
+
+void frmMainTest::TearDown()
+{
+    w.reset();
+    platform::Focus::ClearOverride();
+    platform::Clock::UseSystem();
+    platform::MessageBoxLog::Record(false);
+    platform::FileDialog::ClearAnswers();
+}
+
+QStringList frmMainTest::Lines(const platform::ListBox& list)
+{
+    QStringList out;
+    for (int i = 0; i < list.ListCount(); ++i)
+        out << list.List(i);
+    return out;
+}
+
+std::vector<int> frmMainTest::Highlighted(const platform::ListBox& list)
+{
+    std::vector<int> out;
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.Selected(i))
+            out.push_back(i);
+    return out;
+}
+
+QString frmMainTest::WithChecksum(const QString& sBody)
+{
+    return sBody + QChar('*') + core::NmeaChecksum(sBody);
+}

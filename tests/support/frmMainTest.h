@@ -1,0 +1,116 @@
+#pragma once
+// The one fixture through which tests reach the window's private state and operations.
+// Each accessor returns a reference to the member of the same name.
+
+#include "shell/frmMain.h"
+
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/ComboBox.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
+#include "platform/PictureBox.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+#define MARVOLT_MEMBER(name) \
+    decltype(auto) name() { return (w->name); }
+#define MARVOLT_CALL(name) \
+    template <typename... A> decltype(auto) name(A&&... a) { return w->name(std::forward<A>(a)...); }
+
+class frmMainTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The lines of a list, oldest first.
+    static QStringList Lines(const platform::ListBox& list);
+    // Indexes of the highlighted lines of a list.
+    static std::vector<int> Highlighted(const platform::ListBox& list);
+    // Feeds characters to input port Index as if they had just arrived.
+    void Feed(short Index, const QString& sChars) { w->CommAssemble(Index, sChars); }
+    // A sentence with its correct checksum: "$GPGLL,..." -> "$GPGLL,...*hh".
+    static QString WithChecksum(const QString& sBody);
+
+    std::unique_ptr<frmMain> w;
+
+    // ---- shell
+    MARVOLT_MEMBER(Toolbar)
+    MARVOLT_MEMBER(SSTab)
+    MARVOLT_MEMBER(StatusBar)
+    MARVOLT_MEMBER(m_labels)
+    MARVOLT_MEMBER(tmrComm)
+    MARVOLT_MEMBER(tmrTime)
+    MARVOLT_MEMBER(cdlComm)
+    MARVOLT_CALL(LayoutPass)
+    // ---- input
+    MARVOLT_MEMBER(chkCommEnabled)
+    MARVOLT_MEMBER(txtCommPort)
+    MARVOLT_MEMBER(txtCommSettings)
+    MARVOLT_MEMBER(lstCommData)
+    MARVOLT_MEMBER(MSComm)
+    MARVOLT_MEMBER(MSCommOutput)
+    MARVOLT_MEMBER(m_sCommBuffer)
+    MARVOLT_MEMBER(m_dCommTime)
+    MARVOLT_MEMBER(m_bCommReceived)
+    MARVOLT_MEMBER(m_lCommSeconds)
+    MARVOLT_MEMBER(m_bCommAis)
+    MARVOLT_MEMBER(m_bRecord)
+    MARVOLT_MEMBER(m_bPlayback)
+    MARVOLT_MEMBER(m_bPlaybackBurst)
+    MARVOLT_MEMBER(m_iDataFile)
+    MARVOLT_CALL(NmeaProcess)
+    MARVOLT_CALL(tmrComm_Timer)
+    MARVOLT_CALL(tmrTime_Timer)
+    MARVOLT_CALL(Toolbar_ButtonClick)
+    MARVOLT_CALL(DisplayClear)
+    // ---- receiver
+    MARVOLT_MEMBER(frmRxNasa)
+    MARVOLT_MEMBER(txtRxNasaChannel)
+    MARVOLT_MEMBER(cmdRxNasaChannel)
+    MARVOLT_MEMBER(txtRxNasaInterval)
+    MARVOLT_MEMBER(cmdRxNasaInterval)
+    MARVOLT_MEMBER(chkRxNasaPower)
+    MARVOLT_MEMBER(lstRxData)
+    MARVOLT_MEMBER(frmRxLabel)
+    // ---- ais
+    MARVOLT_MEMBER(lstAisData)
+    MARVOLT_MEMBER(grdMessageData)
+    // ---- position
+    MARVOLT_MEMBER(txtGpsLat)
+    MARVOLT_MEMBER(txtGpsLon)
+    MARVOLT_MEMBER(lstGpsData)
+    // ---- targets
+    MARVOLT_MEMBER(cmbTargetSort)
+    MARVOLT_MEMBER(cmbTargetTarget)
+    MARVOLT_MEMBER(chkTargetTrack)
+    MARVOLT_MEMBER(cmbTargetDetail)
+    MARVOLT_MEMBER(grdTargetData)
+    // ---- reference
+    MARVOLT_MEMBER(pctDiagram)
+    MARVOLT_MEMBER(LnArrow)
+    MARVOLT_MEMBER(lblAboutTitle)
+    MARVOLT_MEMBER(lblAboutDescription)
+    MARVOLT_MEMBER(lblAboutDisclaimer)
+    MARVOLT_MEMBER(grdSpecData)
+    MARVOLT_MEMBER(txtTimingRateTx)
+    MARVOLT_MEMBER(txtTimingRateRc)
+    MARVOLT_MEMBER(txtTimingTimeSpan)
+    MARVOLT_MEMBER(cmdTimingApply)
+    MARVOLT_MEMBER(pctTiming)
+    MARVOLT_MEMBER(lblTimingChA)
+    MARVOLT_MEMBER(lblTimingChB)
+    MARVOLT_MEMBER(lblTimingChAlternate)
+    // ---- output
+    MARVOLT_MEMBER(chkOutputEnabled)
+    MARVOLT_MEMBER(txtOutputPort)
+    MARVOLT_MEMBER(txtOutputSettings)
+    MARVOLT_MEMBER(chkOutputRMC)
+    MARVOLT_MEMBER(lstOutputData)
+};
