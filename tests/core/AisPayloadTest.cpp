@@ -137,6 +137,7 @@ TEST(AisPayload, EndOfBufferReadsZero)
 {
     core::AisBuffer b;
     b.Values.fill(63);
+    b.Count = 511; // low six bits all ones: whatever lies after the last slot must not leak in
     const int iLastBit = core::kAisBufferSlots * 6 - 1;
     EXPECT_EQ(core::AisBits(b, iLastBit - 3, 4), 0xFu);
     EXPECT_EQ(core::AisBits(b, iLastBit - 1, 4), 0xCu) << "two bits inside, two beyond";

@@ -13,7 +13,7 @@ using core::AisDecodeAction;
 
 const QString kSingle = QStringLiteral("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C");
 // A 424-bit message (type 5, MMSI 235083000) in two parts; bits 414..421 hold 0xA5,
-// the first value of part 2 is 42.
+// the first value of the second sentence is 42.
 const QString kPart1 =
     QStringLiteral("!AIVDM,2,1,3,A,53P<Dv02;H;p000000000000000000000000000000000000000000000000,0*74");
 const QString kPart2 = QStringLiteral("!AIVDM,2,2,3,B,b00000000a@,2*57");
@@ -103,7 +103,7 @@ TEST(Vdm, PartsOutOfOrder)
         AisDecodeAction action;
         std::int32_t count;
     } cases[] = {
-        // Part 2 of 2 whose part 1 was lost: joined to the earlier 28-value message.
+        // Sentence 2 of 2 whose sentence 1 was lost: joined to the earlier 28-value message.
         {"lost first part", "!AIVDM,2,2,3,B,b00000000a@,2*57", AisDecodeAction::Complete, 39},
         {"number above count", "!AIVDM,2,3,3,B,b00000000a@,2*00", AisDecodeAction::Pending, 39},
         {"number 1 resets", "!AIVDM,1,1,,A,b0,0*00", AisDecodeAction::Complete, 2},
