@@ -20,12 +20,6 @@ bool IsNotAvailable(const AisFieldRow& row, std::uint32_t uRaw)
     return row.bHasNotAvailable && uRaw == row.uNotAvailable;
 }
 
-std::int32_t Signed(const AisFieldRow& row, std::uint32_t uRaw)
-{
-    const std::int64_t half = std::int64_t(1) << (row.iWidth - 1);
-    return static_cast<std::int32_t>(uRaw >= half ? std::int64_t(uRaw) - 2 * half : uRaw);
-}
-
 AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageType,
                          QString (*toString)(double))
 {
@@ -38,7 +32,7 @@ AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageTy
         c.sText = NotAvailable();
         return c;
     }
-    c.dDegrees = Signed(*row, uRaw) / 600000.0;
+    c.dDegrees = AisSignExtend(uRaw, row->iWidth) / 600000.0;
     c.sText = toString(c.dDegrees);
     return c;
 }
@@ -70,7 +64,7 @@ QString AisGetRot(const AisBuffer& buffer, int iMessageType)
     const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
-    const int v = Signed(*row, uRaw);
+    const int v = AisSignExtend(uRaw, row->iWidth);
     if (v == -127)
         return QStringLiteral("L>720");
     if (v == 127)

@@ -44,11 +44,9 @@ std::uint32_t AisBits(const AisBuffer& buffer, int iStart, int iWidth)
 
 std::int32_t AisBitsSigned(const AisBuffer& buffer, int iStart, int iWidth)
 {
-    const std::int64_t u = AisBits(buffer, iStart, iWidth);
     if (iWidth < 1 || iWidth > 32)
         return 0;
-    const std::int64_t half = std::int64_t(1) << (iWidth - 1);
-    return static_cast<std::int32_t>(u >= half ? u - 2 * half : u);
+    return AisSignExtend(AisBits(buffer, iStart, iWidth), iWidth);
 }
 
 } // namespace core

@@ -55,8 +55,17 @@ void AisPayloadAppend(QStringView sSentence, int iCommaBefore, int iCommaAfter, 
 // beyond slot 512 read as zero; a width outside 1..32 gives 0.
 std::uint32_t AisBits(const AisBuffer& buffer, int iStart, int iWidth);
 
-// The same field as a two's complement number: 2^w is subtracted when the unsigned
-// value is 2^(w-1) or more. An 8-bit 0x80 gives -128, 0xFF gives -1.
+// An unsigned field of iWidth bits (1 to 32) as a two's complement number: 2^w is
+// subtracted when the value is 2^(w-1) or more. 8 bits 0x80 give -128, 0xFF give -1.
+constexpr std::int32_t AisSignExtend(std::uint32_t uValue, int iWidth)
+{
+    const std::int64_t half = std::int64_t(1) << (iWidth - 1);
+    return static_cast<std::int32_t>(uValue >= half ? std::int64_t(uValue) - 2 * half
+                                                    : std::int64_t(uValue));
+}
+
+// The same field as a two's complement number (AisSignExtend); a width outside
+// 1..32 gives 0.
 std::int32_t AisBitsSigned(const AisBuffer& buffer, int iStart, int iWidth);
 
 // The message id: `Values[1]` itself (bits 0 to 5 for a payload of the alphabet).
