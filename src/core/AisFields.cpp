@@ -32,7 +32,7 @@ AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageTy
         c.sText = NotAvailable();
         return c;
     }
-    c.dDegrees = AisSignExtend(uRaw, row->iWidth) / 600000.0;
+    c.dDegrees = AisFieldValue(*row, uRaw) / 600000.0;
     c.sText = toString(c.dDegrees);
     return c;
 }
@@ -64,7 +64,7 @@ QString AisGetRot(const AisBuffer& buffer, int iMessageType)
     const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
-    const int v = AisSignExtend(uRaw, row->iWidth);
+    const int v = static_cast<int>(AisFieldValue(*row, uRaw));
     if (v == -127)
         return QStringLiteral("L>720");
     if (v == 127)

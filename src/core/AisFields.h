@@ -75,6 +75,12 @@ inline std::uint32_t AisFieldRaw(const AisBuffer& buffer, const AisFieldRow& row
     return AisBits(buffer, row.iStart, row.iWidth);
 }
 
+// The value of raw bits of a row: sign-extended when the row is signed.
+inline std::int64_t AisFieldValue(const AisFieldRow& row, std::uint32_t uRaw)
+{
+    return row.bSigned ? AisSignExtend(uRaw, row.iWidth) : std::int64_t(uRaw);
+}
+
 // Bits 8 to 37 of any message, below 2^30.
 std::int32_t AisGetMmsi(const AisBuffer& buffer);
 
