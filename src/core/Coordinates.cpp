@@ -1,0 +1,108 @@
+#include "core/Coordinates.h"
+
+#include "core/Format.h"
+
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+constexpr char16_t kDegreeSign = u'\u00B0';
+
+QString CoordinateToString(double dValue, const char* sDegreesPicture, QChar cNegative, QChar cPositive)
+{
+    const double dAbs = std::fabs(dValue);
+    const double dDegrees = std::floor(dAbs);
+    const double dMinutes = (dAbs - dDegrees) * 60.0;
+    QString s = FormatNumber(dDegrees, sDegreesPicture);
+    s += QChar(kDegreeSign);
+    s += FormatNumber(dMinutes, "00.00");
+    s += QChar(u'\'');
+    s += dValue < 0 ? cNegative : cPositive;
+    return s;
+}
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// A plain decimal number with optional surrounding blanks: [blanks][+|-]digits[.digits][blanks],
+// at least one digit. Always a full stop, never the locale.
+bool ReadDecimal(QStringView s, double& dValue)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    const QStringView t = s.mid(b, e - b);
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    bool bDigits = false, bPoint = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= u'0' && t[i] <= u'9')
+            bDigits = true;
+        else if (t[i] == u'.' && !bPoint)
+            bPoint = true;
+        else
+            return false;
+    }
+    if (!bDigits)
+        return false;
+    bool bOk = false;
+    dValue = t.toDouble(&bOk); // C locale
+    return bOk && std::isfinite(dValue);
+}
+
+CoordinateRead CoordinateFromString(QStringView s, QChar cNegative, const char* sName)
+{
+    CoordinateRead r;
+    qsizetype p = s.indexOf(QChar(kDegreeSign));
+    if (p < 0)
+        p = s.indexOf(u' ');
+    qsizetype q = -1;
+    double dDegrees = 0, dMinutes = 0;
+    bool bOk = p >= 0;
+    if (bOk) {
+        q = s.indexOf(u'\'', p + 1);
+        if (q < 0)
+            q = s.indexOf(u' ', p + 1);
+        bOk = q >= 0 && ReadDecimal(s.first(p), dDegrees)
+              && ReadDecimal(s.mid(p + 1, q - p - 1), dMinutes);
+    }
+    if (!bOk) {
+        r.sError = QStringLiteral("Unable for decode %1 ").arg(QLatin1String(sName));
+        r.sError.append(s);
+        return r;
+    }
+    r.bOk = true;
+    r.dValue = dDegrees + dMinutes / 60.0;
+    const QStringView rest = s.mid(q + 1);
+    if (rest.size() == 1 && rest[0] == cNegative)
+        r.dValue = -r.dValue;
+    return r;
+}
+
+} // namespace
+
+QString LatitudeToString(double dLatitude)
+{
+    return CoordinateToString(dLatitude, "00", u'S', u'N');
+}
+
+QString LongitudeToString(double dLongitude)
+{
+    return CoordinateToString(dLongitude, "000", u'W', u'E');
+}
+
+CoordinateRead LatitudeFromString(QStringView sLatitude)
+{
+    return CoordinateFromString(sLatitude, u'S', "Latitude");
+}
+
+CoordinateRead LongitudeFromString(QStringView sLongitude)
+{
+    return CoordinateFromString(sLongitude, u'W', "Longitude");
+}
+
+} // namespace core

@@ -1,0 +1,72 @@
+#include "core/RangeBearing.h"
+
+#include "core/Format.h"
+
+#include <cmath>
+
+namespace core {
+
+double ArcSin(double x)
+{
+    if (x >= 1)
+        return 2 * std::atan(1.0);
+    if (x <= -1)
+        return -2 * std::atan(1.0);
+    return std::atan(x / std::sqrt(1 - x * x));
+}
+
+double ArcCos(double x)
+{
+    if (x >= 1)
+        return 0;
+    if (x <= -1)
+        return 4 * std::atan(1.0);
+    return std::atan(-x / std::sqrt(1 - x * x)) + 2 * std::atan(1.0);
+}
+
+double Atan2(double x, double y)
+{
+    if (x == 0) {
+        if (y == 0)
+            return 0;
+        return y > 0 ? kPi / 2 : -kPi / 2;
+    }
+    if (x > 0)
+        return std::atan(y / x);
+    return y > 0 ? std::atan(y / x) + kPi : std::atan(y / x) - kPi;
+}
+
+RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
+                              double dLongitude2)
+{
+    const double p1 = dLatitude1 * kPi / 180;
+    const double l1 = dLongitude1 * kPi / 180;
+    const double p2 = dLatitude2 * kPi / 180;
+    const double l2 = dLongitude2 * kPi / 180;
+
+    const double c = std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(l1 - l2);
+    const double d = ArcCos(c);
+    RangeBearing rb;
+    rb.dRange = d * 60 * 180 / kPi;
+
+    const double x = (std::sin(p2) - std::sin(p1) * c) / (std::sin(d) * std::cos(p1));
+    const double b = std::isnan(x) ? 0.0 : ArcCos(x) * 180 / kPi;
+
+    double dl = l2 - l1;
+    if (dl < -kPi)
+        dl += kTwoPi;
+    else if (dl > kPi)
+        dl -= kTwoPi;
+    rb.dBearing = dl < 0 ? 360 - b : b;
+    return rb;
+}
+
+RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude,
+                                      double dTargetLatitude, double dTargetLongitude)
+{
+    const RangeBearing rb =
+        RangeBearingCalc(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);
+    return {FormatNumber(rb.dRange, "0.0"), FormatNumber(rb.dBearing, "0")};
+}
+
+} // namespace core

@@ -1,0 +1,118 @@
+#include "core/Vdm.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace core {
+
+namespace {
+
+// 1-based position of the first comma after 1-based position iAfter, 0 when none.
+int CommaAfter(QStringView s, int iAfter)
+{
+    for (qsizetype i = iAfter; i < s.size(); ++i)
+        if (s[i] == u',')
+            return static_cast<int>(i + 1);
+    return 0;
+}
+
+// The characters between two 1-based comma positions.
+QStringView Between(QStringView s, int iComma, int iNextComma)
+{
+    return s.mid(iComma, iNextComma - iComma - 1);
+}
+
+bool ReadWhole(QStringView s, int& iValue)
+{
+    if (s.isEmpty())
+        return false;
+    long long v = 0;
+    for (const QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+        if (v > std::numeric_limits<int>::max())
+            return false;
+    }
+    iValue = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+QString VdmErrorText(VdmCheck check)
+{
+    switch (check) {
+    case VdmCheck::Ok: break;
+    case VdmCheck::Sentences: return QStringLiteral("Error - Sentences, ");
+    case VdmCheck::Sentence: return QStringLiteral("Error - Sentence, ");
+    case VdmCheck::SequenceId: return QStringLiteral("Error - SequenceId, ");
+    case VdmCheck::Channel: return QStringLiteral("Error - Channel, ");
+    case VdmCheck::Payload: return QStringLiteral("Error, ");
+    }
+    return QString();
+}
+
+VdmSentence VdmSplit(QStringView s)
+{
+    VdmSentence v;
+    const int p0 = 7;
+
+    const int p1 = CommaAfter(s, p0);
+    if (p1 == 0 || p1 == p0 + 1 || !ReadWhole(Between(s, p0, p1), v.iSentenceCount)) {
+        v.check = VdmCheck::Sentences;
+        return v;
+    }
+    const int p2 = CommaAfter(s, p1);
+    if (p2 == 0 || p2 == p1 + 1 || !ReadWhole(Between(s, p1, p2), v.iSentenceNumber)) {
+        v.check = VdmCheck::Sentence;
+        return v;
+    }
+    const int p3 = CommaAfter(s, p2);
+    int iSequenceId = 0;
+    if (p3 == 0 || (p3 != p2 + 1 && !ReadWhole(Between(s, p2, p3), iSequenceId))) {
+        v.check = VdmCheck::SequenceId;
+        return v;
+    }
+    const int p4 = CommaAfter(s, p3);
+    if (p4 == 0 || p4 == p3 + 1) {
+        v.check = VdmCheck::Channel;
+        return v;
+    }
+    v.sChannel = Between(s, p3, p4);
+    const int p5 = CommaAfter(s, p4);
+    if (p5 == 0 || p5 == p4 + 1) {
+        v.check = VdmCheck::Payload;
+        return v;
+    }
+    v.iPayloadComma = p4;
+    v.iPayloadEnd = p5;
+    return v;
+}
+
+AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer)
+{
+    AisDecodeResult r;
+    const VdmSentence v = VdmSplit(sSentence);
+    if (v.check != VdmCheck::Ok) {
+        r.action = AisDecodeAction::Rejected;
+        r.sLogLine = VdmErrorText(v.check);
+        r.sLogLine.append(sSentence);
+        return r;
+    }
+    if (v.iSentenceNumber == 1)
+        buffer.Count = 0;
+    AisPayloadAppend(sSentence, v.iPayloadComma, v.iPayloadEnd, buffer);
+    buffer.Count = static_cast<std::int32_t>(
+        std::min<long long>(static_cast<long long>(std::max(buffer.Count, 0)) + v.PayloadLength(),
+                            kAisBufferSlots));
+    if (v.iSentenceNumber != v.iSentenceCount) {
+        r.action = AisDecodeAction::Pending;
+        return r;
+    }
+    r.action = AisDecodeAction::Complete;
+    r.sChannel = v.sChannel.toString();
+    return r;
+}
+
+} // namespace core

@@ -1,0 +1,101 @@
+#include "core/RangeBearing.h"
+
+#include "QtPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMinute = 1.0 / 60;
+
+TEST(RangeBearing, KnownRoutes)
+{
+    struct Case {
+        const char* name;
+        double lat1, lon1, lat2, lon2;
+        const char* range;
+        const char* bearing;
+    } cases[] = {
+        {"one minute east on the equator", 0, 0, 0, kMinute, "1.0", "90"},
+        {"one minute west", 0, 0, 0, -kMinute, "1.0", "270"},
+        {"north-west", 50, -1, 50.5, -1.5, "35.6", "328"},
+        {"south-east", 50, -1, 49.5, -0.5, "35.7", "147"},
+        {"across the date line the short way", 10, 179.9, 10, -179.9, "11.8", "90"},
+        {"south-west diagonal", 0, 0, -kMinute, -kMinute, "1.4", "225"},
+        {"just west of north shows 360", 0, 0, 0.1, -0.0005, "6.0", "360"},
+        {"Sydney to Wellington", -33.8688, 151.2093, -41.2865, 174.7762, "1201.0", "119"},
+    };
+    for (const auto& c : cases) {
+        const core::RangeBearingText t = core::RangeBearingToString(c.lat1, c.lon1, c.lat2, c.lon2);
+        EXPECT_EQ(t.sRange, c.range) << c.name;
+        EXPECT_EQ(t.sBearing, c.bearing) << c.name;
+    }
+    const core::RangeBearing rb = core::RangeBearingCalc(50, -1, 50.5, -1.5);
+    EXPECT_NEAR(rb.dRange, 35.6087, 1e-4);
+    EXPECT_NEAR(rb.dBearing, 327.5955, 1e-4);
+}
+
+TEST(RangeBearing, DegeneratePositionsGiveNumbers)
+{
+    // Rounding puts ArcCos's argument at or beyond 1 here; no NaN may reach a text.
+    struct Case {
+        const char* name;
+        double lat1, lon1, lat2, lon2;
+        const char* range; // nullptr: any number
+        const char* bearing;
+    } cases[] = {
+        {"same position", 10, 20, 10, 20, "0.0", "0"},
+        {"same position on the equator", 0, 0, 0, 0, "0.0", "0"},
+        {"due north", 10, 20, 11, 20, "60.0", "0"},
+        {"due south", 10, 20, 9, 20, "60.0", "180"},
+        {"from the north pole", 90, 0, 89, 45, nullptr, nullptr},
+        {"from the south pole", -90, 0, -89, -45, nullptr, nullptr},
+        {"antipode", 0, 0, 0, 180, "10800.0", nullptr},
+    };
+    for (const auto& c : cases) {
+        const core::RangeBearing rb = core::RangeBearingCalc(c.lat1, c.lon1, c.lat2, c.lon2);
+        EXPECT_TRUE(std::isfinite(rb.dRange) && std::isfinite(rb.dBearing)) << c.name;
+        const core::RangeBearingText t = core::RangeBearingToString(c.lat1, c.lon1, c.lat2, c.lon2);
+        if (c.range) {
+            EXPECT_EQ(t.sRange, c.range) << c.name;
+        }
+        if (c.bearing) {
+            EXPECT_EQ(t.sBearing, c.bearing) << c.name;
+        }
+    }
+}
+
+TEST(RangeBearing, InverseFunctions)
+{
+    const double kHalfPi = 2 * std::atan(1.0);
+    struct Case {
+        const char* name;
+        double actual;
+        double expected;
+    } cases[] = {
+        {"ArcCos 0", core::ArcCos(0), kHalfPi},
+        {"ArcCos 0.5", core::ArcCos(0.5), std::acos(0.5)},
+        {"ArcCos -0.5", core::ArcCos(-0.5), std::acos(-0.5)},
+        {"ArcCos 1", core::ArcCos(1), 0},
+        {"ArcCos beyond 1", core::ArcCos(1 + 1e-12), 0},
+        {"ArcCos -1", core::ArcCos(-1), 2 * kHalfPi},
+        {"ArcCos beyond -1", core::ArcCos(-1 - 1e-12), 2 * kHalfPi},
+        {"ArcSin 0.5", core::ArcSin(0.5), std::asin(0.5)},
+        {"ArcSin -1", core::ArcSin(-1), -kHalfPi},
+        {"ArcSin beyond 1", core::ArcSin(2), kHalfPi},
+        {"Atan2 origin", core::Atan2(0, 0), 0},
+        {"Atan2 on +y", core::Atan2(0, 2), core::kPi / 2},
+        {"Atan2 on -y", core::Atan2(0, -2), -core::kPi / 2},
+        {"Atan2 first quadrant", core::Atan2(1, 1), std::atan(1.0)},
+        {"Atan2 second quadrant", core::Atan2(-1, 1), std::atan(-1.0) + core::kPi},
+        {"Atan2 negative x axis is -pi", core::Atan2(-1, 0), -core::kPi},
+        {"Atan2 third quadrant", core::Atan2(-1, -1), std::atan(1.0) - core::kPi},
+        {"Atan2 fourth quadrant", core::Atan2(2, -1), std::atan(-0.5)},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.actual, c.expected, 1e-12) << c.name;
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "core/AisPayload.h"
+#include "core/Vdm.h"
+
+#include "QtPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+namespace {
+
+using core::AisDecodeAction;
+
+const QString kSingle = QStringLiteral("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C");
+// A 424-bit message (type 5, MMSI 235083000) in two parts; bits 414..421 hold 0xA5,
+// the first value of the second sentence is 42.
+const QString kPart1 =
+    QStringLiteral("!AIVDM,2,1,3,A,53P<Dv02;H;p000000000000000000000000000000000000000000000000,0*74");
+const QString kPart2 = QStringLiteral("!AIVDM,2,2,3,B,b00000000a@,2*57");
+
+TEST(Vdm, SingleSentenceIsCompleteAtOnce)
+{
+    core::AisBuffer b;
+    const core::AisDecodeResult r = core::AisDecodeSentence(kSingle, b);
+    EXPECT_EQ(r.action, AisDecodeAction::Complete);
+    EXPECT_EQ(r.sChannel, "B");
+    EXPECT_TRUE(r.sLogLine.isEmpty());
+    EXPECT_EQ(b.Count, 28);
+    EXPECT_EQ(core::AisMessageId(b), 1);
+    EXPECT_EQ(core::AisBits(b, 8, 30), 477553000u);
+}
+
+TEST(Vdm, MalformedSentencesAreLoggedAndLeaveTheBuffer)
+{
+    struct Case {
+        const char* name;
+        const char* sentence;
+        const char* error;
+    } cases[] = {
+        {"identifier alone", "!AIVDM", "Error - Sentences, "},
+        {"empty count", "!AIVDM,,1,,B,15M6,0*00", "Error - Sentences, "},
+        {"count not a number", "!AIVDM,x,1,,B,15M6,0", "Error - Sentences, "},
+        {"count with sign", "!AIVDM,+1,1,,B,15M6,0", "Error - Sentences, "},
+        {"no comma after position 7", "!AIVDM,1", "Error - Sentences, "},
+        {"no comma after number", "!AIVDM,1,1", "Error - Sentence, "},
+        {"empty number", "!AIVDM,1,,,B,15M6,0", "Error - Sentence, "},
+        {"number not a number", "!AIVDM,1,1.0,,B,15M6,0", "Error - Sentence, "},
+        {"no comma after sequence id", "!AIVDM,1,1,9", "Error - SequenceId, "},
+        {"sequence id not a number", "!AIVDM,1,1,a,B,15M6,0", "Error - SequenceId, "},
+        {"empty channel", "!AIVDM,1,1,,,15M6,0*00", "Error - Channel, "},
+        {"no comma after channel", "!AIVDM,1,1,,B", "Error - Channel, "},
+        {"no fill-bits field", "!AIVDM,1,1,,B,15M6*00", "Error, "},
+        {"empty payload", "!AIVDM,1,1,,B,,0*00", "Error, "},
+    };
+    for (const auto& c : cases) {
+        core::AisBuffer b;
+        core::AisDecodeSentence(kSingle, b);
+        const core::AisBuffer before = b;
+        const QString s = QString::fromLatin1(c.sentence);
+        const core::AisDecodeResult r = core::AisDecodeSentence(s, b);
+        EXPECT_EQ(r.action, AisDecodeAction::Rejected) << c.name;
+        EXPECT_EQ(r.sLogLine, QString::fromLatin1(c.error) + s) << c.name;
+        EXPECT_EQ(b.Count, before.Count) << c.name;
+        EXPECT_EQ(b.Values, before.Values) << c.name;
+    }
+}
+
+TEST(Vdm, SplitGivesTheFields)
+{
+    const core::VdmSentence v = core::VdmSplit(u"!AIVDM,2,1,,AB,15M6,0*00");
+    ASSERT_EQ(v.check, core::VdmCheck::Ok);
+    EXPECT_EQ(v.iSentenceCount, 2);
+    EXPECT_EQ(v.iSentenceNumber, 1);
+    EXPECT_EQ(v.sChannel, u"AB") << "a channel of more than one character is taken whole";
+    EXPECT_EQ(v.iPayloadComma, 15);
+    EXPECT_EQ(v.iPayloadEnd, 20);
+    EXPECT_EQ(v.PayloadLength(), 4);
+}
+
+TEST(Vdm, TwoPartMessageJoinsAndCompletesOnce)
+{
+    core::AisBuffer b;
+    core::AisDecodeSentence(kSingle, b); // an earlier message on the port
+    const core::AisDecodeResult r1 = core::AisDecodeSentence(kPart1, b);
+    EXPECT_EQ(r1.action, AisDecodeAction::Pending);
+    EXPECT_TRUE(r1.sLogLine.isEmpty());
+    EXPECT_EQ(b.Count, 60);
+    const core::AisDecodeResult r2 = core::AisDecodeSentence(kPart2, b);
+    EXPECT_EQ(r2.action, AisDecodeAction::Complete);
+    EXPECT_EQ(r2.sChannel, "B") << "the channel of the sentence that completed the message";
+    EXPECT_EQ(b.Count, 71);
+    EXPECT_EQ(b.Values[61], 42);
+    EXPECT_EQ(core::AisMessageId(b), 5);
+    EXPECT_EQ(core::AisBits(b, 8, 30), 235083000u);
+    EXPECT_EQ(core::AisBits(b, 414, 8), 0xA5u) << "field across the join of the parts";
+}
+
+TEST(Vdm, PartsOutOfOrder)
+{
+    struct Case {
+        const char* name;
+        const char* sentence;
+        AisDecodeAction action;
+        std::int32_t count;
+    } cases[] = {
+        // Sentence 2 of 2 whose sentence 1 was lost: joined to the earlier 28-value message.
+        {"lost first part", "!AIVDM,2,2,3,B,b00000000a@,2*57", AisDecodeAction::Complete, 39},
+        {"number above count", "!AIVDM,2,3,3,B,b00000000a@,2*00", AisDecodeAction::Pending, 39},
+        {"number 1 resets", "!AIVDM,1,1,,A,b0,0*00", AisDecodeAction::Complete, 2},
+    };
+    for (const auto& c : cases) {
+        core::AisBuffer b;
+        core::AisDecodeSentence(kSingle, b);
+        const core::AisDecodeResult r = core::AisDecodeSentence(QString::fromLatin1(c.sentence), b);
+        EXPECT_EQ(r.action, c.action) << c.name;
+        EXPECT_EQ(b.Count, c.count) << c.name;
+    }
+    core::AisBuffer b;
+    core::AisDecodeSentence(kSingle, b);
+    core::AisDecodeSentence(kPart2, b);
+    EXPECT_EQ(core::AisMessageId(b), 1) << "id comes from the stale first value";
+    EXPECT_EQ(b.Values[29], 42);
+}
+
+TEST(Vdm, LongMessageStopsAtTheLastSlot)
+{
+    core::AisBuffer b;
+    const QString sPayload(82, u'1');
+    const QString sFirst = QStringLiteral("!AIVDM,9,1,1,A,") + sPayload + QStringLiteral(",0");
+    core::AisDecodeSentence(sFirst, b);
+    core::AisDecodeResult r;
+    for (int i = 2; i <= 9; ++i)
+        r = core::AisDecodeSentence(
+            QStringLiteral("!AIVDM,9,%1,1,A,%2,0").arg(i).arg(sPayload), b);
+    EXPECT_EQ(r.action, AisDecodeAction::Complete) << "the overlong message is still decoded";
+    EXPECT_EQ(b.Count, core::kAisBufferSlots);
+    EXPECT_EQ(b.Values[core::kAisBufferSlots], 1);
+}
+
+} // namespace
