@@ -2,3 +2,5 @@
 
 void frmMain::AisDecode(short /*Index*/) {}
 void frmMain::MessageGridInit() {}
+void frmMain::SpecGridInit() {}
+void frmMain::TimingCalc() {}

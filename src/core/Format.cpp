@@ -153,16 +153,16 @@ int SecondsOfDay(const QDateTime& dt)
 
 double LeadingNumber(QStringView s)
 {
-    std::string num;
     qsizetype i = 0;
     const qsizetype n = s.size();
-    auto skipBlanks = [&] {
-        while (i < n && (s[i] == u' ' || s[i] == u'\t' || s[i] == u'\n' || s[i] == u'\r'))
-            ++i;
-    };
-    skipBlanks();
-    if (i < n && (s[i] == u'-' || s[i] == u'+'))
-        num += static_cast<char>(s[i++].unicode());
+    while (i < n && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    std::string num;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        if (s[i] == u'-')
+            num += '-';
+        ++i;
+    }
     bool bPoint = false, bDigits = false;
     for (; i < n; ++i) {
         const char16_t c = s[i].unicode();
@@ -172,33 +172,15 @@ double LeadingNumber(QStringView s)
         } else if (c == u'.' && !bPoint) {
             num += '.';
             bPoint = true;
-        } else if (c == u' ' || c == u'\t') {
-            continue;
         } else {
             break;
         }
     }
     if (!bDigits)
         return 0.0;
-    if (i < n && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
-        std::string exp = "e";
-        qsizetype j = i + 1;
-        if (j < n && (s[j] == u'-' || s[j] == u'+'))
-            exp += static_cast<char>(s[j++].unicode());
-        bool bExpDigits = false;
-        while (j < n && s[j] >= u'0' && s[j] <= u'9') {
-            exp += static_cast<char>(s[j++].unicode());
-            bExpDigits = true;
-        }
-        if (bExpDigits)
-            num += exp;
-    }
     // from_chars, unlike strtod, ignores the C locale the toolkit sets from the environment.
     double dValue = 0.0;
-    const char* first = num.data();
-    if (*first == '+')
-        ++first;
-    std::from_chars(first, num.data() + num.size(), dValue);
+    std::from_chars(num.data(), num.data() + num.size(), dValue);
     return dValue;
 }
 

@@ -29,9 +29,9 @@ QString FormatDdMmYy(const QDate& date);
 // Time of day in seconds: hour * 3600 + minute * 60 + second.
 int SecondsOfDay(const QDateTime& dt);
 
-// The leading number of a text, 0 when there is none: blanks are skipped, then an
-// optional sign, digits with at most one full stop, and an optional exponent
-// (e or d). "-85dBm" gives -85, "12.5 nm" 12.5, "" and "n/a" give 0.
+// The leading decimal number of a text, 0 when there is none: optional blanks, an
+// optional sign, digits with at most one full stop. "-85dBm" gives -85, "12.5 nm" 12.5,
+// "35.5" 35.5, "1e3" 1, "" and "n/a" give 0.
 double LeadingNumber(QStringView sText);
 
 } // namespace core

@@ -32,6 +32,10 @@ class Toolbar;
 
 class QFrame;
 
+namespace core {
+class ProfileFile;
+}
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -81,6 +85,16 @@ private:
     void Form_Resize();
     void SSTab_Click(int PreviousTab);
     void FormInit();
+    void SetAboutTexts();
+
+    // ---- settings profile (src/shell/Profile.cpp)
+    static QString ProfilePath();
+    void ProfileLoad();
+    void ProfileSave();
+    void ProfileWriteAll(core::ProfileFile& profile) const;
+    QRect WindowOuterTwips() const;
+    void SetWindowOuterTwips(const QRect& outer);
+    void PullIntoView();
 
     // ---- sentence intake (src/input)
     void MSComm_OnComm(short Index);
@@ -116,11 +130,16 @@ private:
     // ---- targets and statistics
     void TargetGridInit(bool bClear);
     void MessageGridInit();
+    void SpecGridInit();
+
+    // ---- reference views
+    void TimingCalc();
 
     // ---- window layout (src/shell)
     void LayoutPass();
 
     // ==== controls
+    QSize m_frameExtra;          // outer minus inner window size, known once the window is shown
     QWidget* m_client = nullptr; // the client area: toolbar, tab control and status bar are placed in it
     QFrame* lnMenu = nullptr;
     std::unique_ptr<platform::Toolbar> Toolbar;

@@ -49,7 +49,7 @@ TEST(Format, LeadingNumber)
         const char* text;
         double expected;
     } cases[] = {{"-85", -85}, {"-85dBm", -85}, {"12.5", 12.5}, {"", 0}, {"n/a", 0},
-                 {"  7", 7}, {"1.2.3", 1.2}, {"+3", 3}, {"1e3", 1000}, {"-", 0}};
+                 {"  7", 7}, {"1.2.3", 1.2}, {"+3", 3}, {"1e3", 1}, {"-", 0}, {"- 5", 0}, {".5", 0.5}, {"35.5", 35.5}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(core::LeadingNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
 }

@@ -1,0 +1,197 @@
+// The settings profile: read once at load into the controls, written once at unload
+// from them.
+#include "shell/frmMain.h"
+
+#include "core/ProfileFile.h"
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/TextBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+const QString kNmea = QStringLiteral("Nmea Data");
+const QString kReceiver = QStringLiteral("Receiver Data");
+const QString kGps = QStringLiteral("Gps Data");
+const QString kTarget = QStringLiteral("Target Data");
+const QString kOutput = QStringLiteral("Output Data");
+const QString kWindow = QStringLiteral("Window Data");
+
+QString UserProfilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("marvolt.Ini"));
+}
+
+// A stored check-box state: a whole number 0, 1 or 2; anything else is not applied.
+bool CheckValue(const QString& sText, int& iValue)
+{
+    bool bOk = false;
+    const int v = sText.trimmed().toInt(&bOk);
+    if (!bOk || v < 0 || v > 2)
+        return false;
+    iValue = v;
+    return true;
+}
+} // namespace
+
+QString frmMain::ProfilePath()
+{
+    // Beside the executable, named after it: marvolt -> marvolt.Ini.
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString sBeside = QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".Ini"));
+    if (QFileInfo::exists(sBeside))
+        return sBeside;
+    // An installed copy's folder cannot be written: the user's configuration folder
+    // holds the profile then, and is read whenever none stands beside the executable.
+    const QString sUser = UserProfilePath();
+    if (QFileInfo::exists(sUser) || !QFileInfo(exe.absolutePath()).isWritable())
+        return sUser;
+    return sBeside;
+}
+
+void frmMain::ProfileLoad()
+{
+    core::ProfileFile profile;
+    if (!profile.Load(m_sProfileFile))
+        return;
+    QString sValue;
+    auto read = [&](const QString& sSection, const QString& sKey) {
+        return profile.ReadString(sSection, sKey, sValue) > 0;
+    };
+    auto loadCheck = [&](const QString& sSection, const QString& sKey, platform::CheckBox& box) {
+        int iValue = 0;
+        if (read(sSection, sKey) && CheckValue(sValue, iValue))
+            box.SetValue(iValue);
+    };
+    auto loadText = [&](const QString& sSection, const QString& sKey, platform::TextBox& box) {
+        if (read(sSection, sKey))
+            box.SetText(sValue);
+    };
+
+    for (int i = 0; i < 2; ++i) {
+        const QString sNo = QString::number(i);
+        loadCheck(kNmea, QStringLiteral("Enabled #") + sNo, *chkCommEnabled[i]);
+        loadText(kNmea, QStringLiteral("Comm Port #") + sNo, *txtCommPort[i]);
+        loadText(kNmea, QStringLiteral("Settings #") + sNo, *txtCommSettings[i]);
+    }
+    loadCheck(kReceiver, QStringLiteral("Nasa Power"), *chkRxNasaPower);
+    loadText(kGps, QStringLiteral("Latitude"), *txtGpsLat);
+    loadText(kGps, QStringLiteral("Longitude"), *txtGpsLon);
+    if (read(kTarget, QStringLiteral("Detail")))
+        cmbTargetDetail->SetText(sValue); // a text naming no item changes nothing
+    if (read(kTarget, QStringLiteral("Target")))
+        cmbTargetTarget->SetText(sValue);
+    loadCheck(kOutput, QStringLiteral("Enabled"), *chkOutputEnabled);
+    loadText(kOutput, QStringLiteral("Comm Port"), *txtOutputPort);
+    loadText(kOutput, QStringLiteral("Settings"), *txtOutputSettings);
+
+    // Window position and outer size, twips; each applied as it is read.
+    const char* const kWindowKeys[] = {"Top", "Left", "Height", "Width"};
+    for (const char* sKey : kWindowKeys) {
+        float fValue = 0;
+        if (!read(kWindow, QString::fromLatin1(sKey)) || !core::ProfileSingleFromText(sValue, fValue))
+            continue;
+        QRect outer = WindowOuterTwips();
+        switch (sKey[0]) {
+        case 'T': outer.moveTop(static_cast<int>(fValue)); break;
+        case 'L': outer.moveLeft(static_cast<int>(fValue)); break;
+        case 'H': outer.setHeight(static_cast<int>(fValue)); break;
+        default: outer.setWidth(static_cast<int>(fValue)); break;
+        }
+        SetWindowOuterTwips(outer);
+    }
+    PullIntoView();
+}
+
+void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
+{
+    auto check = [](const platform::CheckBox& box) { return QString::number(box.Value()); };
+    for (int i = 0; i < 2; ++i) {
+        const QString sNo = QString::number(i);
+        profile.WriteString(kNmea, QStringLiteral("Enabled #") + sNo, check(*chkCommEnabled[i]));
+        profile.WriteString(kNmea, QStringLiteral("Comm Port #") + sNo, txtCommPort[i]->Text());
+        profile.WriteString(kNmea, QStringLiteral("Settings #") + sNo, txtCommSettings[i]->Text());
+    }
+    profile.WriteString(kReceiver, QStringLiteral("Nasa Power"), check(*chkRxNasaPower));
+    profile.WriteString(kGps, QStringLiteral("Latitude"), txtGpsLat->Text());
+    profile.WriteString(kGps, QStringLiteral("Longitude"), txtGpsLon->Text());
+    profile.WriteString(kTarget, QStringLiteral("Detail"), cmbTargetDetail->Text());
+    profile.WriteString(kTarget, QStringLiteral("Target"), cmbTargetTarget->Text());
+    profile.WriteString(kOutput, QStringLiteral("Enabled"), check(*chkOutputEnabled));
+    profile.WriteString(kOutput, QStringLiteral("Comm Port"), txtOutputPort->Text());
+    profile.WriteString(kOutput, QStringLiteral("Settings"), txtOutputSettings->Text());
+    // Minimized or maximized: the window keys keep the last normal-state values.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QRect outer = WindowOuterTwips();
+    profile.WriteString(kWindow, QStringLiteral("Top"), core::ProfileSingleToText(static_cast<float>(outer.top())));
+    profile.WriteString(kWindow, QStringLiteral("Left"), core::ProfileSingleToText(static_cast<float>(outer.left())));
+    profile.WriteString(kWindow, QStringLiteral("Height"),
+                        core::ProfileSingleToText(static_cast<float>(outer.height())));
+    profile.WriteString(kWindow, QStringLiteral("Width"),
+                        core::ProfileSingleToText(static_cast<float>(outer.width())));
+}
+
+void frmMain::ProfileSave()
+{
+    QString sError;
+    core::ProfileFile profile;
+    if (profile.Load(m_sProfileFile, &sError)) {
+        ProfileWriteAll(profile);
+        if (profile.Save(&sError))
+            return;
+    }
+    // The folder beside the executable may not be writable: keep the settings in the
+    // user's configuration folder rather than lose them.
+    const QString sUser = UserProfilePath();
+    if (QFileInfo(m_sProfileFile).absoluteFilePath() != QFileInfo(sUser).absoluteFilePath()) {
+        QString sUserError;
+        core::ProfileFile user;
+        QDir().mkpath(QFileInfo(sUser).absolutePath());
+        if (user.Load(sUser, &sUserError)) {
+            ProfileWriteAll(user);
+            if (user.Save(&sUserError))
+                return;
+        }
+        sError += QStringLiteral("; ") + sUserError;
+    }
+    std::fprintf(stderr, "marvolt: settings not saved: %s\n", qPrintable(sError));
+}
+
+// Outer window rectangle (frame included) in twips, screen coordinates.
+QRect frmMain::WindowOuterTwips() const
+{
+    const QRect frame = frameGeometry();
+    QRect r = isVisible() ? frame : QRect(geometry().topLeft(), geometry().size() + m_frameExtra);
+    if (!isVisible())
+        r.moveTopLeft(pos());
+    auto t = [](int px) { return static_cast<int>(std::lround(platform::PixelsToTwips(px))); };
+    return QRect(t(r.left()), t(r.top()), t(r.width()), t(r.height()));
+}
+
+void frmMain::SetWindowOuterTwips(const QRect& outer)
+{
+    auto px = [](int tw) { return platform::TwipsToPixels(tw); };
+    move(px(outer.left()), px(outer.top()));
+    const QSize inner(px(outer.width()) - m_frameExtra.width(), px(outer.height()) - m_frameExtra.height());
+    resize(inner.expandedTo(minimumSize()));
+}
+
+// A stored position off every screen is brought back onto the primary one.
+void frmMain::PullIntoView()
+{
+    const QRect frame(pos(), size() + m_frameExtra);
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(frame))
+            return;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        move(primary->availableGeometry().topLeft());
+}
