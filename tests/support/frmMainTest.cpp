@@ -6,12 +6,20 @@ void frmMainTest::SetUp()
 {
     platform::MessageBoxLog::Record(true);
     platform::FileDialog::ClearAnswers();
+    if (RealPorts())
+        platform::SerialComm::SetBackendFactory({});
+    else
+        platform::SerialComm::SetBackendFactory([] { return std::make_unique<platform::FakeCommBackend>(); });
+    // Every window starts from the design values: no profile left by an earlier test.
+    QFile::remove(frmMain::ProfilePath());
     w = std::make_unique<frmMain>();
 }
 
 void frmMainTest::TearDown()
 {
     w.reset();
+    QFile::remove(frmMain::ProfilePath());
+    platform::SerialComm::SetBackendFactory({});
     platform::Focus::ClearOverride();
     platform::Clock::UseSystem();
     platform::MessageBoxLog::Record(false);
@@ -38,4 +46,10 @@ std::vector<int> frmMainTest::Highlighted(const platform::ListBox& list)
 QString frmMainTest::WithChecksum(const QString& sBody)
 {
     return sBody + QChar('*') + core::NmeaChecksum(sBody);
+}
+
+platform::FakeCommBackend& frmMainTest::FakePort(int i)
+{
+    platform::SerialComm& port = i < 2 ? *w->MSComm[static_cast<size_t>(i)] : *w->MSCommOutput;
+    return *static_cast<platform::FakeCommBackend*>(port.Backend());
 }

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Dialogs.h"
+#include "platform/FakeCommBackend.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "platform/PictureBox.h"
@@ -25,9 +26,15 @@
     template <typename... A> decltype(auto) name(A&&... a) { return w->name(std::forward<A>(a)...); }
 
 class frmMainTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
+    // Window tests run on scripted ports unless a test asks for real devices.
+    virtual bool RealPorts() const { return false; }
+    // The scripted backend of input port 0 or 1, or of the output port (2).
+    platform::FakeCommBackend& FakePort(int i);
+    // Closes the window as the user does (unload: stop, then save the settings).
+    void CloseWindow() { w->close(); }
 
     // The lines of a list, oldest first.
     static QStringList Lines(const platform::ListBox& list);
@@ -49,6 +56,10 @@ protected:
     MARVOLT_MEMBER(tmrTime)
     MARVOLT_MEMBER(cdlComm)
     MARVOLT_CALL(LayoutPass)
+    MARVOLT_MEMBER(m_sProfileFile)
+    MARVOLT_CALL(ProfileLoad)
+    MARVOLT_CALL(ProfileSave)
+    static QString ProfilePath() { return frmMain::ProfilePath(); }
     // ---- input
     MARVOLT_MEMBER(chkCommEnabled)
     MARVOLT_MEMBER(txtCommPort)
@@ -70,6 +81,9 @@ protected:
     MARVOLT_CALL(tmrTime_Timer)
     MARVOLT_CALL(Toolbar_ButtonClick)
     MARVOLT_CALL(DisplayClear)
+    MARVOLT_CALL(CommStart)
+    MARVOLT_CALL(CommStop)
+    MARVOLT_CALL(chkCommEnabled_Click)
     // ---- receiver
     MARVOLT_MEMBER(frmRxNasa)
     MARVOLT_MEMBER(txtRxNasaChannel)

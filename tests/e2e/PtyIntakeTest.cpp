@@ -1,0 +1,88 @@
+// The window on real serial devices: pseudo-terminals stand in for the receiver, the GPS
+// and the output device.
+#include "support/Pty.h"
+#include "support/frmMainTest.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+class PtyIntake : public frmMainTest {
+public:
+    bool RealPorts() const override { return true; }
+
+    // Writes as a device at 38400 baud would: about 3840 characters a second, in small bursts.
+    static void WriteAtLineSpeed(testsupport::Pty& pty, const QByteArray& bytes)
+    {
+        constexpr int kChunk = 64; // ~17 ms of line time
+        for (int i = 0; i < bytes.size(); i += kChunk) {
+            ASSERT_TRUE(pty.Write(bytes.mid(i, kChunk)));
+            testsupport::RunEventsFor(17);
+        }
+    }
+};
+
+const QString kVdm = "!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C";
+
+TEST_F(PtyIntake, SentencesArriveInTheRawLog)
+{
+    testsupport::Pty ais;
+    testsupport::Pty gps;
+    ASSERT_TRUE(ais.IsOpen()) << ais.Error().toStdString();
+    ASSERT_TRUE(gps.IsOpen()) << gps.Error().toStdString();
+    txtCommPort()[0]->SetText(ais.SlavePath());
+    txtCommSettings()[0]->SetText("38400,n,8,1");
+    chkCommEnabled()[1]->SetValue(1);
+    txtCommPort()[1]->SetText(gps.SlavePath());
+    Toolbar()->Click("Start");
+    ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
+
+    const QString gll = WithChecksum("$GPGLL,4916.45,N,12311.12,W,225444,A");
+    QByteArray stream;
+    for (int i = 0; i < 20; ++i)
+        stream += (kVdm + "\r\n").toLatin1();
+    stream += "$GPGLL,bad*00\r\n";
+    stream += QByteArray("\xff\x00noise\r\n", 10);
+    WriteAtLineSpeed(ais, stream);
+    WriteAtLineSpeed(gps, (gll + "\r\n").toLatin1());
+
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return lstCommData()[0]->ListCount() >= 23; }));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return lstCommData()[1]->ListCount() >= 1; }));
+    const QStringList lines = Lines(*lstCommData()[0]);
+    EXPECT_EQ(lines.count(kVdm), 20);
+    EXPECT_EQ(lines[20], "$GPGLL,bad*00");
+    EXPECT_EQ(lines[21], "<<Checksum Error>>");
+    EXPECT_EQ(lines[22], QString::fromLatin1("\xff\x00noise", 7)); // bytes one to one
+    EXPECT_EQ(Highlighted(*lstCommData()[0]).size(), 20u);
+    EXPECT_EQ(Lines(*lstCommData()[1]), QStringList({gll}));
+    EXPECT_EQ(Highlighted(*lstCommData()[1]), std::vector<int>({0}));
+
+    Toolbar()->Click("Stop");
+    EXPECT_FALSE(MSComm()[0]->PortOpen());
+}
+
+TEST_F(PtyIntake, ForwardsToTheOutputDeviceAndSurvivesItsLoss)
+{
+    testsupport::Pty ais;
+    testsupport::Pty out;
+    ASSERT_TRUE(ais.IsOpen() && out.IsOpen());
+    txtCommPort()[0]->SetText(ais.SlavePath());
+    chkOutputEnabled()->SetValue(1);
+    txtOutputPort()->SetText(out.SlavePath());
+    Toolbar()->Click("Start");
+    ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
+
+    WriteAtLineSpeed(ais, (kVdm + "\r\n").toLatin1());
+    const QByteArray expected = (kVdm + "\r\n").toLatin1();
+    EXPECT_EQ(out.Read(expected.size()), expected);
+
+    // The input device goes away mid-sentence: its marker shows, Stop still works.
+    WriteAtLineSpeed(ais, "!AIVDM,1,1,,A,");
+    ais.CloseMaster();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !MSComm()[0]->PortOpen(); }));
+    EXPECT_EQ(Lines(*lstCommData()[0]).last(), "<<Device Lost>>");
+    Toolbar()->Click("Stop");
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped");
+}
+
+} // namespace
