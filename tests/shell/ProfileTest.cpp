@@ -1,0 +1,180 @@
+// The settings profile: read into the controls at start, written from them at exit.
+#include "support/frmMainTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+class Profile : public frmMainTest {
+public:
+    static void WriteProfile(const QByteArray& text)
+    {
+        QFile f(ProfilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    static QString ReadProfile()
+    {
+        QFile f(ProfilePath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // A new window, as at the next start, with the profile now on disk.
+    void Restart()
+    {
+        w.reset();
+        w = std::make_unique<frmMain>();
+    }
+};
+
+TEST_F(Profile, LivesBesideTheExecutableNamedAfterIt)
+{
+    const QString expected = QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                                           + ".Ini");
+    EXPECT_EQ(m_sProfileFile(), expected);
+}
+
+TEST_F(Profile, StartUpWithoutAProfile)
+{
+    EXPECT_EQ(cmbTargetSort()->Text(), "MMSI");
+    EXPECT_EQ(cmbTargetDetail()->ListIndex(), -1);
+    EXPECT_EQ(lblAboutDescription()->Caption(), "Version 1.25\r\rMarvolt Data for NMEA 0183 Interface");
+    EXPECT_EQ(lblAboutDisclaimer()->Caption().count('\r'), 3);
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped");
+    EXPECT_FALSE(QFile::exists(ProfilePath())); // nothing is written before exit
+}
+
+TEST_F(Profile, StoredValuesReplaceDesignValues)
+{
+    struct Case {
+        const char* name;
+        QByteArray profile;
+        std::function<void(frmMainTest&)> check;
+    };
+    const QString long100 = QString(100, QChar('x'));
+    const Case cases[] = {
+        {"only Enabled #1", "[Nmea Data]\r\nEnabled #1=1\r\n",
+         [](frmMainTest& t) {
+             EXPECT_EQ(t.chkCommEnabled()[1]->Value(), 1);
+             EXPECT_EQ(t.chkCommEnabled()[0]->Value(), 1);
+             EXPECT_EQ(t.txtCommPort()[0]->Text(), "6");
+             EXPECT_EQ(t.txtCommPort()[1]->Text(), "5");
+             EXPECT_EQ(t.txtOutputSettings()->Text(), "38400,n,8,1");
+         }},
+        {"names match without regard to case, blanks trimmed", "[nmea DATA]\nCOMM PORT #0 =  /dev/ttyUSB0  \n",
+         [](frmMainTest& t) { EXPECT_EQ(t.txtCommPort()[0]->Text(), "/dev/ttyUSB0"); }},
+        {"empty value changes nothing", "[Nmea Data]\nComm Port #0=\n",
+         [](frmMainTest& t) { EXPECT_EQ(t.txtCommPort()[0]->Text(), "6"); }},
+        {"a value of 100 characters reads as its first 79",
+         "[Output Data]\nSettings=" + long100.toLatin1() + "\n",
+         [long100](frmMainTest& t) { EXPECT_EQ(t.txtOutputSettings()->Text(), long100.left(79)); }},
+        {"detail mode selected", "[Target Data]\nDetail=Speed\nTarget=211000002\n",
+         [](frmMainTest& t) {
+             EXPECT_EQ(t.cmbTargetDetail()->Text(), "Speed");
+             EXPECT_EQ(t.cmbTargetTarget()->Text(), "211000002");
+         }},
+        {"values that do not convert keep the design",
+         "[Nmea Data]\nEnabled #0=7\nEnabled #1=yes\n[Target Data]\nDetail=Fast\n[Receiver Data]\nNasa Power=0\n",
+         [](frmMainTest& t) {
+             EXPECT_EQ(t.chkCommEnabled()[0]->Value(), 1);
+             EXPECT_EQ(t.chkCommEnabled()[1]->Value(), 0);
+             EXPECT_EQ(t.cmbTargetDetail()->ListIndex(), -1);
+             EXPECT_EQ(t.chkRxNasaPower()->Value(), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfile(c.profile);
+        Restart();
+        c.check(*this);
+        EXPECT_EQ(cmbTargetSort()->Text(), "MMSI");
+    }
+}
+
+TEST_F(Profile, EveryKeyRoundTripsAndUnknownLinesSurvive)
+{
+    WriteProfile("; kept comment\n[Other]\nKeep=me\n[Nmea Data]\nextra key=1\n");
+    Restart();
+    chkCommEnabled()[0]->SetValue(0);
+    txtCommPort()[0]->SetText("/dev/ttyUSB1");
+    txtCommSettings()[0]->SetText("4800,n,8,1");
+    chkCommEnabled()[1]->SetValue(1);
+    txtCommPort()[1]->SetText("3");
+    txtCommSettings()[1]->SetText("9600,n,8,1");
+    chkRxNasaPower()->SetValue(0);
+    txtGpsLat()->SetText("49 16.45 N");
+    txtGpsLon()->SetText("123 11.12 W");
+    cmbTargetDetail()->SetText("All");
+    cmbTargetTarget()->SetText("366000001");
+    chkOutputEnabled()->SetValue(1);
+    txtOutputPort()->SetText("/dev/pts/9");
+    txtOutputSettings()->SetText("19200,n,8,1");
+    cmbTargetSort()->SetText("Range");
+    CloseWindow();
+
+    const QString text = ReadProfile();
+    for (const char* line : {"; kept comment", "Keep=me", "extra key=1", "Enabled #0=0", "Comm Port #0=/dev/ttyUSB1",
+                             "Latitude=49 16.45 N", "Detail=All", "Target=366000001", "Comm Port=/dev/pts/9"})
+        EXPECT_TRUE(text.contains(line)) << line;
+    // Keys of a section appear in the table's order.
+    EXPECT_LT(text.indexOf("Enabled #0"), text.indexOf("Comm Port #0"));
+    EXPECT_LT(text.indexOf("Settings #0"), text.indexOf("Enabled #1"));
+    EXPECT_LT(text.indexOf("[Receiver Data]"), text.indexOf("[Gps Data]"));
+    EXPECT_LT(text.indexOf("[Output Data]"), text.indexOf("[Window Data]"));
+
+    Restart();
+    EXPECT_EQ(chkCommEnabled()[0]->Value(), 0);
+    EXPECT_EQ(txtCommPort()[0]->Text(), "/dev/ttyUSB1");
+    EXPECT_EQ(txtCommSettings()[0]->Text(), "4800,n,8,1");
+    EXPECT_EQ(chkCommEnabled()[1]->Value(), 1);
+    EXPECT_EQ(txtCommPort()[1]->Text(), "3");
+    EXPECT_EQ(txtCommSettings()[1]->Text(), "9600,n,8,1");
+    EXPECT_EQ(chkRxNasaPower()->Value(), 0);
+    EXPECT_EQ(txtGpsLat()->Text(), "49 16.45 N");
+    EXPECT_EQ(txtGpsLon()->Text(), "123 11.12 W");
+    EXPECT_EQ(cmbTargetDetail()->Text(), "All");
+    EXPECT_EQ(cmbTargetTarget()->Text(), "366000001");
+    EXPECT_EQ(chkOutputEnabled()->Value(), 1);
+    EXPECT_EQ(txtOutputPort()->Text(), "/dev/pts/9");
+    EXPECT_EQ(txtOutputSettings()->Text(), "19200,n,8,1");
+    EXPECT_EQ(cmbTargetSort()->Text(), "MMSI"); // never stored
+}
+
+TEST_F(Profile, WindowKeysOnlyInTheNormalState)
+{
+    w->show();
+    w->showMaximized();
+    CloseWindow();
+    const QString text = ReadProfile();
+    EXPECT_TRUE(text.contains("[Nmea Data]"));
+    EXPECT_FALSE(text.contains("[Window Data]"));
+
+    Restart();
+    w->show();
+    w->move(platform::TwipsToPixels(1440), platform::TwipsToPixels(720));
+    CloseWindow();
+    EXPECT_TRUE(ReadProfile().contains("[Window Data]"));
+    for (const char* key : {"Top=", "Left=", "Height=", "Width="})
+        EXPECT_TRUE(ReadProfile().contains(key)) << key;
+}
+
+TEST_F(Profile, UnwritableProfileFallsBackToTheUserFolder)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    m_sProfileFile() = "/nonexistent-folder/marvolt.Ini";
+    txtCommPort()[0]->SetText("/dev/ttyACM0");
+    ProfileSave();
+    const QString user = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                             .filePath("marvolt.Ini");
+    EXPECT_TRUE(user.startsWith(home.path()));
+    QFile f(user);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Comm Port #0=/dev/ttyACM0"));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
