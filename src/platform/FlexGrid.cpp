@@ -238,9 +238,11 @@ FlexGrid::FlexGrid(QWidget* parent)
     m_view->viewport()->setMouseTracking(true);
     header->setMouseTracking(true);
     header->viewport()->setMouseTracking(true);
+    m_cellArea = m_view->viewport();
+    m_headerArea = header->viewport();
     m_view->installEventFilter(this);
-    m_view->viewport()->installEventFilter(this);
-    header->viewport()->installEventFilter(this);
+    m_cellArea->installEventFilter(this);
+    m_headerArea->installEventFilter(this);
 
     m_lRows = 2;
     m_lCols = 2;
@@ -258,9 +260,13 @@ FlexGrid::FlexGrid(QWidget* parent)
 
 FlexGrid::~FlexGrid()
 {
-    // The view refers to the model, so it goes first.
-    if (m_viewAlive)
+    // The view refers to the model, so it goes first, without this as its filter.
+    if (m_viewAlive) {
+        m_view->removeEventFilter(this);
+        m_cellArea->removeEventFilter(this);
+        m_headerArea->removeEventFilter(this);
         delete m_view;
+    }
 }
 
 QTableView* FlexGrid::View() const { return m_view; }
@@ -782,7 +788,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched != m_view->viewport() && watched != m_view->horizontalHeader()->viewport())
+    if (watched != m_cellArea && watched != m_headerArea)
         return false;
     switch (event->type()) {
     case QEvent::MouseMove:

@@ -264,6 +264,8 @@ private:
     std::unique_ptr<FlexGridModel> m_model;
     FlexGridView* m_view;
     QPointer<QObject> m_viewAlive;
+    QWidget* m_cellArea = nullptr;    // the view's viewport
+    QWidget* m_headerArea = nullptr;  // the header's viewport
 };
 
 } // namespace platform

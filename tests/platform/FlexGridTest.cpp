@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -73,6 +74,22 @@ TEST_F(FlexGridTest, StartsAsTheDesignedGrid)
     EXPECT_EQ(grid.RowHeight(1), grid.RowHeight(0));
     EXPECT_EQ(model()->rowCount(), 1);  // the header row is the view's header
     EXPECT_EQ(model()->columnCount(), 2);
+}
+
+TEST(FlexGridOwnership, ParentOwnsTheGridAndTheGridItsView)
+{
+    auto* parent = new QWidget;
+    QPointer<FlexGrid> owned = new FlexGrid(parent);
+    QPointer<QTableView> view = owned->View();
+    delete parent;
+    EXPECT_TRUE(owned.isNull());
+    EXPECT_TRUE(view.isNull());
+
+    QWidget host;
+    auto* grid = new FlexGrid(&host);
+    view = grid->View();
+    delete grid;
+    EXPECT_TRUE(view.isNull());
 }
 
 TEST_F(FlexGridTest, ResizingKeepsCells)

@@ -3,6 +3,7 @@
 #include "PrintQt.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,22 @@ protected:
     QWidget host;
     PictureBox picture{&host};
 };
+
+TEST(PictureBoxOwnership, ParentOwnsThePictureAndThePictureItsSurface)
+{
+    auto* parent = new QWidget;
+    QPointer<PictureBox> owned = new PictureBox(parent);
+    QPointer<QWidget> surface = owned->Container();
+    delete parent;
+    EXPECT_TRUE(owned.isNull());
+    EXPECT_TRUE(surface.isNull());
+
+    QWidget host;
+    auto* picture = new PictureBox(&host);
+    surface = picture->Container();
+    delete picture;
+    EXPECT_TRUE(surface.isNull());
+}
 
 TEST_F(PictureBoxTest, DrawingSurvivesHidingAndResizing)
 {
