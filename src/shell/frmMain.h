@@ -127,8 +127,24 @@ private:
     void RecordStart();
     void PlaybackStart(bool bBurst);
 
-    // ---- targets and statistics
+    // ---- target table and view (src/targets)
+    void TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage);
+    void TargetSetLatLon(const QString& sLatitude, const QString& sLongitude);
+    void TargetSetRangeBearing(const QString& sRange, const QString& sBearing);
+    void TargetSetRotSog(const QString& sRot, const QString& sSog);
+    void TargetSetInterval(qint32 lMessageId, const QString& sSog);
+    void TargetSetSignal(const QString& sSignal, const QString& sThreshold);
+    void GridSetCell(platform::FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment,
+                     bool bBold);
     void TargetGridInit(bool bClear);
+    void TargetSortRows();
+    void SortCompare(platform::FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCmp);
+    void TargetSort();
+    void cmbTargetDetail_Click();
+    void cmbTargetSort_Click();
+    void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
+
+    // ---- statistics and reference tables
     void MessageGridInit();
     void SpecGridInit();
 
@@ -215,6 +231,13 @@ private:
     std::array<bool, 2> m_bCommAis{};
     // A write to the output port failed during this run (reported once).
     bool m_bOutputFailed = false;
+
+    // ==== target table: latest message number and row, sort keys (elements 1 and 2)
+    qint32 m_lTargetMessage = 0;
+    qint32 m_lTargetRow = -1;
+    qint32 m_lSortCount = 0;
+    std::array<qint32, 3> m_lSortCol{};
+    std::array<qint32, 3> m_lSortDirection{};
 
     // ==== run flags and the open record or playback file
     bool m_bRecord = false;
