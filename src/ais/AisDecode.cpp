@@ -3,4 +3,3 @@
 void frmMain::AisDecode(short /*Index*/) {}
 void frmMain::MessageGridInit() {}
 void frmMain::SpecGridInit() {}
-void frmMain::TimingCalc() {}

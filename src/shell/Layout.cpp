@@ -66,6 +66,11 @@ void frmMain::LayoutPass()
     case 3: fitList(*lstGpsData, 60); break;
     case 4: fitList(*grdTargetData, 90); break;
     case 5: fitList(*grdMessageData, 90); break;
+    case 6:
+        for (const platform::LineShape* line : LnArrow)
+            if (line)
+                DiagramLayout(*pctDiagram, *line);
+        break;
     case 8: fitList(*grdSpecData, 90); break;
     case 9: {
         pctTiming->SetWidth(std::max(0.0, W - 2 * pctTiming->Left()));

@@ -34,7 +34,9 @@ class QFrame;
 
 namespace core {
 class ProfileFile;
-}
+struct TimingColour;
+struct TimingRow;
+} // namespace core
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -148,8 +150,14 @@ private:
     void MessageGridInit();
     void SpecGridInit();
 
-    // ---- reference views
+    // ---- reference views (src/reference)
     void TimingCalc();
+    void TimingDrawChannel(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dOffset,
+                           double dSpan, const core::TimingColour& colour);
+    void TimingDrawAlternate(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dRc,
+                             double dSpan, const core::TimingColour& colourA, const core::TimingColour& colourB);
+    void TimingPaintRow(const core::TimingRow& row);
+    void DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line);
 
     // ---- window layout (src/shell)
     void LayoutPass();

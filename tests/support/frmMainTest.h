@@ -121,6 +121,7 @@ public:
     MARVOLT_MEMBER(lblTimingChA)
     MARVOLT_MEMBER(lblTimingChB)
     MARVOLT_MEMBER(lblTimingChAlternate)
+    MARVOLT_CALL(TimingCalc)
     // ---- output
     MARVOLT_MEMBER(chkOutputEnabled)
     MARVOLT_MEMBER(txtOutputPort)

@@ -1,0 +1,96 @@
+// The Timing tab's calculator and the Diagram tab's arrowheads, as drawn on their pictures.
+#include "support/frmMainTest.h"
+
+#include <QImage>
+#include <QPushButton>
+
+namespace {
+
+using Reference = frmMainTest;
+
+QColor PixelAt(const platform::PictureBox& pic, double xTwips, double yTwips)
+{
+    return pic.Image().pixelColor(platform::TwipsToPixels(xTwips), platform::TwipsToPixels(yTwips));
+}
+
+// True when a black pixel lies within one pixel of the point (drawn lines are one pixel wide).
+bool BlackNear(const platform::PictureBox& pic, double xTwips, double yTwips)
+{
+    const QImage img = pic.Image();
+    const int x = platform::TwipsToPixels(xTwips), y = platform::TwipsToPixels(yTwips);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (img.valid(x + dx, y + dy) && img.pixelColor(x + dx, y + dy) == QColor(Qt::black))
+                return true;
+    return false;
+}
+
+TEST_F(Reference, TimingDrawnAtStartWithTheDesignValues)
+{
+    EXPECT_EQ(lblTimingChA()[2]->Caption(), "50%");
+    EXPECT_EQ(lblTimingChB()[2]->Caption(), "50%");
+    EXPECT_EQ(lblTimingChAlternate()[2]->Caption(), "50%");
+    EXPECT_EQ(lblTimingChAlternate()[3]->Caption(),
+              "Dual Channel, Time Between Messages 30 sec\rSingle Ch Fixed, Time Between Messages 60 sec\r"
+              "Single Ch Alterating, Time Between Messages, Min 30 sec, Max 210 sec");
+    // Row A is light green between the name label and the percentage label.
+    EXPECT_EQ(PixelAt(*pctTiming(), 2000 + 300, 120), QColor(128, 255, 128));
+    EXPECT_EQ(PixelAt(*pctTiming(), 2000 + 300, 480 + 120), QColor(255, 128, 128));
+}
+
+TEST_F(Reference, ApplyRedrawsAndInvalidInputKeepsTheDrawing)
+{
+    struct Case {
+        const char* tx;
+        const char* rc;
+        const char* span;
+        const char* a;
+        const char* b;
+        const char* alternate;
+    };
+    for (const Case& c : {Case{"30", "30", "360", "50%", "50%", "100%"}, Case{"30", "50", "360", "50%", "50%", "58%"},
+                          Case{"30", "36", "30", "100%", "00%", "100%"}}) {
+        txtTimingRateTx()->SetText(c.tx);
+        txtTimingRateRc()->SetText(c.rc);
+        txtTimingTimeSpan()->SetText(c.span);
+        cmdTimingApply()->View()->click();
+        EXPECT_EQ(lblTimingChA()[2]->Caption(), c.a) << c.rc << " " << c.span;
+        EXPECT_EQ(lblTimingChB()[2]->Caption(), c.b) << c.rc << " " << c.span;
+        EXPECT_EQ(lblTimingChAlternate()[2]->Caption(), c.alternate) << c.rc << " " << c.span;
+    }
+    const QImage before = pctTiming()->Image();
+    txtTimingRateTx()->SetText("0");
+    TimingCalc();
+    EXPECT_TRUE(lblTimingChAlternate()[3]->Caption().startsWith("Invalid timing input: "));
+    EXPECT_EQ(lblTimingChAlternate()[2]->Caption(), "100%");
+    EXPECT_EQ(pctTiming()->Image(), before);
+}
+
+TEST_F(Reference, DiagramArrowHeadsAtEveryTaggedLine)
+{
+    int right = 0, bottom = 0;
+    for (const platform::LineShape* line : LnArrow()) {
+        ASSERT_NE(line, nullptr);
+        right += line->Tag() == "Right";
+        bottom += line->Tag() == "Bottom";
+    }
+    EXPECT_EQ(right, 12);
+    EXPECT_EQ(bottom, 1);
+    for (const platform::LineShape* line : LnArrow())
+        if (!line->Tag().isEmpty())
+            EXPECT_FALSE(BlackNear(*pctDiagram(), line->X2() - 45, line->Y2() - 22.5)) << line->X2();
+    SSTab()->SetTab(0);
+    SSTab()->SetTab(6); // the tab click lays the diagram out and draws the heads
+    for (const platform::LineShape* line : LnArrow()) {
+        if (line->Tag() == "Right") {
+            EXPECT_TRUE(BlackNear(*pctDiagram(), line->X2() - 45, line->Y2() - 22.5)) << line->X2();
+            EXPECT_TRUE(BlackNear(*pctDiagram(), line->X2() - 45, line->Y2() + 22.5)) << line->X2();
+        }
+        if (line->Tag() == "Bottom") {
+            EXPECT_TRUE(BlackNear(*pctDiagram(), line->X2() - 22.5, line->Y2() - 45));
+            EXPECT_TRUE(BlackNear(*pctDiagram(), line->X2() + 22.5, line->Y2() - 45));
+        }
+    }
+}
+
+} // namespace
