@@ -137,7 +137,9 @@ void frmMain::ComposeWindow()
 
     SSTab->SetTab(6);
 
+    // The designed client area is also the smallest at which every tab stays usable.
     const QSize client(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
+    setMinimumSize(client);
     resize(client);
     PlaceClientArea();
 }

@@ -56,6 +56,7 @@ public:
     MARVOLT_MEMBER(tmrTime)
     MARVOLT_MEMBER(cdlComm)
     MARVOLT_CALL(LayoutPass)
+    MARVOLT_MEMBER(m_client)
     MARVOLT_MEMBER(m_sProfileFile)
     MARVOLT_CALL(ProfileLoad)
     MARVOLT_CALL(ProfileSave)
