@@ -42,6 +42,13 @@ void frmMain::ConnectEvents()
     connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this, &frmMain::Toolbar_ButtonClick);
     connect(SSTab.get(), &platform::TabControl::Click, this, &frmMain::SSTab_Click);
     connect(cmdTimingApply.get(), &platform::CommandButton::Click, this, &frmMain::TimingCalc);
+    connect(chkTargetTrack.get(), &platform::CheckBox::Click, this, &frmMain::chkTargetTrack_Click);
+    connect(grdTargetData.get(), &platform::FlexGrid::Click, this, &frmMain::grdTargetData_Click);
+    connect(grdTargetData.get(), &platform::FlexGrid::DblClick, this, &frmMain::grdTargetData_DblClick);
+    connect(grdTargetData.get(), &platform::FlexGrid::MouseMove, this,
+            [this](int iButton, int iShift, double dX, double dY) {
+                grdTargetData_MouseMove(iButton, iShift, static_cast<float>(dX), static_cast<float>(dY));
+            });
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

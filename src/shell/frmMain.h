@@ -51,6 +51,8 @@ public:
     // Log lists with the record hook.
     void CommData(short Index, const QString& sLine, bool bChecked);
     void OutputData(const QString& sLine, bool bChecked);
+    // The row and column of Grid under the position (X, Y) in the grid's twips, or -1.
+    void GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& iRow, qint32& iCol);
 
     // Full path of the settings profile.
     QString m_sProfileFile;
@@ -145,6 +147,12 @@ private:
     void cmbTargetDetail_Click();
     void cmbTargetSort_Click();
     void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
+
+    // ---- target selection, tracking and tips (src/targets/TargetSelect.cpp)
+    void chkTargetTrack_Click();
+    void grdTargetData_Click();
+    void grdTargetData_DblClick();
+    void grdTargetData_MouseMove(int Button, int Shift, float X, float Y);
 
     // ---- statistics and reference tables
     void MessageGridInit();
@@ -246,6 +254,10 @@ private:
     qint32 m_lSortCount = 0;
     std::array<qint32, 3> m_lSortCol{};
     std::array<qint32, 3> m_lSortDirection{};
+
+    // ==== target tips: the last mouse position a tip was worked out for (grid twips)
+    float m_sngTipX = 0;
+    float m_sngTipY = 0;
 
     // ==== run flags and the open record or playback file
     bool m_bRecord = false;
