@@ -1,10 +1,9 @@
 #include "core/Gps.h"
 
+#include "core/Coordinates.h"
 #include "core/Decimal.h"
 #include "core/Format.h"
 #include "core/Nmea.h"
-
-#include <cmath>
 
 namespace core {
 
@@ -40,16 +39,6 @@ bool ReadCoordinate(QStringView f, qsizetype iDegreeChars, double& dValue)
     return true;
 }
 
-// Whole degrees ("00" or "000"), the degree sign, minutes "00.00", "'", hemisphere.
-// The minutes are rounded on their own: 45.99999 gives 45°60.00'N.
-QString CoordinateText(double dValue, const char* sDegreePicture, QChar cPositive, QChar cNegative)
-{
-    const double dAbs = std::fabs(dValue);
-    const double dDegrees = std::floor(dAbs);
-    return FormatNumber(dDegrees, sDegreePicture) + QChar(0x00B0) + FormatNumber((dAbs - dDegrees) * 60.0, "00.00")
-           + QLatin1Char('\'') + (dValue < 0 ? cNegative : cPositive);
-}
-
 QString Failed(const char* sWhat, QStringView s)
 {
     return QLatin1String(sWhat) + s.toString();
@@ -59,8 +48,8 @@ void CommonEnding(GpsFix& fix, double dLat, double dLon, const QString& sUtc, co
 {
     fix.dLatitude = dLat;
     fix.dLongitude = dLon;
-    fix.sLatitude = CoordinateText(dLat, "00", u'N', u'S');
-    fix.sLongitude = CoordinateText(dLon, "000", u'E', u'W');
+    fix.sLatitude = LatitudeToString(dLat);
+    fix.sLongitude = LongitudeToString(dLon);
     fix.sLogLine = QStringLiteral("Time=") + FormatTime(dtReceived) + QStringLiteral(", Utc=") + sUtc
                    + QStringLiteral(", Lat=") + fix.sLatitude + QStringLiteral(", Lon=") + fix.sLongitude;
     fix.bOk = true;

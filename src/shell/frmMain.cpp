@@ -49,6 +49,7 @@ void frmMain::ConnectEvents()
             [this](int iButton, int iShift, double dX, double dY) {
                 grdTargetData_MouseMove(iButton, iShift, static_cast<float>(dX), static_cast<float>(dY));
             });
+    ConnectPositionEvents();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

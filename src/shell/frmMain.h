@@ -57,6 +57,14 @@ public:
     // Full path of the settings profile.
     QString m_sProfileFile;
 
+    // Coordinate texts (src/position): 45.5 <-> "45°30.00'N", -122.4 <-> "122°24.00'W".
+    // The readers also take the blank-separated "45 30.00 S"; on failure they store -999,
+    // return false and, when bDisplayError, show "Unable for decode Latitude <text>".
+    QString LatitudeToString(double dLatitude) const;
+    QString LongitudeToString(double dLongitude) const;
+    bool LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError);
+    bool LongitudeFromString(const QString& sLongitude, double& dLongitude, bool bDisplayError);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -258,6 +266,30 @@ private:
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;
     float m_sngTipY = 0;
+
+    // ==== own position (src/position): the boxes txtGpsLat / txtGpsLon are its single source
+    void ConnectPositionEvents();
+    void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
+    void GpsLatitudeStep(double dDelta);
+    void GpsLongitudeStep(double dDelta);
+    void GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& KeyCode);
+    void GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& KeyAscii);
+    void txtGpsLat_Change();
+    void txtGpsLat_Click();
+    void txtGpsLat_KeyDown(int& KeyCode, int Shift);
+    void txtGpsLat_KeyPress(int& KeyAscii);
+    void txtGpsLon_Change();
+    void txtGpsLon_Click();
+    void txtGpsLon_KeyDown(int& KeyCode, int Shift);
+    void txtGpsLon_KeyPress(int& KeyAscii);
+    // Degrees, north and east positive; -999 while the box's text does not read.
+    double m_dGpsLatitude = -999.0;
+    double m_dGpsLongitude = -999.0;
+    // Raw fields of the last GLL sentence for the RMC made from it: "4916.45,N",
+    // "12311.12,W", "225444" (empty when that GLL failed before them).
+    QString m_sGllLatitude;
+    QString m_sGllLongitude;
+    QString m_sGllTime;
 
     // ==== run flags and the open record or playback file
     bool m_bRecord = false;

@@ -101,6 +101,11 @@ public:
     MARVOLT_MEMBER(txtGpsLat)
     MARVOLT_MEMBER(txtGpsLon)
     MARVOLT_MEMBER(lstGpsData)
+    MARVOLT_MEMBER(m_dGpsLatitude)
+    MARVOLT_MEMBER(m_dGpsLongitude)
+    MARVOLT_MEMBER(m_sGllLatitude)
+    MARVOLT_MEMBER(m_sGllLongitude)
+    MARVOLT_MEMBER(m_sGllTime)
     // ---- targets
     MARVOLT_MEMBER(cmbTargetSort)
     MARVOLT_MEMBER(cmbTargetTarget)

@@ -1,0 +1,267 @@
+// Own position typed or stepped by hand in the two GPS boxes, and the coordinate texts.
+//
+// The boxes are digit-wise spinners with a fixed layout (0-based places):
+//   txtGpsLat  "45°30.00'N"   degrees 0-1, minutes 3-4, hundredths 6-7, hemisphere 9
+//   txtGpsLon  "122°24.00'W"  degrees 0-2, minutes 4-5, hundredths 7-8, hemisphere 10
+// The separators (a blank in the start texts, else the degree sign, "." and "'") sit at
+// the 1-based places 3, 6, 9 (latitude) and 4, 7, 10 (longitude); the cursor skips them.
+// One character is always selected and a typed character replaces it, so the length
+// never changes by hand: deleting, pasting, cutting, undoing and replacing several
+// characters at once are refused. Every change of a box's text, by the user or by code,
+// is read at once into m_dGpsLatitude / m_dGpsLongitude (-999 when it does not read).
+#include "shell/frmMain.h"
+
+#include "core/Coordinates.h"
+#include "platform/Dialogs.h"
+#include "platform/TextBox.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Key codes as the text box reports them.
+constexpr int kKeyEnd = 35;
+constexpr int kKeyHome = 36;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+
+struct BoxLayout {
+    qint32 lSep1, lSep2, lSep3; // 1-based separator places
+    int iHemisphere;            // 0-based place of the hemisphere letter
+    char cPositive, cNegative;
+    double dLimit;              // the arrow keys keep the value within -dLimit .. dLimit
+    // Arrow-key step in degrees for each 0-based place; 0 on the separators and the
+    // hemisphere letter (which flips instead).
+    double dStep[11];
+};
+
+constexpr BoxLayout kLatitudeBox{3, 6, 9, 9, 'N', 'S', 90.0,
+                                 {10.0, 1.0, 0.0, 10.0 / 60, 1.0 / 60, 0.0, 0.1 / 60, 0.01 / 60, 0.0, 0.0, 0.0}};
+constexpr BoxLayout kLongitudeBox{
+    4, 7, 10, 10, 'E', 'W', 180.0,
+    {100.0, 10.0, 1.0, 0.0, 10.0 / 60, 1.0 / 60, 0.0, 0.1 / 60, 0.01 / 60, 0.0, 0.0}};
+
+const BoxLayout& Layout(bool bLatitude) { return bLatitude ? kLatitudeBox : kLongitudeBox; }
+
+// The value after one arrow-key step at iPlace: up (dDelta +1) moves away from the equator
+// or the zero meridian, down towards it and on into the other hemisphere; the hemisphere
+// place flips the sign. Minutes carry into the degrees by the arithmetic itself.
+double Stepped(const BoxLayout& box, double dValue, int iPlace, double dDelta)
+{
+    const bool bPlace = iPlace >= 0 && iPlace < static_cast<int>(std::size(box.dStep));
+    const double dStep = bPlace ? box.dStep[iPlace] : 0.0;
+    if (iPlace == box.iHemisphere)
+        dValue = -dValue;
+    const double dSign = dValue >= 0 ? 1.0 : -1.0;
+    return std::clamp(dValue + dStep * dDelta * dSign, -box.dLimit, box.dLimit);
+}
+
+// Keeps the other roads into a line box closed: the editing key sequences of the
+// platform, the context menu (paste, delete, undo) and the middle-button paste of
+// the selection clipboard. Drops are refused by the box itself.
+class FixedLayoutGuard : public QObject {
+public:
+    explicit FixedLayoutGuard(QLineEdit* edit) : QObject(edit)
+    {
+        edit->setAcceptDrops(false);
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            for (QKeySequence::StandardKey key :
+                 {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+                  QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
+                  QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+                if (k->matches(key))
+                    return true;
+            break;
+        }
+        case QEvent::ContextMenu:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+                return true;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QString frmMain::LatitudeToString(double dLatitude) const { return core::LatitudeToString(dLatitude); }
+QString frmMain::LongitudeToString(double dLongitude) const { return core::LongitudeToString(dLongitude); }
+
+bool frmMain::LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError)
+{
+    const core::CoordinateRead r = core::LatitudeFromString(sLatitude);
+    if (!r.bOk && bDisplayError)
+        platform::MsgBox(this, r.sError, true);
+    dLatitude = r.dValue;
+    return r.bOk;
+}
+
+bool frmMain::LongitudeFromString(const QString& sLongitude, double& dLongitude, bool bDisplayError)
+{
+    const core::CoordinateRead r = core::LongitudeFromString(sLongitude);
+    if (!r.bOk && bDisplayError)
+        platform::MsgBox(this, r.sError, true);
+    dLongitude = r.dValue;
+    return r.bOk;
+}
+
+void frmMain::ConnectPositionEvents()
+{
+    connect(txtGpsLat.get(), &platform::TextBox::Change, this, &frmMain::txtGpsLat_Change);
+    connect(txtGpsLat.get(), &platform::TextBox::Click, this, &frmMain::txtGpsLat_Click);
+    txtGpsLat->onKeyDown = [this](int& KeyCode, int Shift) { txtGpsLat_KeyDown(KeyCode, Shift); };
+    txtGpsLat->onKeyPress = [this](int& KeyAscii) { txtGpsLat_KeyPress(KeyAscii); };
+    connect(txtGpsLon.get(), &platform::TextBox::Change, this, &frmMain::txtGpsLon_Change);
+    connect(txtGpsLon.get(), &platform::TextBox::Click, this, &frmMain::txtGpsLon_Click);
+    txtGpsLon->onKeyDown = [this](int& KeyCode, int Shift) { txtGpsLon_KeyDown(KeyCode, Shift); };
+    txtGpsLon->onKeyPress = [this](int& KeyAscii) { txtGpsLon_KeyPress(KeyAscii); };
+    for (platform::TextBox* box : {txtGpsLat.get(), txtGpsLon.get()})
+        new FixedLayoutGuard(box->View());
+    // The start texts were set before these handlers existed: read them now.
+    txtGpsLat_Change();
+    txtGpsLon_Change();
+}
+
+void frmMain::GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3)
+{
+    const int iPos = txtBox.SelStart();
+    const int P = iPos + 1;
+    if (P == lSep1 || P == lSep2 || P == lSep3)
+        txtBox.SetSelStart(iPos + lStep);
+    else if (iPos == txtBox.MaxLength())
+        txtBox.SetSelStart(iPos - 1);
+    txtBox.SetSelLength(1);
+}
+
+void frmMain::GpsLatitudeStep(double dDelta)
+{
+    platform::TextBox& box = *txtGpsLat;
+    if (box.SelLength() != 1)
+        return;
+    double dValue = 0;
+    if (!LatitudeFromString(box.Text(), dValue, false))
+        return;
+    const int iPos = box.SelStart();
+    box.SetText(LatitudeToString(Stepped(kLatitudeBox, dValue, iPos, dDelta)));
+    box.SetSelStart(iPos);
+    box.SetSelLength(1);
+}
+
+void frmMain::GpsLongitudeStep(double dDelta)
+{
+    platform::TextBox& box = *txtGpsLon;
+    if (box.SelLength() != 1)
+        return;
+    double dValue = 0;
+    if (!LongitudeFromString(box.Text(), dValue, false))
+        return;
+    const int iPos = box.SelStart();
+    box.SetText(LongitudeToString(Stepped(kLongitudeBox, dValue, iPos, dDelta)));
+    box.SetSelStart(iPos);
+    box.SetSelLength(1);
+}
+
+void frmMain::GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& KeyCode)
+{
+    const BoxLayout& L = Layout(bLatitude);
+    const auto step = [&](double dDelta) { bLatitude ? GpsLatitudeStep(dDelta) : GpsLongitudeStep(dDelta); };
+    switch (KeyCode) {
+    case kKeyRight:
+        if (txtBox.SelStart() < txtBox.Text().size() - 1)
+            txtBox.SetSelStart(txtBox.SelStart() + 1);
+        GpsTextSelectChar(txtBox, +1, L.lSep1, L.lSep2, L.lSep3);
+        break;
+    case kKeyLeft:
+        if (txtBox.SelStart() > 0)
+            txtBox.SetSelStart(txtBox.SelStart() - 1);
+        GpsTextSelectChar(txtBox, -1, L.lSep1, L.lSep2, L.lSep3);
+        break;
+    case kKeyUp:
+        step(+1);
+        break;
+    case kKeyDown:
+        step(-1);
+        break;
+    // Home and End keep one character selected, like the arrows.
+    case kKeyHome:
+        txtBox.SetSelStart(0);
+        GpsTextSelectChar(txtBox, +1, L.lSep1, L.lSep2, L.lSep3);
+        break;
+    case kKeyEnd:
+        txtBox.SetSelStart(static_cast<int>(txtBox.Text().size()) - 1);
+        GpsTextSelectChar(txtBox, -1, L.lSep1, L.lSep2, L.lSep3);
+        break;
+    default:
+        return;
+    }
+    KeyCode = 0;
+}
+
+void frmMain::GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& KeyAscii)
+{
+    const BoxLayout& L = Layout(bLatitude);
+    // A typed character replaces exactly one: a selection of several characters, none, or
+    // a separator (left selected by an arrow step there) shrinks to the place at its start.
+    GpsTextSelectChar(txtBox, +1, L.lSep1, L.lSep2, L.lSep3);
+    if (txtBox.SelStart() == L.iHemisphere) {
+        const int iUpper = KeyAscii >= 'a' && KeyAscii <= 'z' ? KeyAscii - 'a' + 'A' : KeyAscii;
+        KeyAscii = iUpper == L.cPositive || iUpper == L.cNegative ? iUpper : 0;
+    } else if (KeyAscii < '0' || KeyAscii > '9') {
+        KeyAscii = 0;
+    }
+    // Typing the character already there changes no text, so no change handling moves
+    // the cursor on: do it here, as it would.
+    if (KeyAscii != 0 && txtBox.SelText() == QString(QChar(KeyAscii))) {
+        KeyAscii = 0;
+        txtBox.SetSelStart(txtBox.SelStart() + 1);
+        GpsTextSelectChar(txtBox, +1, L.lSep1, L.lSep2, L.lSep3);
+    }
+}
+
+void frmMain::txtGpsLat_Change()
+{
+    GpsTextSelectChar(*txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
+    LatitudeFromString(txtGpsLat->Text(), m_dGpsLatitude, false);
+}
+
+void frmMain::txtGpsLon_Change()
+{
+    GpsTextSelectChar(*txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
+    LongitudeFromString(txtGpsLon->Text(), m_dGpsLongitude, false);
+}
+
+void frmMain::txtGpsLat_Click()
+{
+    GpsTextSelectChar(*txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
+}
+
+void frmMain::txtGpsLon_Click()
+{
+    GpsTextSelectChar(*txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
+}
+
+void frmMain::txtGpsLat_KeyDown(int& KeyCode, int /*Shift*/) { GpsTextKeyDown(*txtGpsLat, true, KeyCode); }
+void frmMain::txtGpsLon_KeyDown(int& KeyCode, int /*Shift*/) { GpsTextKeyDown(*txtGpsLon, false, KeyCode); }
+void frmMain::txtGpsLat_KeyPress(int& KeyAscii) { GpsTextKeyPress(*txtGpsLat, true, KeyAscii); }
+void frmMain::txtGpsLon_KeyPress(int& KeyAscii) { GpsTextKeyPress(*txtGpsLon, false, KeyAscii); }
