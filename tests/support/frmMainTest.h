@@ -112,6 +112,9 @@ public:
     MARVOLT_MEMBER(chkTargetTrack)
     MARVOLT_MEMBER(cmbTargetDetail)
     MARVOLT_MEMBER(grdTargetData)
+    MARVOLT_CALL(grdTargetData_Click)
+    MARVOLT_CALL(grdTargetData_DblClick)
+    MARVOLT_CALL(grdTargetData_MouseMove)
     // ---- reference
     MARVOLT_MEMBER(pctDiagram)
     MARVOLT_MEMBER(LnArrow)
