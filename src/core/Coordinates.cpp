@@ -1,5 +1,7 @@
 #include "core/Coordinates.h"
 
+#include "core/Decimal.h"
+
 #include "core/Format.h"
 
 #include <cmath>
@@ -23,36 +25,9 @@ QString CoordinateToString(double dValue, const char* sDegreesPicture, QChar cNe
     return s;
 }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 // A plain decimal number with optional surrounding blanks: [blanks][+|-]digits[.digits][blanks],
 // at least one digit. Always a full stop, never the locale.
-bool ReadDecimal(QStringView s, double& dValue)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    const QStringView t = s.mid(b, e - b);
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    bool bDigits = false, bPoint = false;
-    for (; i < t.size(); ++i) {
-        if (t[i] >= u'0' && t[i] <= u'9')
-            bDigits = true;
-        else if (t[i] == u'.' && !bPoint)
-            bPoint = true;
-        else
-            return false;
-    }
-    if (!bDigits)
-        return false;
-    bool bOk = false;
-    dValue = t.toDouble(&bOk); // C locale
-    return bOk && std::isfinite(dValue);
-}
 
 CoordinateRead CoordinateFromString(QStringView s, QChar cNegative, const char* sName)
 {
@@ -67,8 +42,8 @@ CoordinateRead CoordinateFromString(QStringView s, QChar cNegative, const char* 
         q = s.indexOf(u'\'', p + 1);
         if (q < 0)
             q = s.indexOf(u' ', p + 1);
-        bOk = q >= 0 && ReadDecimal(s.first(p), dDegrees)
-              && ReadDecimal(s.mid(p + 1, q - p - 1), dMinutes);
+        bOk = q >= 0 && ParseDecimal(s.first(p), dDegrees)
+              && ParseDecimal(s.mid(p + 1, q - p - 1), dMinutes);
     }
     if (!bOk) {
         r.sError = QStringLiteral("Unable for decode %1 ").arg(QLatin1String(sName));
