@@ -25,10 +25,6 @@ QString CoordinateToString(double dValue, const char* sDegreesPicture, QChar cNe
     return s;
 }
 
-
-// A plain decimal number with optional surrounding blanks: [blanks][+|-]digits[.digits][blanks],
-// at least one digit. Always a full stop, never the locale.
-
 CoordinateRead CoordinateFromString(QStringView s, QChar cNegative, const char* sName)
 {
     CoordinateRead r;
