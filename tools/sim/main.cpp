@@ -1,0 +1,196 @@
+// marvolt-sim: AIS traffic, receiver status reports and a GPS, for the monitor to show.
+//
+//   marvolt-sim --pty                      a pseudo-terminal to give the monitor as port #1
+//   marvolt-sim --device /dev/ttyUSB0      a serial line
+//   marvolt-sim --record demo.txt --duration 600 --seed 1 --start 2026-01-01T12:00:00
+//   marvolt-sim                            standard output
+
+#include "sim/Live.h"
+#include "sim/Record.h"
+#include "sim/Traffic.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int Fail(const QString& sMessage)
+{
+    std::fprintf(stderr, "marvolt-sim: %s\n", qPrintable(sMessage));
+    return 2;
+}
+
+bool ReadNumber(const QCommandLineParser& parser, const QString& sName, double dLow, double dHigh,
+                double& dValue, QString& sError)
+{
+    if (!parser.isSet(sName))
+        return true;
+    bool bOk = false;
+    const double d = parser.value(sName).toDouble(&bOk);
+    if (!bOk || d < dLow || d > dHigh) {
+        sError = QStringLiteral("--%1 wants a number from %2 to %3, not \"%4\"")
+                     .arg(sName)
+                     .arg(dLow, 0, 'g', 12)
+                     .arg(dHigh, 0, 'g', 12)
+                     .arg(parser.value(sName));
+        return false;
+    }
+    dValue = d;
+    return true;
+}
+
+int RunRecord(sim::Traffic& traffic, const QString& sPath, const sim::LiveLimits& limits)
+{
+    QFile file(sPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Fail(QStringLiteral("%1: %2").arg(sPath, file.errorString()));
+    sim::RecordWriter writer(file, traffic.Settings().dtStart);
+    std::vector<sim::Line> lines;
+    std::int64_t iWritten = 0;
+    bool bMore = true;
+    while (bMore && !sim::StopRequested()) {
+        if (limits.iDurationMs >= 0 && traffic.NextMs() >= limits.iDurationMs)
+            break;
+        lines.clear();
+        traffic.Step(lines);
+        for (const sim::Line& line : lines) {
+            if (limits.iLines >= 0 && iWritten >= limits.iLines) {
+                bMore = false;
+                break;
+            }
+            if (!line.Sent())
+                continue;
+            if (!writer.Write(line))
+                return Fail(QStringLiteral("%1: %2").arg(sPath, file.errorString()));
+            ++iWritten;
+        }
+    }
+    file.close();
+    std::fprintf(stderr, "marvolt-sim: %lld lines, %lld s simulated, in %s\n",
+                 static_cast<long long>(iWritten), static_cast<long long>(traffic.NextMs() / 1000),
+                 qPrintable(sPath));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("marvolt-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "AIS traffic simulator for Marvolt: class A and B vessels, a base station, aids to\n"
+        "navigation, NASA AIS Engine status reports ($PNMLS) and a GPS (GLL, RMC).\n"
+        "Output: --pty, --device PATH, --record FILE, or standard output."));
+    parser.addHelpOption();
+    const QList<QCommandLineOption> options = {
+        {QStringLiteral("vessels"), QStringLiteral("Number of vessels, class A and B (default 20)."),
+         QStringLiteral("N"), QStringLiteral("20")},
+        {QStringLiteral("aids"), QStringLiteral("Number of aids to navigation (default 3)."), QStringLiteral("N"),
+         QStringLiteral("3")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the traffic; the same seed gives the same output (default 1)."),
+         QStringLiteral("S"), QStringLiteral("1")},
+        {QStringLiteral("faults"),
+         QStringLiteral("Share of spoiled lines, 0 to 1: bad checksums, short lines, lost first parts, "
+                        "LF-only line ends (default 0)."),
+         QStringLiteral("RATE"), QStringLiteral("0")},
+        {QStringLiteral("lat"), QStringLiteral("Own latitude, decimal degrees, north positive (default 49.25)."),
+         QStringLiteral("DEG")},
+        {QStringLiteral("lon"), QStringLiteral("Own longitude, decimal degrees, east positive (default -123.55)."),
+         QStringLiteral("DEG")},
+        {QStringLiteral("radius"), QStringLiteral("Nautical miles the vessels keep to around the own position (default 12)."),
+         QStringLiteral("NM")},
+        {QStringLiteral("baud"),
+         QStringLiteral("Line speed the live output is paced to; 0 for real time without a line limit (default 38400)."),
+         QStringLiteral("B"), QStringLiteral("38400")},
+        {QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal and stream into it; prints its path.")},
+        {QStringLiteral("device"), QStringLiteral("Stream into a serial device."), QStringLiteral("PATH")},
+        {QStringLiteral("record"), QStringLiteral("Write a record file for playback, as fast as possible."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("duration"), QStringLiteral("Stop after this much simulated time."), QStringLiteral("SECONDS")},
+        {QStringLiteral("sentences"), QStringLiteral("Stop after this many lines."), QStringLiteral("N")},
+        {QStringLiteral("start"),
+         QStringLiteral("Simulated start, yyyy-MM-ddTHH:mm:ss in local time (or with Z or an offset); default now."),
+         QStringLiteral("TIME")},
+    };
+    parser.addOptions(options);
+    parser.process(app);
+
+    sim::Options opts;
+    QString sError;
+    double dVessels = 20, dAids = 3, dFaults = 0, dBaud = 38400, dSeed = 1;
+    double dDuration = -1, dSentences = -1;
+    if (!ReadNumber(parser, QStringLiteral("vessels"), 0, 100000, dVessels, sError)
+        || !ReadNumber(parser, QStringLiteral("aids"), 0, 1000, dAids, sError)
+        || !ReadNumber(parser, QStringLiteral("faults"), 0, 1, dFaults, sError)
+        || !ReadNumber(parser, QStringLiteral("lat"), -80, 80, opts.dLatitude, sError)
+        || !ReadNumber(parser, QStringLiteral("lon"), -180, 180, opts.dLongitude, sError)
+        || !ReadNumber(parser, QStringLiteral("radius"), 0.1, 200, opts.dRadius, sError)
+        || !ReadNumber(parser, QStringLiteral("baud"), 0, 4000000, dBaud, sError)
+        || !ReadNumber(parser, QStringLiteral("seed"), 0, 9007199254740992.0, dSeed, sError)
+        || !ReadNumber(parser, QStringLiteral("duration"), 0, 1e9, dDuration, sError)
+        || !ReadNumber(parser, QStringLiteral("sentences"), 0, 1e12, dSentences, sError))
+        return Fail(sError);
+    opts.iVessels = int(dVessels);
+    opts.iAids = int(dAids);
+    opts.dFaults = dFaults;
+    opts.uSeed = std::uint64_t(dSeed);
+    if (parser.isSet(QStringLiteral("start"))) {
+        opts.dtStart = QDateTime::fromString(parser.value(QStringLiteral("start")), Qt::ISODate);
+        if (!opts.dtStart.isValid())
+            return Fail(QStringLiteral("--start wants yyyy-MM-ddTHH:mm:ss, not \"%1\"")
+                            .arg(parser.value(QStringLiteral("start"))));
+    } else {
+        opts.dtStart = QDateTime::currentDateTime();
+    }
+    opts.dtStart.setTime(QTime(opts.dtStart.time().hour(), opts.dtStart.time().minute(),
+                               opts.dtStart.time().second()));
+
+    sim::LiveLimits limits;
+    if (dDuration >= 0)
+        limits.iDurationMs = std::int64_t(dDuration * 1000);
+    if (dSentences >= 0)
+        limits.iLines = std::int64_t(dSentences);
+
+    const int iOutputs = int(parser.isSet(QStringLiteral("pty"))) + int(parser.isSet(QStringLiteral("device")))
+                         + int(parser.isSet(QStringLiteral("record")));
+    if (iOutputs > 1)
+        return Fail(QStringLiteral("give one of --pty, --device and --record"));
+
+    sim::InstallStopSignals();
+    sim::Traffic traffic(opts);
+
+    if (parser.isSet(QStringLiteral("record"))) {
+        if (limits.iDurationMs < 0 && limits.iLines < 0)
+            return Fail(QStringLiteral("--record needs --duration or --sentences"));
+        return RunRecord(traffic, parser.value(QStringLiteral("record")), limits);
+    }
+
+    sim::LiveTarget target;
+    if (parser.isSet(QStringLiteral("pty"))) {
+        QString sPath;
+        if (!sim::OpenPty(target, sPath, sError))
+            return Fail(sError);
+        std::printf("%s\n", qPrintable(sPath));
+        std::printf("Give %s as port #1 in Marvolt (settings %d,n,8,1); stop with Ctrl+C.\n", qPrintable(sPath),
+                    int(dBaud > 0 ? dBaud : 38400));
+        std::fflush(stdout);
+    } else if (parser.isSet(QStringLiteral("device"))) {
+        if (!sim::OpenDevice(parser.value(QStringLiteral("device")), int(dBaud), target, sError))
+            return Fail(sError);
+    } else {
+        target.iWriteFd = STDOUT_FILENO;
+    }
+    const int iCode = sim::RunLive(traffic, target, int(dBaud), limits);
+    if (target.iWriteFd != STDOUT_FILENO)
+        ::close(target.iWriteFd);
+    if (target.iHeldSlaveFd >= 0)
+        ::close(target.iHeldSlaveFd);
+    return iCode;
+}
