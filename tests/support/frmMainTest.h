@@ -135,8 +135,6 @@ public:
     MARVOLT_MEMBER(m_dPlaybackStart)
     MARVOLT_MEMBER(m_dPlaybackFirst)
     MARVOLT_CALL(OutputRmc)
-    MARVOLT_CALL(OutputData)
-    MARVOLT_CALL(MSCommOutput_OnComm)
     MARVOLT_CALL(RecordStart)
     MARVOLT_CALL(PlaybackStart)
     MARVOLT_CALL(PlaybackReadLine)
