@@ -75,6 +75,8 @@ void frmMain::LogAppend(platform::ListBox& list, const QString& sLine, bool bChe
     if (bChecked)
         list.SetSelected(iLast, true);
     list.SetListIndex(iLast);
+    if (m_logObserver)
+        m_logObserver(list, sLine, bChecked);
 }
 
 void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
@@ -115,6 +117,8 @@ void frmMain::tmrComm_Timer()
 void frmMain::tmrTime_Timer()
 {
     StatusBar->SetPanelText(5, core::FormatTime(platform::Clock::Now()));
+    if (m_bPlayback)
+        PlaybackStep(0);
 }
 
 QString frmMain::NmeaChecksum(const QString& sSentence) const { return core::NmeaChecksum(sSentence); }

@@ -44,6 +44,8 @@ bool CheckValue(const QString& sText, int& iValue)
 
 QString frmMain::ProfilePath()
 {
+    if (s_sProfileOverride)
+        return *s_sProfileOverride;
     // Beside the executable, named after it: marvolt -> marvolt.Ini.
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     const QString sBeside = QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".Ini"));

@@ -50,6 +50,7 @@ void frmMain::ConnectEvents()
                 grdTargetData_MouseMove(iButton, iShift, static_cast<float>(dX), static_cast<float>(dY));
             });
     ConnectPositionEvents();
+    ConnectReceiverCommands();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

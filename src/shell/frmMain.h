@@ -8,7 +8,11 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -72,6 +76,7 @@ protected:
 
 private:
     friend class frmMainTest;
+    friend class ReplayDriver;
 
     // ---- composition (src/shell/frmMainCompose.cpp)
     void ComposeWindow();
@@ -101,6 +106,9 @@ private:
 
     // ---- settings profile (src/shell/Profile.cpp)
     static QString ProfilePath();
+    // When set, windows made from now on read this profile in place of ProfilePath();
+    // an empty text reads none (the design values). Set by the replay tool.
+    static inline std::optional<QString> s_sProfileOverride;
     void ProfileLoad();
     void ProfileSave();
     void ProfileWriteAll(core::ProfileFile& profile) const;
@@ -134,10 +142,22 @@ private:
     void RxNasaDecode(short Index);
     void OutputRmc();
 
-    // ---- recording and playback (src/recording)
+    // ---- output, recording, playback (src/output, src/recording)
     void RecordWriteLine(const QDateTime& dTime, const QString& sLine);
+    void RecordWriteFailed(const QString& sDescription);
     void RecordStart();
     void PlaybackStart(bool bBurst);
+    bool PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError);
+    bool PlaybackReadLine(short Index);
+    void PlaybackStep(short Index);
+    void PlaybackBurst(short Index);
+
+    // ---- receiver commands (src/receiver)
+    void ConnectReceiverCommands();
+    void cmdRxNasaChannel_Click();
+    void cmdRxNasaInterval_Click();
+    void RxNasaSend(short Index, const QString& sLine);
+    void Delay(double dSeconds);
 
     // ---- target table and view (src/targets)
     void TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage);
@@ -255,6 +275,9 @@ private:
     std::array<bool, 2> m_bCommAis{};
     // A write to the output port failed during this run (reported once).
     bool m_bOutputFailed = false;
+    // Sees every line appended to a log list, as it is appended (the replay tool, tests);
+    // empty in the window.
+    std::function<void(const platform::ListBox& list, const QString& sLine, bool bChecked)> m_logObserver;
 
     // ==== target table: latest message number and row, sort keys (elements 1 and 2)
     qint32 m_lTargetMessage = 0;
@@ -296,4 +319,22 @@ private:
     bool m_bPlayback = false;
     bool m_bPlaybackBurst = false;
     QFile m_iDataFile;
+    // Real-time pacing: local time the first line was read, and that line's time stamp.
+    QDateTime m_dPlaybackStart;
+    QDateTime m_dPlaybackFirst;
+    // The playback file holds plain NMEA lines, stamped with the time they are read
+    // (the replay tool's --nmea), not record lines.
+    bool m_bPlaybackNmea = false;
+    // Line number of the last line read from the playback file (1 = first).
+    qint64 m_lPlaybackLine = 0;
+    // The time stamp text and value of the last record line read: lines of the same
+    // second share one conversion.
+    QString m_sPlaybackStampText;
+    QDateTime m_dPlaybackStamp;
+
+    // ==== receiver commands
+    // Commands waiting while another is being sent (port, whole line), and whether a send
+    // is in progress; a Set click during a send queues behind it.
+    std::deque<std::pair<short, QString>> m_rxNasaQueue;
+    bool m_bRxNasaSending = false;
 };

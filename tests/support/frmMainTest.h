@@ -137,4 +137,16 @@ public:
     MARVOLT_MEMBER(txtOutputSettings)
     MARVOLT_MEMBER(chkOutputRMC)
     MARVOLT_MEMBER(lstOutputData)
+    // ---- output, recording, playback, commands
+    MARVOLT_MEMBER(m_logObserver)
+    MARVOLT_MEMBER(m_dPlaybackStart)
+    MARVOLT_MEMBER(m_dPlaybackFirst)
+    MARVOLT_CALL(OutputRmc)
+    MARVOLT_CALL(RecordStart)
+    MARVOLT_CALL(PlaybackStart)
+    MARVOLT_CALL(PlaybackReadLine)
+    MARVOLT_CALL(PlaybackStep)
+    MARVOLT_CALL(PlaybackBurst)
+    MARVOLT_CALL(RxNasaSend)
+    MARVOLT_CALL(Delay)
 };

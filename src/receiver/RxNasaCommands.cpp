@@ -1,0 +1,116 @@
+// Commands to the NASA AIS Engine on input port #1: the receive channel ("$PNMLC") and
+// the threshold setting interval ("$PNMLT"), sent one character at a time.
+#include "shell/frmMain.h"
+
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+// A whole number from 0 to 255 in decimal digits, blanks around it allowed: "3", " 7 ",
+// "007". Signs, decimals and anything else do not read.
+bool ReadByteValue(const QString& sText, int& iValue)
+{
+    const QString s = sText.trimmed();
+    if (s.isEmpty())
+        return false;
+    int v = 0;
+    for (const QChar c : s) {
+        if (c < QChar('0') || c > QChar('9'))
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+        if (v > 255)
+            return false;
+    }
+    iValue = v;
+    return true;
+}
+
+constexpr double kSecondsPerDay = 86400.0;
+} // namespace
+
+void frmMain::ConnectReceiverCommands()
+{
+    connect(cmdRxNasaChannel.get(), &platform::CommandButton::Click, this, &frmMain::cmdRxNasaChannel_Click);
+    connect(cmdRxNasaInterval.get(), &platform::CommandButton::Click, this, &frmMain::cmdRxNasaInterval_Click);
+}
+
+// "$PNMLC," and the channel text exactly as typed (A = channel 1, B = channel 2,
+// S = alternate): channel S gives $PNMLC,S*23.
+void frmMain::cmdRxNasaChannel_Click()
+{
+    QString s = QStringLiteral("$PNMLC,") + txtRxNasaChannel->Text();
+    s += QChar('*') + NmeaChecksum(s) + QStringLiteral("\r\n");
+    RxNasaSend(0, s);
+}
+
+// "$PNMLT," and the interval in seconds as one raw byte, not as digits: interval 3 gives
+// $PNMLT, 0x03 *64, 13 bytes with CR LF.
+void frmMain::cmdRxNasaInterval_Click()
+{
+    int iInterval = 0;
+    if (!ReadByteValue(txtRxNasaInterval->Text(), iInterval)) {
+        StatusBar->SetPanelText(2, QStringLiteral("Interval must be a whole number from 0 to 255"));
+        return;
+    }
+    QString s = QStringLiteral("$PNMLT,") + QChar(static_cast<char16_t>(iInterval));
+    s += QChar('*') + NmeaChecksum(s) + QStringLiteral("\r\n");
+    RxNasaSend(0, s);
+}
+
+// One character, then a pause of 10 ms, so the engine's receive buffer keeps up. The pause
+// runs the event loop: input is still handled, and a Set click meanwhile queues its command
+// behind this one, so two commands never interleave on the wire. A failed write (port not
+// open, write error) shows its description in panel 2 and stops the run; waiting commands
+// are dropped.
+void frmMain::RxNasaSend(short Index, const QString& sLine)
+{
+    m_rxNasaQueue.emplace_back(Index, sLine);
+    if (m_bRxNasaSending)
+        return;
+    m_bRxNasaSending = true;
+    while (!m_rxNasaQueue.empty()) {
+        const auto [iPort, sCommand] = m_rxNasaQueue.front();
+        m_rxNasaQueue.pop_front();
+        for (const QChar c : sCommand) {
+            try {
+                MSComm[iPort]->Output(QString(c));
+            } catch (const platform::CommError& e) {
+                m_rxNasaQueue.clear();
+                m_bRxNasaSending = false;
+                StatusBar->SetPanelText(2, e.Description());
+                CommStop();
+                return;
+            }
+            Delay(0.01);
+        }
+    }
+    m_bRxNasaSending = false;
+}
+
+// Waits dSeconds on the seconds-since-midnight clock while the event loop handles what
+// comes in. The clock restarts at midnight, and a clock set back makes the reading jump
+// back: either way the wait ends, never lasting more than dSeconds of the clock.
+void frmMain::Delay(double dSeconds)
+{
+    const double dStart = platform::Clock::Timer();
+    auto passed = [dStart] {
+        double d = platform::Clock::Timer() - dStart;
+        if (d < 0)
+            d += kSecondsPerDay;
+        return d;
+    };
+    if (passed() >= dSeconds)
+        return;
+    // Wakes the loop every millisecond so that it sleeps between events instead of spinning.
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(1);
+    while (passed() < dSeconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}

@@ -1,0 +1,181 @@
+// Playback of a record file through the input path of port #1 (index 0): in real time,
+// paced by the one-second tick of tmrTime, or in one burst.
+#include "shell/frmMain.h"
+
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
+#include "recording/RecordLine.h"
+
+#include <QCoreApplication>
+
+namespace {
+// A tick may come a little early or late; a line is due at the tick nearest to its second.
+constexpr qint64 kTickSlackMs = 500;
+
+// The line without its line end (LF, CR LF).
+void StripLineEnd(QByteArray& line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+}
+} // namespace
+
+void frmMain::PlaybackStart(bool bBurst)
+{
+    if (bBurst && chkOutputEnabled->Value() == 1) {
+        platform::MsgBox(this, QStringLiteral("Comm Output is not available with Burst Playback"));
+        Toolbar->SetButtonValue(QStringLiteral("Playback Burst"), 0);
+        return;
+    }
+    cdlComm->Flags = platform::FileDialog::cdlOFNFileMustExist;
+    cdlComm->DialogTitle = windowTitle() + QStringLiteral(" - Open");
+    cdlComm->InitDir = QCoreApplication::applicationDirPath();
+    if (!cdlComm->ShowOpen(this) || !PlaybackBegin(cdlComm->FileName, cdlComm->FileTitle, bBurst, false, nullptr)) {
+        Toolbar->SetButtonValue(QStringLiteral("Playback"), 0);
+        Toolbar->SetButtonValue(QStringLiteral("Playback Burst"), 0);
+    }
+}
+
+// Opens sPath for playback and starts it; a burst has played the whole file when this
+// returns. False, with nothing changed and the reason in *psError, when the file cannot
+// be opened. bNmea: the file holds plain NMEA lines (see m_bPlaybackNmea).
+bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea,
+                            QString* psError)
+{
+    if (m_iDataFile.isOpen())
+        m_iDataFile.close();
+    m_iDataFile.setFileName(sPath);
+    if (!m_iDataFile.open(QIODevice::ReadOnly)) {
+        if (psError)
+            *psError = m_iDataFile.errorString();
+        return false;
+    }
+    m_bPlaybackNmea = bNmea;
+    m_lPlaybackLine = 0;
+    m_sPlaybackStampText.clear();
+
+    setWindowTitle(QStringLiteral("Marvolt - ") + sFileTitle);
+    Toolbar->SetButtonEnabled(QStringLiteral("Start"), false);
+    Toolbar->SetButtonEnabled(QStringLiteral("Stop"), true);
+    Toolbar->SetButtonValue(QStringLiteral("Stop"), 0);
+    DisplayClear();
+    Toolbar->SetButtonEnabled(QStringLiteral("Playback"), false);
+    Toolbar->SetButtonEnabled(QStringLiteral("Playback Burst"), false);
+    StatusBar->SetPanelText(1, QStringLiteral("Playback"));
+    // Port 0 starts afresh in both modes: no status report may attach to a message of an
+    // earlier run.
+    m_bCommAis[0] = false;
+    m_bCommReceived[0] = false;
+    m_sCommBuffer[0].clear();
+    m_lCommSeconds[0] = 0;
+    m_bOutputFailed = false;
+
+    if (bBurst) {
+        Toolbar->SetButtonValue(QStringLiteral("Playback Burst"), 1);
+        m_bPlaybackBurst = true;
+        PlaybackBurst(0);
+        return true;
+    }
+    Toolbar->SetButtonValue(QStringLiteral("Playback"), 1);
+    m_bPlayback = true;
+    tmrComm->SetEnabled(true);
+    if (chkOutputEnabled->Value() == 1) {
+        try {
+            MSCommOutput->SetCommPort(txtOutputPort->Text());
+            MSCommOutput->SetSettings(txtOutputSettings->Text());
+            MSCommOutput->SetPortOpen(true);
+        } catch (const platform::CommError& e) {
+            StatusBar->SetPanelText(2, QStringLiteral("Output Comm - ") + e.Description());
+            CommStop();
+        }
+    }
+    return true;
+}
+
+bool frmMain::PlaybackReadLine(short Index)
+{
+    for (;;) {
+        if (m_iDataFile.atEnd()) {
+            CommStop();
+            StatusBar->SetPanelText(1, QStringLiteral("Done"));
+            return false;
+        }
+        QByteArray raw = m_iDataFile.readLine();
+        if (raw.isEmpty() && m_iDataFile.error() != QFileDevice::NoError) {
+            const QString sError = m_iDataFile.errorString();
+            CommStop();
+            StatusBar->SetPanelText(2, QStringLiteral("Playback - ") + sError);
+            return false;
+        }
+        ++m_lPlaybackLine;
+        StripLineEnd(raw);
+
+        if (m_bPlaybackNmea) {
+            if (raw.startsWith('#'))
+                continue;
+            m_dCommTime[Index] = platform::Clock::Now();
+            m_sCommBuffer[Index] = QString::fromLatin1(raw);
+            return true;
+        }
+
+        const QString sLine = QString::fromLatin1(raw);
+        const QStringView sStamp = QStringView(sLine).left(19);
+        if (sStamp != m_sPlaybackStampText) {
+            QDateTime dt;
+            if (!recording::ParseRecordStamp(sLine, dt)) {
+                CommStop();
+                StatusBar->SetPanelText(2, QStringLiteral("Playback - Line %1: \"%2\" is not a date and time "
+                                                          "(mm/dd/yyyy hh:nn:ss)")
+                                               .arg(m_lPlaybackLine)
+                                               .arg(sStamp));
+                return false;
+            }
+            m_sPlaybackStampText = sStamp.toString();
+            m_dPlaybackStamp = dt;
+        }
+        m_dCommTime[Index] = m_dPlaybackStamp;
+        m_sCommBuffer[Index] = recording::RecordSentence(sLine).toString();
+        return true;
+    }
+}
+
+// Each line is due when the time since the first line was read has reached its time stamp
+// minus the first line's; every line is measured from the same start, so the pace does not
+// drift. A line stamped before the first line is due at once.
+void frmMain::PlaybackStep(short Index)
+{
+    if (m_lPlaybackLine == 0) {
+        m_dPlaybackStart = platform::Clock::Now();
+        if (!PlaybackReadLine(Index))
+            return;
+        m_dPlaybackFirst = m_dCommTime[Index];
+    }
+    for (;;) {
+        const qint64 msPassed = m_dPlaybackStart.msecsTo(platform::Clock::Now());
+        const qint64 msDue = m_dPlaybackFirst.msecsTo(m_dCommTime[Index]);
+        if (msPassed + kTickSlackMs < msDue)
+            return;
+        NmeaProcess(Index);
+        m_bCommReceived[Index] = true;
+        if (!m_bPlayback || !PlaybackReadLine(Index))
+            return;
+    }
+}
+
+// The whole file at once: no waiting and no other events in between; the window shows
+// the result when the burst is done.
+void frmMain::PlaybackBurst(short Index)
+{
+    setCursor(Qt::WaitCursor);
+    while (m_bPlaybackBurst && PlaybackReadLine(Index)) {
+        NmeaProcess(Index);
+        m_bCommReceived[Index] = true;
+    }
+    unsetCursor();
+}

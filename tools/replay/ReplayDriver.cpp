@@ -1,0 +1,206 @@
+#include "ReplayDriver.h"
+
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
+#include "platform/TextBox.h"
+#include "shell/frmMain.h"
+
+#include <QFileInfo>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--nmea] [--quiet] FILE";
+
+namespace {
+// Records are gathered and written in blocks.
+constexpr size_t kFlushBytes = 64 * 1024;
+
+void Append(std::string& s, const QString& sText)
+{
+    const QByteArray utf8 = sText.toUtf8();
+    s.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+// A grid row is shown unless its height is 0; a grid without row heights shows every row.
+template <typename Grid>
+auto RowShown(const Grid& grid, long iRow, int) -> decltype(grid.RowHeight(iRow), bool())
+{
+    return grid.RowHeight(iRow) != 0;
+}
+template <typename Grid>
+bool RowShown(const Grid&, long, ...)
+{
+    return true;
+}
+} // namespace
+
+bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString* psError)
+{
+    psError->clear();
+    bool bFile = false;
+    for (int i = 0; i < argc; ++i) {
+        const QString sArg = QString::fromLocal8Bit(argv[i]);
+        if (sArg == QLatin1String("--help") || sArg == QLatin1String("-h"))
+            return false;
+        if (sArg == QLatin1String("--profile")) {
+            if (i + 1 >= argc) {
+                *psError = QStringLiteral("--profile needs a file");
+                return false;
+            }
+            options.sProfile = QString::fromLocal8Bit(argv[++i]);
+        } else if (sArg == QLatin1String("--nmea")) {
+            options.bNmea = true;
+        } else if (sArg == QLatin1String("--quiet")) {
+            options.bQuiet = true;
+        } else if (sArg.startsWith(QChar('-')) && sArg.size() > 1) {
+            *psError = QStringLiteral("unknown option %1").arg(sArg);
+            return false;
+        } else if (bFile) {
+            *psError = QStringLiteral("one file only, %1 is a second").arg(sArg);
+            return false;
+        } else {
+            options.sFile = sArg;
+            bFile = true;
+        }
+    }
+    if (!bFile) {
+        *psError = QStringLiteral("no file to play");
+        return false;
+    }
+    return true;
+}
+
+ReplayDriver::ReplayDriver(const ReplayOptions& options, std::FILE* out, std::FILE* err)
+    : m_options(options), m_out(out), m_err(err)
+{
+}
+
+void ReplayDriver::Record(const std::string& sRecord)
+{
+    m_buffer += sRecord;
+    m_buffer += '\n';
+    if (m_buffer.size() >= kFlushBytes) {
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
+        m_buffer.clear();
+    }
+}
+
+void ReplayDriver::FlushMessageBoxes()
+{
+    for (const QString& sText : platform::MessageBoxLog::Take()) {
+        std::string s = "MsgBox\t";
+        Append(s, sText);
+        Record(s);
+    }
+}
+
+const char* ReplayDriver::ListName(frmMain& w, const platform::ListBox& list) const
+{
+    const std::pair<const platform::ListBox*, const char*> names[] = {
+        {w.lstCommData[0].get(), "lstCommData(0)"}, {w.lstCommData[1].get(), "lstCommData(1)"},
+        {w.lstAisData.get(), "lstAisData"},         {w.lstGpsData.get(), "lstGpsData"},
+        {w.lstRxData.get(), "lstRxData"},           {w.lstOutputData.get(), "lstOutputData"}};
+    for (const auto& [p, sName] : names)
+        if (p == &list)
+            return sName;
+    return "lst?";
+}
+
+void ReplayDriver::PrintEnd(frmMain& w)
+{
+    const std::pair<const platform::FlexGrid*, const char*> grids[] = {{w.grdTargetData.get(), "grdTargetData"},
+                                                                       {w.grdMessageData.get(), "grdMessageData"}};
+    for (const auto& [grid, sName] : grids) {
+        for (long r = 0; r < grid->Rows(); ++r) {
+            std::string s = sName;
+            s += '\t' + std::to_string(r) + '\t' + (RowShown(*grid, r, 0) ? '1' : '0');
+            for (long c = 0; c < grid->Cols(); ++c) {
+                s += '\t';
+                Append(s, grid->TextMatrix(r, c));
+            }
+            Record(s);
+        }
+    }
+    const platform::ComboBox& targets = *w.cmbTargetTarget;
+    for (int i = 0; i < targets.ListCount(); ++i) {
+        std::string s = "cmbTargetTarget\t" + std::to_string(i) + '\t';
+        Append(s, targets.List(i));
+        s += '\t' + std::to_string(targets.ItemData(i));
+        Record(s);
+    }
+    {
+        std::string s = "cmbTargetTarget\tText\t";
+        Append(s, targets.Text());
+        Record(s);
+    }
+    for (int i = 1; i <= 5; ++i) {
+        std::string s = "StatusBar\t" + std::to_string(i) + '\t';
+        Append(s, w.StatusBar->PanelText(i));
+        Record(s);
+    }
+    for (const auto& [box, sName] :
+         {std::pair{w.txtGpsLat.get(), "txtGpsLat"}, std::pair{w.txtGpsLon.get(), "txtGpsLon"}}) {
+        std::string s = sName;
+        s += '\t';
+        Append(s, box->Text());
+        Record(s);
+    }
+}
+
+int ReplayDriver::Run()
+{
+    const QFileInfo file(m_options.sFile);
+    QString sOpenError;
+    if (m_options.sProfile && !QFileInfo(*m_options.sProfile).isFile())
+        sOpenError = QStringLiteral("cannot read the profile %1").arg(*m_options.sProfile);
+    else if (file.isDir())
+        sOpenError = QStringLiteral("%1 is a folder, not a file").arg(m_options.sFile);
+    if (!sOpenError.isEmpty()) {
+        std::fprintf(m_err, "marvolt-replay: %s\n", sOpenError.toLocal8Bit().constData());
+        return 2;
+    }
+
+    // The window loads as it always does, with these settings in place of its profile;
+    // it is never closed, so nothing is written at exit.
+    frmMain::s_sProfileOverride = m_options.sProfile.value_or(QString());
+    platform::MessageBoxLog::Record(true);
+    frmMain w;
+    frmMain::s_sProfileOverride.reset();
+    platform::MessageBoxLog::Take(); // boxes of the load, if any, are not the playback's
+    w.chkOutputEnabled->SetValue(0);
+
+    if (!m_options.bQuiet) {
+        w.m_logObserver = [this, &w](const platform::ListBox& list, const QString& sLine, bool bChecked) {
+            FlushMessageBoxes();
+            std::string s = ListName(w, list);
+            s += bChecked ? "\t1\t" : "\t0\t";
+            Append(s, sLine);
+            Record(s);
+        };
+    }
+    if (!w.PlaybackBegin(m_options.sFile, file.fileName(), true, m_options.bNmea, &sOpenError)) {
+        std::fprintf(m_err, "marvolt-replay: cannot open %s: %s\n", m_options.sFile.toLocal8Bit().constData(),
+                     sOpenError.toLocal8Bit().constData());
+        return 2;
+    }
+    w.m_logObserver = nullptr;
+    if (m_options.bQuiet)
+        platform::MessageBoxLog::Take();
+    else
+        FlushMessageBoxes();
+    PrintEnd(w);
+    std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
+    m_buffer.clear();
+    std::fflush(m_out);
+    platform::MessageBoxLog::Record(false);
+
+    if (w.StatusBar->PanelText(1) == QLatin1String("Done"))
+        return 0;
+    std::fprintf(m_err, "%s\n", w.StatusBar->PanelText(2).toLocal8Bit().constData());
+    return 1;
+}

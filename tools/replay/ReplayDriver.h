@@ -1,0 +1,57 @@
+#pragma once
+// Plays a record file through a real main window, offscreen, as the "Playback Burst"
+// button does after its file dialog, and writes what the window received to a stream.
+//
+// Output: UTF-8, one record per line, fields separated by one TAB:
+//   lstCommData(0)<TAB>1<TAB>!AIVDM,...        a line appended to a log list (H 1: highlighted)
+//   MsgBox<TAB>text                            a message box
+// and when the playback has ended:
+//   grdTargetData<TAB>row<TAB>V<TAB>C0...      every row, header included (V 0: height 0)
+//   grdMessageData<TAB>row<TAB>V<TAB>C0<TAB>C1
+//   cmbTargetTarget<TAB>i<TAB>text<TAB>itemdata, then cmbTargetTarget<TAB>Text<TAB>edit text
+//   StatusBar<TAB>n<TAB>text                   panels 1 to 5
+//   txtGpsLat<TAB>text, txtGpsLon<TAB>text
+//
+// Needs a QApplication. Exit codes: 0 the end of the file was reached, 1 a bad line stopped
+// the playback (panel 2's text also goes to the error stream), 2 usage error or a file that
+// cannot be opened.
+
+#include <QString>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+class frmMain;
+namespace platform {
+class ListBox;
+}
+
+struct ReplayOptions {
+    std::optional<QString> sProfile; // settings; none: the design values
+    bool bNmea = false;              // plain NMEA lines, stamped with the current time
+    bool bQuiet = false;             // only the records of the ended playback
+    QString sFile;
+};
+
+// Reads the command line (without the program name). On a usage error returns false with
+// a one-line reason in *psError; "--help" returns false with an empty reason.
+bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString* psError);
+
+extern const char* const kReplayUsage;
+
+class ReplayDriver {
+public:
+    ReplayDriver(const ReplayOptions& options, std::FILE* out, std::FILE* err);
+    int Run();
+
+private:
+    void Record(const std::string& sRecord);
+    void FlushMessageBoxes();
+    void PrintEnd(frmMain& w);
+    const char* ListName(frmMain& w, const platform::ListBox& list) const;
+
+    ReplayOptions m_options;
+    std::FILE* m_out;
+    std::FILE* m_err;
+    std::string m_buffer;
+};
