@@ -3,6 +3,8 @@
 // Each subsystem's operations are defined in the .cpp files of its folder
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
+#include "core/AisPayload.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QMainWindow>
@@ -52,6 +54,11 @@ public:
 
     // Full path of the settings profile.
     QString m_sProfileFile;
+
+    // Inverse trigonometric functions, radians (see core/RangeBearing.h); Atan2 takes x first.
+    static double ArcSin(double x);
+    static double ArcCos(double x);
+    static double Atan2(double x, double y);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -144,15 +151,47 @@ private:
     void cmbTargetSort_Click();
     void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
 
-    // ---- statistics and reference tables
+    // ---- AIS decoding and statistics (src/ais)
+    void AisPayloadAppend(const QString& sSentence, short iCommaBefore, short iCommaAfter, core::AisBuffer& Buffer);
+    void AisDecodeMessage(short Index, const QString& sChannel);
+    void AisDecodePosition(const core::AisBuffer& Values);
+    void AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId);
+    void AisDecodeSog(const core::AisBuffer& Values, qint32 lMessageId);
+    void AisDecodeCourse(const core::AisBuffer& Values);
+    qint32 AisGetMmsi(const core::AisBuffer& Values) const;
+    QString AisGetRot(const core::AisBuffer& Values) const;
+    QString AisGetSog(const core::AisBuffer& Values) const;
+    QString AisGetCog(const core::AisBuffer& Values) const;
+    QString AisGetHeading(const core::AisBuffer& Values) const;
+    void AisGetLatitude(const core::AisBuffer& Values, double& dLatitude, QString& sLatitude) const;
+    void AisGetLongitude(const core::AisBuffer& Values, double& dLongitude, QString& sLongitude) const;
+    void RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2,
+                          double& dRange, double& dBearing) const;
+    void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
+                              double dTargetLongitude, QString& sRange, QString& sBearing) const;
     void MessageGridInit();
+    void MessageCount(qint32 lMessageId);
+    QString MessageName(qint32 lMessageId) const;
+    void MessageGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
+                           short iAlignment1);
+
+    // ---- reporting-rate table (src/reference)
     void SpecGridInit();
+    void SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
+                        short iAlignment1, const QString& sText2, short iAlignment2);
+
+    // ---- receiver status (src/receiver)
+    double RxNasaDbm(const QString& sLevel) const;
 
     // ---- reference views
     void TimingCalc();
 
     // ---- window layout (src/shell)
     void LayoutPass();
+
+    // ---- window metrics (src/shell)
+    // Width of a text in the main window's font, twips.
+    double TextWidth(const QString& sText) const;
 
     // ==== controls
     QSize m_frameExtra;          // outer minus inner window size, known once the window is shown
@@ -231,6 +270,24 @@ private:
     std::array<bool, 2> m_bCommAis{};
     // A write to the output port failed during this run (reported once).
     bool m_bOutputFailed = false;
+
+    // ==== AIS decoding: per input port the six-bit buffer and the message in progress
+    // (its sentence count, its sequential id, -1 when empty, and the number of the last
+    // sentence appended, 0 when no message is in progress); channel and reception time of
+    // the last decoded message.
+    struct AisMessageInProgress {
+        qint32 lSentenceCount = 0;
+        qint32 lSequenceId = -1;
+        qint32 lLastPart = 0;
+    };
+    std::array<core::AisBuffer, 2> m_AisBuffer{};
+    std::array<AisMessageInProgress, 2> m_AisInProgress{};
+    QString m_sLastAisChannel;
+    QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
+
+    // ==== own position: degrees, north and east positive, -999 when not known
+    double m_dGpsLatitude = 0.0;
+    double m_dGpsLongitude = 0.0;
 
     // ==== target table: latest message number and row, sort keys (elements 1 and 2)
     qint32 m_lTargetMessage = 0;

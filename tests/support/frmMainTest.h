@@ -96,6 +96,14 @@ public:
     // ---- ais
     MARVOLT_MEMBER(lstAisData)
     MARVOLT_MEMBER(grdMessageData)
+    MARVOLT_MEMBER(m_AisBuffer)
+    MARVOLT_MEMBER(m_AisInProgress)
+    MARVOLT_MEMBER(m_sLastAisChannel)
+    MARVOLT_MEMBER(m_dtLastAisTime)
+    MARVOLT_MEMBER(m_dGpsLatitude)
+    MARVOLT_MEMBER(m_dGpsLongitude)
+    MARVOLT_CALL(MessageName)
+    MARVOLT_CALL(TextWidth)
     // ---- position
     MARVOLT_MEMBER(txtGpsLat)
     MARVOLT_MEMBER(txtGpsLon)
