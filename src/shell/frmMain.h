@@ -3,6 +3,8 @@
 // Each subsystem's operations are defined in the .cpp files of its folder
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
+#include "core/AisPayload.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QMainWindow>
@@ -68,6 +70,10 @@ public:
     QString LongitudeToString(double dLongitude) const;
     bool LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError);
     bool LongitudeFromString(const QString& sLongitude, double& dLongitude, bool bDisplayError);
+    // Inverse trigonometric functions, radians (see core/RangeBearing.h); Atan2 takes x first.
+    static double ArcSin(double x);
+    static double ArcCos(double x);
+    static double Atan2(double x, double y);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -183,8 +189,37 @@ private:
     void grdTargetData_MouseMove(int Button, int Shift, float X, float Y);
 
     // ---- statistics and reference tables
+    // ---- AIS decoding and statistics (src/ais)
+    void AisPayloadAppend(const QString& sSentence, short iCommaBefore, short iCommaAfter, core::AisBuffer& Buffer);
+    void AisDecodeMessage(short Index, const QString& sChannel);
+    void AisDecodePosition(const core::AisBuffer& Values);
+    void AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId);
+    void AisDecodeSog(const core::AisBuffer& Values, qint32 lMessageId);
+    void AisDecodeCourse(const core::AisBuffer& Values);
+    qint32 AisGetMmsi(const core::AisBuffer& Values) const;
+    QString AisGetRot(const core::AisBuffer& Values) const;
+    QString AisGetSog(const core::AisBuffer& Values) const;
+    QString AisGetCog(const core::AisBuffer& Values) const;
+    QString AisGetHeading(const core::AisBuffer& Values) const;
+    void AisGetLatitude(const core::AisBuffer& Values, double& dLatitude, QString& sLatitude) const;
+    void AisGetLongitude(const core::AisBuffer& Values, double& dLongitude, QString& sLongitude) const;
+    void RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2,
+                          double& dRange, double& dBearing) const;
+    void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
+                              double dTargetLongitude, QString& sRange, QString& sBearing) const;
     void MessageGridInit();
+    void MessageCount(qint32 lMessageId);
+    QString MessageName(qint32 lMessageId) const;
+    void MessageGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
+                           short iAlignment1);
+
+    // ---- reporting-rate table (src/reference)
     void SpecGridInit();
+    void SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
+                        short iAlignment1, const QString& sText2, short iAlignment2);
+
+    // ---- receiver status (src/receiver)
+    double RxNasaDbm(const QString& sLevel) const;
 
     // ---- reference views (src/reference)
     void TimingCalc();
@@ -197,6 +232,10 @@ private:
 
     // ---- window layout (src/shell)
     void LayoutPass();
+
+    // ---- window metrics (src/shell)
+    // Width of a text in the main window's font, twips.
+    double TextWidth(const QString& sText) const;
 
     // ==== controls
     QSize m_frameExtra;          // outer minus inner window size, known once the window is shown
@@ -278,6 +317,21 @@ private:
     // Sees every line appended to a log list, as it is appended (the replay tool, tests);
     // empty in the window.
     std::function<void(const platform::ListBox& list, const QString& sLine, bool bChecked)> m_logObserver;
+
+    // ==== AIS decoding: per input port the six-bit buffer and the message in progress
+    // (its sentence count, its sequential id, -1 when empty, and the number of the last
+    // sentence appended, 0 when no message is in progress); channel and reception time of
+    // the last decoded message.
+    struct AisMessageInProgress {
+        qint32 lSentenceCount = 0;
+        qint32 lSequenceId = -1;
+        qint32 lLastPart = 0;
+    };
+    std::array<core::AisBuffer, 2> m_AisBuffer{};
+    std::array<AisMessageInProgress, 2> m_AisInProgress{};
+    QString m_sLastAisChannel;
+    QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
+
 
     // ==== target table: latest message number and row, sort keys (elements 1 and 2)
     qint32 m_lTargetMessage = 0;

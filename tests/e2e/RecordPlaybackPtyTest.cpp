@@ -96,6 +96,9 @@ TEST_F(RecordPlaybackPty, APlaybackShowsWhatTheRecordedRunShowed)
 
     lstAisData()->Clear();
     lstGpsData()->Clear();
+    // The own position is not part of a run: start the playback from where the live run started.
+    txtGpsLat()->SetText("00 00.00 N");
+    txtGpsLon()->SetText("000 00.00 W");
     platform::FileDialog::QueueAnswer(path);
     Toolbar()->Click("Playback Burst");
     EXPECT_EQ(StatusBar()->PanelText(1), "Done") << StatusBar()->PanelText(2).toStdString();

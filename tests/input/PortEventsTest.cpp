@@ -146,12 +146,13 @@ TEST_F(PortEvents, SecondStartClearsTheRunLogsButKeepsAisAndGps)
     lstAisData()->AddItem("ais");
     lstGpsData()->AddItem("gps");
     StatusBar()->SetPanelText(4, "00:09");
+    const int iAisLines = lstAisData()->ListCount();
     CommStop();
     CommStart();
     EXPECT_EQ(lstCommData()[0]->ListCount(), 0);
     EXPECT_EQ(lstRxData()->ListCount(), 0);
     EXPECT_EQ(lstOutputData()->ListCount(), 0);
-    EXPECT_EQ(lstAisData()->ListCount(), 1);
+    EXPECT_EQ(lstAisData()->ListCount(), iAisLines);
     EXPECT_EQ(lstGpsData()->ListCount(), 1);
     EXPECT_EQ(StatusBar()->PanelText(2), "");
     EXPECT_EQ(StatusBar()->PanelText(3), "");

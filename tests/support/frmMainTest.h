@@ -97,6 +97,12 @@ public:
     // ---- ais
     MARVOLT_MEMBER(lstAisData)
     MARVOLT_MEMBER(grdMessageData)
+    MARVOLT_MEMBER(m_AisBuffer)
+    MARVOLT_MEMBER(m_AisInProgress)
+    MARVOLT_MEMBER(m_sLastAisChannel)
+    MARVOLT_MEMBER(m_dtLastAisTime)
+    MARVOLT_CALL(MessageName)
+    MARVOLT_CALL(TextWidth)
     // ---- position
     MARVOLT_MEMBER(txtGpsLat)
     MARVOLT_MEMBER(txtGpsLon)
