@@ -1,6 +1,7 @@
 #include "core/Format.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,73 @@ Picture ParsePicture(const char* s)
 }
 } // namespace
 
+namespace {
+// The value as a whole number of the picture's last unit, when rounding the double
+// directly cannot differ from rounding its 15-significant-digit decimal: that is
+// whenever it lies clearly away from a half (taking the decimal to 15 digits moves it
+// by less than 1e-14 of itself). false: use the decimal path.
+bool RoundFast(double dAbs, int iDecimals, std::uint64_t& uUnits)
+{
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (iDecimals > 6)
+        return false;
+    const double x = dAbs * kScale[iDecimals];
+    if (!(x < 4.0e15))
+        return false;
+    const double dFloor = std::floor(x);
+    const double f = x - dFloor;
+    if (std::fabs(f - 0.5) <= 1e-13 * (x + 1.0))
+        return false;
+    uUnits = static_cast<std::uint64_t>(dFloor) + (f > 0.5 ? 1 : 0);
+    return true;
+}
+
+QString FormatUnits(bool bNegative, std::uint64_t uUnits, const Picture& pic)
+{
+    char digits[32];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + uUnits % 10);
+        uUnits /= 10;
+    } while (uUnits);
+    const int iMinDigits = pic.iIntDigits + pic.iDecimals;
+    while (n < iMinDigits || n <= pic.iDecimals)
+        digits[n++] = '0';
+    bool bZero = true;
+    for (int i = 0; i < n; ++i)
+        bZero = bZero && digits[i] == '0';
+    // An integer part of zero digits ("0" picture with a fraction) still shows nothing
+    // more than the picture asks for: drop leading zeros beyond the minimum.
+    int iIntLen = n - pic.iDecimals;
+    while (iIntLen > pic.iIntDigits && digits[n - 1] == '0') {
+        --n;
+        --iIntLen;
+    }
+    QString out;
+    out.reserve(n + 2);
+    if (bNegative && !bZero)
+        out += QChar('-');
+    for (int i = n - 1; i >= 0; --i) {
+        out += QChar(digits[i]);
+        if (i == pic.iDecimals && pic.iDecimals > 0)
+            out += QChar('.');
+    }
+    return out;
+}
+} // namespace
+
 QString FormatNumber(double dValue, const char* sPicture)
+{
+    const Picture pic = ParsePicture(sPicture);
+    if (!std::isfinite(dValue))
+        return QString::number(dValue);
+    std::uint64_t uUnits = 0;
+    if (RoundFast(std::fabs(dValue), pic.iDecimals, uUnits))
+        return FormatUnits(dValue < 0, uUnits, pic);
+    return detail::FormatNumberDecimal(dValue, sPicture);
+}
+
+QString detail::FormatNumberDecimal(double dValue, const char* sPicture)
 {
     const Picture pic = ParsePicture(sPicture);
     if (!std::isfinite(dValue))

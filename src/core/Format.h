@@ -16,6 +16,11 @@
 namespace core {
 
 QString FormatNumber(double dValue, const char* sPicture);
+namespace detail {
+// The same through decimal digits always (FormatNumber takes a faster path where the
+// result cannot differ); for tests.
+QString FormatNumberDecimal(double dValue, const char* sPicture);
+} // namespace detail
 
 // "hh:nn:ss": 24-hour time of day, two digits each.
 QString FormatTime(const QTime& time);

@@ -289,7 +289,7 @@ void FlexGrid::SetRows(long lRows)
     if (m_lRowSel >= lRows)
         m_lRowSel = lRows - 1;
 
-    if (!m_bRedraw) {
+    if (!Live()) {
         m_bStaleCells = m_bStaleLayout = true;
         return;
     }
@@ -450,7 +450,7 @@ void FlexGrid::SetColWidth(long lCol, double dTwips)
     if (lCol < 0 || lCol >= m_lCols || m_colWidth[static_cast<size_t>(lCol)] == dTwips)
         return;
     m_colWidth[static_cast<size_t>(lCol)] = dTwips;
-    if (!m_bRedraw) {
+    if (!Live()) {
         m_bStaleLayout = true;
         return;
     }
@@ -475,7 +475,7 @@ void FlexGrid::SetRowHeight(long lRow, double dTwips)
         return;
     m_rowHeight[static_cast<size_t>(lRow)] = dTwips;
     m_bRowTopsValid = false;
-    if (!m_bRedraw) {
+    if (!Live()) {
         m_bStaleLayout = true;
         return;
     }
@@ -623,7 +623,7 @@ void FlexGrid::RemoveItem(long lRow)
     if (m_lRowSel >= m_lRows)
         m_lRowSel = m_lRows - 1;
 
-    if (!m_bRedraw) {
+    if (!Live()) {
         m_bStaleCells = m_bStaleLayout = true;
         return;
     }
@@ -640,9 +640,9 @@ void FlexGrid::Clear()
     for (Cell& cell : m_cells)
         cell = Cell();
     RowsChanged(0, m_lRows - 1);
-    if (m_bRedraw && m_iViewHeaderRows > 0 && m_lCols > 0)
+    if (Live() && m_iViewHeaderRows > 0 && m_lCols > 0)
         emit m_model->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_lCols) - 1);
-    else if (!m_bRedraw)
+    else if (!Live())
         m_bStaleHeader = true;
 }
 
@@ -820,13 +820,25 @@ void FlexGrid::SetRedraw(bool bRedraw)
     if (bRedraw == m_bRedraw)
         return;
     m_bRedraw = bRedraw;
-    if (!bRedraw) {
-        m_view->setUpdatesEnabled(false);
-        return;
+    // Turning redraw on sends the batch's one update when the event loop next runs, so
+    // that a burst of batches (one per message) costs store operations only.
+    if (bRedraw && !m_bFlushPending && (m_bStaleCells || m_bStaleHeader || m_bStaleLayout || ShapeStale())) {
+        m_bFlushPending = true;
+        QMetaObject::invokeMethod(this, &FlexGrid::Flush, Qt::QueuedConnection);
     }
-    const bool bShape = HeaderRows() != m_iViewHeaderRows || m_lRows - HeaderRows() != m_iViewRows
-        || m_lCols != m_iViewCols;
-    if (bShape) {
+}
+
+bool FlexGrid::ShapeStale() const
+{
+    return HeaderRows() != m_iViewHeaderRows || m_lRows - HeaderRows() != m_iViewRows || m_lCols != m_iViewCols;
+}
+
+void FlexGrid::Flush()
+{
+    m_bFlushPending = false;
+    if (!m_bRedraw || !m_viewAlive)
+        return;
+    if (ShapeStale()) {
         ResetView();
     } else {
         if (m_bStaleCells && m_iViewRows > 0 && m_iViewCols > 0)
@@ -837,7 +849,6 @@ void FlexGrid::SetRedraw(bool bRedraw)
             SyncView();
     }
     m_bStaleCells = m_bStaleHeader = m_bStaleLayout = false;
-    m_view->setUpdatesEnabled(true);
 }
 
 bool FlexGrid::AffectsSpans(long lCol) const
@@ -851,7 +862,7 @@ bool FlexGrid::AffectsSpans(long lCol) const
 void FlexGrid::CellChanged(long lRow, long lCol, bool bText)
 {
     const bool bSpans = bText && lRow >= m_lFixedRows && AffectsSpans(lCol);
-    if (!m_bRedraw) {
+    if (!Live()) {
         (lRow < HeaderRows() ? m_bStaleHeader : m_bStaleCells) = true;
         m_bStaleLayout = m_bStaleLayout || bSpans;
         return;
@@ -868,7 +879,7 @@ void FlexGrid::CellChanged(long lRow, long lCol, bool bText)
 
 void FlexGrid::ColumnChanged(long lCol)
 {
-    if (!m_bRedraw) {
+    if (!Live()) {
         m_bStaleCells = m_bStaleHeader = true;
         return;
     }
@@ -881,7 +892,7 @@ void FlexGrid::ColumnChanged(long lCol)
 
 void FlexGrid::RowsChanged(long lFirst, long lLast)
 {
-    if (!m_bRedraw) {
+    if (!Live()) {
         m_bStaleCells = m_bStaleLayout = true;
         return;
     }
@@ -896,7 +907,7 @@ void FlexGrid::RowsChanged(long lFirst, long lLast)
 
 void FlexGrid::ShapeChanged()
 {
-    if (!m_bRedraw) {
+    if (!Live()) {
         m_bStaleCells = m_bStaleHeader = m_bStaleLayout = true;
         return;
     }
@@ -905,7 +916,7 @@ void FlexGrid::ShapeChanged()
 
 void FlexGrid::SpansChanged()
 {
-    if (!m_bRedraw) {
+    if (!Live()) {
         m_bStaleLayout = true;
         return;
     }

@@ -12,10 +12,10 @@
 //
 // Redraw: while Redraw() is false no change (cells, rows, sorting, sizes) reaches
 // the view and the model emits no signal at all; SetRedraw(true) then sends one
-// update (a model reset when the number of rows or columns changed, otherwise one
-// dataChanged over the whole table) and re-applies sizes and merged spans. With
-// Redraw() true every change is passed on at once (a cell write emits dataChanged
-// for that cell only).
+// update when the event loop next runs (or at Flush()): a model reset when the
+// number of rows or columns changed, otherwise one dataChanged over the whole table,
+// and re-applies sizes and merged spans. With Redraw() true and no update pending,
+// every change is passed on at once (a cell write emits dataChanged for that cell).
 //
 // Out-of-range indexes never fail: getters answer empty text, 0 or false and
 // setters do nothing. The current cell may be set out of range (for instance to a
@@ -158,6 +158,8 @@ public:
     long MouseCol() const { return m_lMouseCol; }
 
     bool Redraw() const { return m_bRedraw; }
+    // Sends a pending update to the view now.
+    void Flush();
     void SetRedraw(bool bRedraw);
 
     int MergeCells() const { return m_iMergeCells; }
@@ -253,6 +255,9 @@ private:
     CompareFunction m_compare;
 
     bool m_bRedraw = true;
+    bool m_bFlushPending = false;
+    bool Live() const { return m_bRedraw && !m_bFlushPending; }
+    bool ShapeStale() const;
     bool m_bStaleCells = false, m_bStaleHeader = false, m_bStaleLayout = false;
     // What the view was last told: the model answers these while Redraw is off.
     int m_iViewRows = 0, m_iViewCols = 0, m_iViewHeaderRows = 0;

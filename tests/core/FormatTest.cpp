@@ -1,6 +1,8 @@
 #include "core/Format.h"
 #include "core/Nmea.h"
 
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +34,29 @@ TEST(Format, NumberPictures)
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::FormatNumber(c.value, c.picture).toStdString(), c.expected) << c.name;
+}
+
+TEST(Format, FastPathAgreesWithTheDecimalPath)
+{
+    // Values of every magnitude the window formats, and values sitting on a half.
+    std::uint64_t seed = 88172645463325252ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    const char* pictures[] = {"0", "0.0", "00", "000", "00.00", "000.0"};
+    for (int i = 0; i < 50000; ++i) {
+        const double scale = std::pow(10.0, static_cast<int>(next() % 9) - 3);
+        double v = static_cast<double>(next() % 2000000) / 1000.0 * scale;
+        if (i % 3 == 0)
+            v = std::round(v * 200) / 200; // exact halves of the last unit, in decimal
+        if (next() % 2)
+            v = -v;
+        for (const char* pic : pictures)
+            ASSERT_EQ(core::FormatNumber(v, pic), core::detail::FormatNumberDecimal(v, pic)) << v << " " << pic;
+    }
 }
 
 TEST(Format, DatesNeverUseTheLocale)

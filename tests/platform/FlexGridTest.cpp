@@ -392,7 +392,6 @@ TEST_F(FlexGridTest, RedrawOffSendsNothingAndOnSendsOne)
     ModelSignals spy(model());
 
     grid.SetRedraw(false);
-    EXPECT_FALSE(grid.View()->updatesEnabled());
     grid.SetTextMatrix(1, 1, "cell");
     grid.SetTextMatrix(0, 1, "header");
     grid.SetRows(6);
@@ -411,9 +410,10 @@ TEST_F(FlexGridTest, RedrawOffSendsNothingAndOnSendsOne)
     EXPECT_FALSE(grid.View()->isRowHidden(1));
 
     grid.SetRedraw(true);
+    grid.Flush();
+
     EXPECT_EQ(spy.reset.count(), 1);
     EXPECT_EQ(spy.Total(), 1);
-    EXPECT_TRUE(grid.View()->updatesEnabled());
     EXPECT_EQ(model()->rowCount(), 4);
     EXPECT_EQ(model()->index(3, 1).data().toString(), "cell");  // reversed by the sort
     EXPECT_TRUE(grid.View()->isColumnHidden(2));
@@ -430,10 +430,12 @@ TEST_F(FlexGridTest, RedrawOnAfterCellChangesSendsOneDataChanged)
     grid.SetRows(5);
     grid.RemoveItem(4);  // same shape again
     grid.SetRedraw(true);
+    grid.Flush();
     EXPECT_EQ(spy.dataChanged.count(), 1);
     EXPECT_EQ(spy.Total(), 1);
 
     grid.SetRedraw(true);  // already on: nothing more
+    grid.Flush();
     EXPECT_EQ(spy.Total(), 1);
 
     // With redraw on, a cell change names just that cell.
@@ -513,6 +515,7 @@ TEST_F(FlexGridTest, MergedSpansFollowTextsAndRedraw)
     grid.SetTextMatrix(2, 1, "211000002");
     EXPECT_EQ(grid.View()->rowSpan(0, 1), 1);
     grid.SetRedraw(true);
+    grid.Flush();
     EXPECT_EQ(grid.View()->rowSpan(0, 1), 3);
 }
 
