@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -95,18 +96,22 @@ void frmMain::ProfileLoad()
     loadText(kOutput, QStringLiteral("Comm Port"), *txtOutputPort);
     loadText(kOutput, QStringLiteral("Settings"), *txtOutputSettings);
 
-    // Window position and outer size, twips; each applied as it is read.
+    // Window position and outer size, twips; each applied as it is read. A value beyond
+    // any screen is cut to kWindowTwipsLimit first, so that it converts to an int and no
+    // sum of such values overflows.
+    constexpr float kWindowTwipsLimit = 1.0e7f; // about 7,000 inches
     const char* const kWindowKeys[] = {"Top", "Left", "Height", "Width"};
     for (const char* sKey : kWindowKeys) {
         float fValue = 0;
         if (!read(kWindow, QString::fromLatin1(sKey)) || !core::ProfileSingleFromText(sValue, fValue))
             continue;
+        const int iValue = static_cast<int>(std::clamp(fValue, -kWindowTwipsLimit, kWindowTwipsLimit));
         QRect outer = WindowOuterTwips();
         switch (sKey[0]) {
-        case 'T': outer.moveTop(static_cast<int>(fValue)); break;
-        case 'L': outer.moveLeft(static_cast<int>(fValue)); break;
-        case 'H': outer.setHeight(static_cast<int>(fValue)); break;
-        default: outer.setWidth(static_cast<int>(fValue)); break;
+        case 'T': outer.moveTop(iValue); break;
+        case 'L': outer.moveLeft(iValue); break;
+        case 'H': outer.setHeight(iValue); break;
+        default: outer.setWidth(iValue); break;
         }
         SetWindowOuterTwips(outer);
     }
