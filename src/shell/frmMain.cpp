@@ -41,6 +41,7 @@ void frmMain::ConnectEvents()
     connect(tmrTime.get(), &platform::Timer::Tick, this, &frmMain::tmrTime_Timer);
     connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this, &frmMain::Toolbar_ButtonClick);
     connect(SSTab.get(), &platform::TabControl::Click, this, &frmMain::SSTab_Click);
+    ConnectTargetEvents();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -143,6 +143,13 @@ private:
     void cmbTargetDetail_Click();
     void cmbTargetSort_Click();
     void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
+    void ConnectTargetEvents();
+    // Width of a text in the window's font, twips (single precision).
+    float TextWidth(const QString& sText) const;
+    void TargetStationsRebuild(const QDateTime& dTime);
+    void TargetRowsRebuild();
+    void TargetCellWritten(qint32 lRow, qint32 lCol);
+    void TargetSetLastRow(qint32 lCol, const QString& sText);
 
     // ---- statistics and reference tables
     void MessageGridInit();
@@ -238,6 +245,27 @@ private:
     qint32 m_lSortCount = 0;
     std::array<qint32, 3> m_lSortCol{};
     std::array<qint32, 3> m_lSortDirection{};
+    // Beside the table, so a message costs the same with thousands of stations heard.
+    // m_targetStations mirrors cmbTargetTarget's items in list order (ascending MMSI:
+    // only TargetUpdate inserts, the user cannot) with the full reception time of each
+    // station's latest message, in seconds of the reception clock (Julian day * 86400 +
+    // time of day). m_targetRows mirrors every grid row (index = row): its message
+    // number (column 0) and MMSI (column 1; kTargetRowText when that text is not the
+    // decimal of a number). Grid rows 1..m_lTargetSorted are in the order of the sort keys.
+    struct TargetStation {
+        qint32 lMmsi;
+        qint64 lSeconds;
+    };
+    struct TargetRow {
+        qint32 lMessage;
+        qint64 lMmsi;
+    };
+    static constexpr qint64 kTargetRowText = -(qint64(1) << 40);
+    std::vector<TargetStation> m_targetStations;
+    std::vector<TargetRow> m_targetRows;
+    qint32 m_lTargetSorted = 0;
+    // While the last row is sorted into place: the first row known to sort after it.
+    qint32 m_lTargetInsertAt = 0;
 
     // ==== run flags and the open record or playback file
     bool m_bRecord = false;
