@@ -582,24 +582,36 @@ void FlexGrid::SetSort(int iSort)
         bounds.swap(merged);
     }
 
-    bool bMoved = false;
-    for (size_t i = 0; i < n && !bMoved; ++i)
-        bMoved = order[i] != lFirst + static_cast<long>(i);
-    if (!bMoved)
+    // Rows before the first that moves stay where they are.
+    size_t k0 = 0;
+    while (k0 < n && order[k0] == lFirst + static_cast<long>(k0))
+        ++k0;
+    if (k0 == n)
         return;
-    std::vector<std::vector<Cell>> cells(n);
-    std::vector<double> heights(n);
-    for (size_t k = 0; k < n; ++k) {
-        cells[k] = std::move(m_cells[static_cast<size_t>(order[k])]);
-        heights[k] = m_rowHeight[static_cast<size_t>(order[k])];
-    }
-    for (size_t k = 0; k < n; ++k) {
-        const long lRow = lFirst + static_cast<long>(k);
-        m_cells[static_cast<size_t>(lRow)] = std::move(cells[k]);
-        m_rowHeight[static_cast<size_t>(lRow)] = heights[k];
+    const size_t first = static_cast<size_t>(lFirst) + k0;
+    // The usual case, the last row moving up into place: one rotation.
+    bool bOneUp = order[k0] == lLast;
+    for (size_t k = k0 + 1; k < n && bOneUp; ++k)
+        bOneUp = order[k] == lFirst + static_cast<long>(k) - 1;
+    if (bOneUp) {
+        std::rotate(m_cells.begin() + static_cast<std::ptrdiff_t>(first), m_cells.begin() + lLast,
+                    m_cells.begin() + lLast + 1);
+        std::rotate(m_rowHeight.begin() + static_cast<std::ptrdiff_t>(first), m_rowHeight.begin() + lLast,
+                    m_rowHeight.begin() + lLast + 1);
+    } else {
+        std::vector<std::vector<Cell>> cells(n - k0);
+        std::vector<double> heights(n - k0);
+        for (size_t k = k0; k < n; ++k) {
+            cells[k - k0] = std::move(m_cells[static_cast<size_t>(order[k])]);
+            heights[k - k0] = m_rowHeight[static_cast<size_t>(order[k])];
+        }
+        for (size_t k = k0; k < n; ++k) {
+            m_cells[first + k - k0] = std::move(cells[k - k0]);
+            m_rowHeight[first + k - k0] = heights[k - k0];
+        }
     }
     m_bRowTopsValid = false;
-    RowsChanged(lFirst, lLast);
+    RowsChanged(static_cast<long>(first), lLast);
 }
 
 void FlexGrid::RemoveItem(long lRow)
