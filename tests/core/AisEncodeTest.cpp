@@ -4,7 +4,7 @@
 #include "core/Nmea.h"
 #include "core/Vdm.h"
 
-#include "QtPrint.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/AisFields.h"
 #include "core/Vdm.h"
 
-#include "QtPrint.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
