@@ -4,6 +4,7 @@
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
 #include "core/AisPayload.h"
+#include "core/Vdm.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -181,6 +182,11 @@ private:
     void cmbTargetDetail_Click();
     void cmbTargetSort_Click();
     void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
+    void ConnectTargetEvents();
+    void TargetStationsRebuild(const QDateTime& dTime);
+    void TargetRowsRebuild();
+    void TargetCellWritten(qint32 lRow, qint32 lCol);
+    void TargetSetLastRow(qint32 lCol, const QString& sText);
 
     // ---- target selection, tracking and tips (src/targets/TargetSelect.cpp)
     void chkTargetTrack_Click();
@@ -190,7 +196,6 @@ private:
 
     // ---- statistics and reference tables
     // ---- AIS decoding and statistics (src/ais)
-    void AisPayloadAppend(const QString& sSentence, short iCommaBefore, short iCommaAfter, core::AisBuffer& Buffer);
     void AisDecodeMessage(short Index, const QString& sChannel);
     void AisDecodePosition(const core::AisBuffer& Values);
     void AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId);
@@ -234,8 +239,8 @@ private:
     void LayoutPass();
 
     // ---- window metrics (src/shell)
-    // Width of a text in the main window's font, twips.
-    double TextWidth(const QString& sText) const;
+    // Width of a text in the main window's font, twips (single precision).
+    float TextWidth(const QString& sText) const;
 
     // ==== controls
     QSize m_frameExtra;          // outer minus inner window size, known once the window is shown
@@ -314,6 +319,9 @@ private:
     std::array<bool, 2> m_bCommAis{};
     // A write to the output port failed during this run (reported once).
     bool m_bOutputFailed = false;
+    // The fault that stopped recording or output in this run; panel 2 keeps showing it
+    // beside the target counts until the next start.
+    QString m_sRunFault;
     // Sees every line appended to a log list, as it is appended (the replay tool, tests);
     // empty in the window.
     std::function<void(const platform::ListBox& list, const QString& sLine, bool bChecked)> m_logObserver;
@@ -322,13 +330,8 @@ private:
     // (its sentence count, its sequential id, -1 when empty, and the number of the last
     // sentence appended, 0 when no message is in progress); channel and reception time of
     // the last decoded message.
-    struct AisMessageInProgress {
-        qint32 lSentenceCount = 0;
-        qint32 lSequenceId = -1;
-        qint32 lLastPart = 0;
-    };
     std::array<core::AisBuffer, 2> m_AisBuffer{};
-    std::array<AisMessageInProgress, 2> m_AisInProgress{};
+    std::array<core::AisAssembly, 2> m_AisInProgress{};
     QString m_sLastAisChannel;
     QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
 
@@ -339,6 +342,27 @@ private:
     qint32 m_lSortCount = 0;
     std::array<qint32, 3> m_lSortCol{};
     std::array<qint32, 3> m_lSortDirection{};
+    // Beside the table, so a message costs the same with thousands of stations heard.
+    // m_targetStations mirrors cmbTargetTarget's items in list order (ascending MMSI:
+    // only TargetUpdate inserts, the user cannot) with the full reception time of each
+    // station's latest message, in seconds of the reception clock (Julian day * 86400 +
+    // time of day). m_targetRows mirrors every grid row (index = row): its message
+    // number (column 0) and MMSI (column 1; kTargetRowText when that text is not the
+    // decimal of a number). Grid rows 1..m_lTargetSorted are in the order of the sort keys.
+    struct TargetStation {
+        qint32 lMmsi;
+        qint64 lSeconds;
+    };
+    struct TargetRow {
+        qint32 lMessage;
+        qint64 lMmsi;
+    };
+    static constexpr qint64 kTargetRowText = -(qint64(1) << 40);
+    std::vector<TargetStation> m_targetStations;
+    std::vector<TargetRow> m_targetRows;
+    qint32 m_lTargetSorted = 0;
+    // While the last row is sorted into place: the first row known to sort after it.
+    qint32 m_lTargetInsertAt = 0;
 
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;

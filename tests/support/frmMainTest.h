@@ -15,6 +15,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "support/QtPrint.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -121,6 +122,21 @@ public:
     MARVOLT_CALL(grdTargetData_Click)
     MARVOLT_CALL(grdTargetData_DblClick)
     MARVOLT_CALL(grdTargetData_MouseMove)
+    MARVOLT_MEMBER(m_lTargetMessage)
+    MARVOLT_MEMBER(m_lTargetRow)
+    MARVOLT_MEMBER(m_lSortCount)
+    MARVOLT_MEMBER(m_lSortCol)
+    MARVOLT_MEMBER(m_lSortDirection)
+    MARVOLT_CALL(TargetUpdate)
+    MARVOLT_CALL(TargetSetLatLon)
+    MARVOLT_CALL(TargetSetRangeBearing)
+    MARVOLT_CALL(TargetSetRotSog)
+    MARVOLT_CALL(TargetSetInterval)
+    MARVOLT_CALL(TargetSetSignal)
+    MARVOLT_CALL(TargetGridInit)
+    MARVOLT_CALL(TargetSortRows)
+    MARVOLT_CALL(TargetSort)
+    MARVOLT_CALL(SortCompare)
     // ---- reference
     MARVOLT_MEMBER(pctDiagram)
     MARVOLT_MEMBER(LnArrow)
