@@ -4,8 +4,6 @@
 #include "support/Pty.h"
 #include "support/frmMainTest.h"
 
-#include "QtPrint.h"
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -144,7 +142,9 @@ TEST_F(Recovery, RecordDiskFullEndsRecordingInputGoesOn)
             ASSERT_TRUE(ais.Write((kVdm + "\r\n").toLatin1()));
         ASSERT_TRUE(testsupport::RunEventsUntil([&] { return Lines(*lstCommData()[0]).count(kVdm) == 30; }));
     }
-    EXPECT_EQ(StatusBar()->PanelText(2), "Record - " + path + ": " + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    // The reason stays in view beside the target counts.
+    const QString reason = "Record - " + path + ": " + QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(reason)) << StatusBar()->PanelText(2).toStdString();
     EXPECT_EQ(StatusBar()->PanelText(1), "Running");
     EXPECT_FALSE(m_bRecord());
     EXPECT_EQ(Toolbar()->ButtonValue("Record"), 0);

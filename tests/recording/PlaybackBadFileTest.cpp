@@ -2,8 +2,6 @@
 // rejected like one at a serial input, a line without a date and time stops with the reason.
 #include "support/frmMainTest.h"
 
-#include "QtPrint.h"
-
 #include <QTemporaryDir>
 
 namespace {
@@ -57,7 +55,7 @@ TEST_F(PlaybackBadFile, OddBytesAndLineEndsPlayAndBadLinesStop)
         QByteArray file;
         QStringList log; // lstCommData(0) at the end
         const char* panel1;
-        QString panel2;
+        QString panel2; // what panel 2 starts with; empty: no reason of playback's there
     };
     const Case cases[] = {
         {"CR alone, LF alone and CR LF all end a line",
@@ -94,7 +92,11 @@ TEST_F(PlaybackBadFile, OddBytesAndLineEndsPlayAndBadLinesStop)
         StartPlayback(true, WriteFile(c.file));
         EXPECT_EQ(Lines(*lstCommData()[0]), c.log);
         EXPECT_EQ(StatusBar()->PanelText(1), c.panel1);
-        EXPECT_EQ(StatusBar()->PanelText(2), c.panel2);
+        const QString panel2 = StatusBar()->PanelText(2);
+        if (c.panel2.isEmpty())
+            EXPECT_FALSE(panel2.startsWith("Playback")) << panel2.toStdString();
+        else
+            EXPECT_TRUE(panel2.startsWith(c.panel2)) << panel2.toStdString();
         EXPECT_FALSE(m_iDataFile().isOpen());
         EXPECT_LT(m_sCommBuffer()[0].size(), 1024);
     }
