@@ -141,6 +141,9 @@ private:
     void Toolbar_ButtonClick(const QString& sKey);
     void chkCommEnabled_Click(short Index);
     void DisplayClear();
+    // Opens the output port when it is enabled; on failure shows "Output Comm - " and the
+    // reason in panel 2, stops everything and returns false.
+    bool OutputOpen();
 
     // ---- decoders and hand-offs reached from the dispatch
     void AisDecode(short Index);
