@@ -614,6 +614,22 @@ void FlexGrid::SetSort(int iSort)
     RowsChanged(static_cast<long>(first), lLast);
 }
 
+void FlexGrid::MoveRow(long lFrom, long lTo)
+{
+    if (lFrom == lTo || lFrom < m_lFixedRows || lTo < m_lFixedRows || lFrom >= m_lRows || lTo >= m_lRows)
+        return;
+    const auto rotateRows = [&](auto& rows) {
+        if (lFrom > lTo)
+            std::rotate(rows.begin() + lTo, rows.begin() + lFrom, rows.begin() + lFrom + 1);
+        else
+            std::rotate(rows.begin() + lFrom, rows.begin() + lFrom + 1, rows.begin() + lTo + 1);
+    };
+    rotateRows(m_cells);
+    rotateRows(m_rowHeight);
+    m_bRowTopsValid = false;
+    RowsChanged(std::min(lFrom, lTo), std::max(lFrom, lTo));
+}
+
 void FlexGrid::RemoveItem(long lRow)
 {
     if (lRow < m_lFixedRows || lRow >= m_lRows)

@@ -176,6 +176,9 @@ public:
 
     // Removes one row (not a fixed one); the rows below move up.
     void RemoveItem(long lRow);
+    // Moves one data row to another place, the rows between closing up: what a sort gives
+    // when only that row is out of order and its place is known.
+    void MoveRow(long lFrom, long lTo);
     // Empties every cell and resets its alignment and bold flag; sizes stay.
     void Clear();
 

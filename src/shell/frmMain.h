@@ -364,8 +364,6 @@ private:
     std::vector<TargetStation> m_targetStations;
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
-    // While the last row is sorted into place: the first row known to sort after it.
-    qint32 m_lTargetInsertAt = 0;
 
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;
