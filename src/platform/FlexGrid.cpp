@@ -397,9 +397,10 @@ void FlexGrid::SetCellFontBold(bool bBold)
     CellChanged(m_lRow, m_lCol, false);
 }
 
-QString FlexGrid::TextMatrix(long lRow, long lCol) const
+const QString& FlexGrid::TextMatrix(long lRow, long lCol) const
 {
-    return ValidCell(lRow, lCol) ? At(lRow, lCol).sText : QString();
+    static const QString kEmpty;
+    return ValidCell(lRow, lCol) ? At(lRow, lCol).sText : kEmpty;
 }
 
 void FlexGrid::SetTextMatrix(long lRow, long lCol, const QString& sText)

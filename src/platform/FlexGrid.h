@@ -128,7 +128,7 @@ public:
     bool CellFontBold() const;
     void SetCellFontBold(bool bBold);
 
-    QString TextMatrix(long lRow, long lCol) const;
+    const QString& TextMatrix(long lRow, long lCol) const;
     void SetTextMatrix(long lRow, long lCol, const QString& sText);
 
     // Default alignment of a column's cells (0-9, AlignGeneral at first).

@@ -216,8 +216,8 @@ void frmMain::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCm
     for (qint32 k = 1; k <= m_lSortCount && k <= 2; ++k) {
         const qint32 lCol = m_lSortCol[static_cast<size_t>(k)];
         const qint32 lDirection = m_lSortDirection[static_cast<size_t>(k)];
-        const QString s1 = Grid.TextMatrix(lRow1, lCol);
-        const QString s2 = Grid.TextMatrix(lRow2, lCol);
+        const QString& s1 = Grid.TextMatrix(lRow1, lCol);
+        const QString& s2 = Grid.TextMatrix(lRow2, lCol);
         int i = 0;
         switch (lDirection) {
         case kNumericAscending:
