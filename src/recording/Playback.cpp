@@ -124,16 +124,7 @@ bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, boo
     Toolbar->SetButtonValue(QStringLiteral("Playback"), 1);
     m_bPlayback = true;
     tmrComm->SetEnabled(true);
-    if (chkOutputEnabled->Value() == 1) {
-        try {
-            MSCommOutput->SetCommPort(txtOutputPort->Text());
-            MSCommOutput->SetSettings(txtOutputSettings->Text());
-            MSCommOutput->SetPortOpen(true);
-        } catch (const platform::CommError& e) {
-            StatusBar->SetPanelText(2, QStringLiteral("Output Comm - ") + e.Description());
-            CommStop();
-        }
-    }
+    OutputOpen(); // a failure stops the playback as a failed Start does
     return true;
 }
 

@@ -141,6 +141,9 @@ private:
     void Toolbar_ButtonClick(const QString& sKey);
     void chkCommEnabled_Click(short Index);
     void DisplayClear();
+    // Opens the output port when it is enabled; on failure shows "Output Comm - " and the
+    // reason in panel 2, stops everything and returns false.
+    bool OutputOpen();
 
     // ---- decoders and hand-offs reached from the dispatch
     void AisDecode(short Index);
@@ -361,8 +364,6 @@ private:
     std::vector<TargetStation> m_targetStations;
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
-    // While the last row is sorted into place: the first row known to sort after it.
-    qint32 m_lTargetInsertAt = 0;
 
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;
