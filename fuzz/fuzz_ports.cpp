@@ -1,0 +1,92 @@
+// libFuzzer target: arbitrary bytes as what ports #1 and #2 of a running main window
+// receive, through line assembly, the dispatch and every decoder. The window is kept from
+// one input to the next, as in a long run.
+//
+// Input: bytes for the current port, port #1 at the start of each input. 0xFF escapes:
+//   FF 00, FF 01   what follows goes to port #1, #2
+//   FF 02          the event loop runs (deferred view updates, paint)
+//   FF 03          one second passes: both timers tick
+//   FF 04 nn       port event nn % 6 on the current port: break, framing, overrun,
+//                  receive overflow, parity error, or the device lost (it is opened again)
+//   FF FF          a data byte FF
+//   FF other       the data so far arrive as one read; a trailing lone FF is data
+// Each run of data bytes arrives as one read (one call of the line assembly).
+
+#include "FuzzWindow.h"
+
+#include "platform/Clock.h"
+#include "platform/FakeCommBackend.h"
+#include "platform/SerialComm.h"
+
+#include <QCoreApplication>
+
+namespace {
+constexpr int kPortEvents[] = {platform::comEventBreak,    platform::comEventFrame,
+                               platform::comEventOverrun,  platform::comEventRxOver,
+                               platform::comEventRxParity, platform::comEventDeviceLost};
+} // namespace
+
+void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
+{
+    frmMain& w = Window(true);
+    short port = 0;
+    QByteArray chunk;
+    auto arrive = [&] {
+        if (chunk.isEmpty())
+            return;
+        w.CommAssemble(port, QString::fromLatin1(chunk));
+        chunk.clear();
+    };
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t b = data[i];
+        if (b != 0xFF || i + 1 == size) {
+            chunk.append(static_cast<char>(b));
+            continue;
+        }
+        const std::uint8_t c = data[++i];
+        if (c == 0xFF) {
+            chunk.append('\xFF');
+            continue;
+        }
+        arrive();
+        switch (c) {
+        case 0x00:
+        case 0x01: port = static_cast<short>(c); break;
+        case 0x02: QCoreApplication::processEvents(); break;
+        case 0x03:
+            platform::Clock::Advance(1000);
+            w.tmrComm_Timer();
+            w.tmrTime_Timer();
+            break;
+        case 0x04: {
+            if (i + 1 == size)
+                break;
+            const int iEvent = kPortEvents[data[++i] % std::size(kPortEvents)];
+            platform::SerialComm& comm = *w.MSComm[port];
+            auto& fake = *static_cast<platform::FakeCommBackend*>(comm.Backend());
+            if (iEvent == platform::comEventDeviceLost) {
+                fake.Lose(QStringLiteral("/dev/ttyFUZZ: device disconnected"));
+                comm.SetPortOpen(true);
+            } else {
+                fake.RaiseEvent(iEvent);
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    arrive();
+    BetweenInputs(w);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    frmMainTest::Window(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    frmMainTest::FeedPorts(data, size);
+    return 0;
+}
