@@ -13,7 +13,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWidget>
 #include <QWindow>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -38,6 +40,17 @@ bool CheckValue(const QString& sText, int& iValue)
     if (!bOk || v < 0 || v > 2)
         return false;
     iValue = v;
+    return true;
+}
+
+// A stored window value a window can take: Qt keeps a window within QWIDGETSIZE_MAX
+// pixels each way, so anything beyond that many twips is damage (99999999999 would not
+// even fit an int) and is not applied.
+bool WindowTwips(float fValue, int& iTwips)
+{
+    if (!(std::fabs(fValue) <= platform::PixelsToTwips(QWIDGETSIZE_MAX)))
+        return false;
+    iTwips = static_cast<int>(fValue);
     return true;
 }
 } // namespace
@@ -99,14 +112,16 @@ void frmMain::ProfileLoad()
     const char* const kWindowKeys[] = {"Top", "Left", "Height", "Width"};
     for (const char* sKey : kWindowKeys) {
         float fValue = 0;
-        if (!read(kWindow, QString::fromLatin1(sKey)) || !core::ProfileSingleFromText(sValue, fValue))
+        int iTwips = 0;
+        if (!read(kWindow, QString::fromLatin1(sKey)) || !core::ProfileSingleFromText(sValue, fValue)
+            || !WindowTwips(fValue, iTwips))
             continue;
         QRect outer = WindowOuterTwips();
         switch (sKey[0]) {
-        case 'T': outer.moveTop(static_cast<int>(fValue)); break;
-        case 'L': outer.moveLeft(static_cast<int>(fValue)); break;
-        case 'H': outer.setHeight(static_cast<int>(fValue)); break;
-        default: outer.setWidth(static_cast<int>(fValue)); break;
+        case 'T': outer.moveTop(iTwips); break;
+        case 'L': outer.moveLeft(iTwips); break;
+        case 'H': outer.setHeight(iTwips); break;
+        default: outer.setWidth(iTwips); break;
         }
         SetWindowOuterTwips(outer);
     }
