@@ -181,7 +181,8 @@ void frmMain::OutputSend(const QString& sText)
     } catch (const platform::CommError& e) {
         if (!m_bOutputFailed) {
             m_bOutputFailed = true;
-            StatusBar->SetPanelText(2, QStringLiteral("Output Comm - ") + e.Description());
+            m_sRunFault = QStringLiteral("Output Comm - ") + e.Description();
+            StatusBar->SetPanelText(2, m_sRunFault);
             OutputData(QStringLiteral("<<Output Error: %1>>").arg(e.Description()), false);
         }
     }

@@ -113,6 +113,7 @@ void frmMain::DisplayClear()
     lstOutputData->Clear();
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());
+    m_sRunFault.clear();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

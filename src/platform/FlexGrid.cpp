@@ -246,7 +246,7 @@ FlexGrid::FlexGrid(QWidget* parent)
 
     m_lRows = 2;
     m_lCols = 2;
-    m_cells.resize(4);
+    m_cells.assign(2, std::vector<Cell>(2));
     m_rowHeight.assign(2, m_dDefaultRowHeight);
     m_colWidth.assign(2, m_dDefaultColWidth);
     m_colAlignment.assign(2, AlignGeneral);
@@ -280,7 +280,7 @@ void FlexGrid::SetRows(long lRows)
         return;
     const long lOldRows = m_lRows;
     const long lOldHeader = HeaderRows();
-    m_cells.resize(static_cast<size_t>(lRows * m_lCols));
+    m_cells.resize(static_cast<size_t>(lRows), std::vector<Cell>(static_cast<size_t>(m_lCols)));
     m_rowHeight.resize(static_cast<size_t>(lRows), m_dDefaultRowHeight);
     m_lRows = lRows;
     m_bRowTopsValid = false;
@@ -317,12 +317,7 @@ void FlexGrid::SetCols(long lCols)
     lCols = std::max(0L, lCols);
     if (lCols == m_lCols)
         return;
-    std::vector<Cell> cells(static_cast<size_t>(m_lRows * lCols));
-    const long lKeep = std::min(lCols, m_lCols);
-    for (long r = 0; r < m_lRows; ++r)
-        for (long c = 0; c < lKeep; ++c)
-            cells[static_cast<size_t>(r * lCols + c)] = std::move(At(r, c));
-    m_cells.swap(cells);
+    for (auto& row : m_cells) row.resize(static_cast<size_t>(lCols));
     m_colWidth.resize(static_cast<size_t>(lCols), m_dDefaultColWidth);
     m_colAlignment.resize(static_cast<size_t>(lCols), AlignGeneral);
     m_mergeCol.resize(static_cast<size_t>(lCols), 0);
@@ -587,34 +582,43 @@ void FlexGrid::SetSort(int iSort)
         bounds.swap(merged);
     }
 
-    bool bMoved = false;
-    for (size_t i = 0; i < n && !bMoved; ++i)
-        bMoved = order[i] != lFirst + static_cast<long>(i);
-    if (!bMoved)
+    // Rows before the first that moves stay where they are.
+    size_t k0 = 0;
+    while (k0 < n && order[k0] == lFirst + static_cast<long>(k0))
+        ++k0;
+    if (k0 == n)
         return;
-    std::vector<Cell> cells(n * static_cast<size_t>(m_lCols));
-    std::vector<double> heights(n);
-    for (size_t k = 0; k < n; ++k) {
-        for (long c = 0; c < m_lCols; ++c)
-            cells[k * static_cast<size_t>(m_lCols) + static_cast<size_t>(c)] = std::move(At(order[k], c));
-        heights[k] = m_rowHeight[static_cast<size_t>(order[k])];
-    }
-    for (size_t k = 0; k < n; ++k) {
-        const long lRow = lFirst + static_cast<long>(k);
-        for (long c = 0; c < m_lCols; ++c)
-            At(lRow, c) = std::move(cells[k * static_cast<size_t>(m_lCols) + static_cast<size_t>(c)]);
-        m_rowHeight[static_cast<size_t>(lRow)] = heights[k];
+    const size_t first = static_cast<size_t>(lFirst) + k0;
+    // The usual case, the last row moving up into place: one rotation.
+    bool bOneUp = order[k0] == lLast;
+    for (size_t k = k0 + 1; k < n && bOneUp; ++k)
+        bOneUp = order[k] == lFirst + static_cast<long>(k) - 1;
+    if (bOneUp) {
+        std::rotate(m_cells.begin() + static_cast<std::ptrdiff_t>(first), m_cells.begin() + lLast,
+                    m_cells.begin() + lLast + 1);
+        std::rotate(m_rowHeight.begin() + static_cast<std::ptrdiff_t>(first), m_rowHeight.begin() + lLast,
+                    m_rowHeight.begin() + lLast + 1);
+    } else {
+        std::vector<std::vector<Cell>> cells(n - k0);
+        std::vector<double> heights(n - k0);
+        for (size_t k = k0; k < n; ++k) {
+            cells[k - k0] = std::move(m_cells[static_cast<size_t>(order[k])]);
+            heights[k - k0] = m_rowHeight[static_cast<size_t>(order[k])];
+        }
+        for (size_t k = k0; k < n; ++k) {
+            m_cells[first + k - k0] = std::move(cells[k - k0]);
+            m_rowHeight[first + k - k0] = heights[k - k0];
+        }
     }
     m_bRowTopsValid = false;
-    RowsChanged(lFirst, lLast);
+    RowsChanged(static_cast<long>(first), lLast);
 }
 
 void FlexGrid::RemoveItem(long lRow)
 {
     if (lRow < m_lFixedRows || lRow >= m_lRows)
         return;
-    const auto first = m_cells.begin() + lRow * m_lCols;
-    m_cells.erase(first, first + m_lCols);
+    m_cells.erase(m_cells.begin() + lRow);
     m_rowHeight.erase(m_rowHeight.begin() + lRow);
     --m_lRows;
     m_bRowTopsValid = false;
@@ -637,8 +641,9 @@ void FlexGrid::RemoveItem(long lRow)
 
 void FlexGrid::Clear()
 {
-    for (Cell& cell : m_cells)
-        cell = Cell();
+    for (auto& row : m_cells)
+        for (Cell& cell : row)
+            cell = Cell();
     RowsChanged(0, m_lRows - 1);
     if (Live() && m_iViewHeaderRows > 0 && m_lCols > 0)
         emit m_model->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_lCols) - 1);

@@ -205,8 +205,8 @@ private:
     };
 
     bool ValidCell(long lRow, long lCol) const { return lRow >= 0 && lRow < m_lRows && lCol >= 0 && lCol < m_lCols; }
-    Cell& At(long lRow, long lCol) { return m_cells[static_cast<size_t>(lRow * m_lCols + lCol)]; }
-    const Cell& At(long lRow, long lCol) const { return m_cells[static_cast<size_t>(lRow * m_lCols + lCol)]; }
+    Cell& At(long lRow, long lCol) { return m_cells[static_cast<size_t>(lRow)][static_cast<size_t>(lCol)]; }
+    const Cell& At(long lRow, long lCol) const { return m_cells[static_cast<size_t>(lRow)][static_cast<size_t>(lCol)]; }
 
     // Rows shown in the frozen header: 1 when there is a fixed row, else 0.
     long HeaderRows() const { return (m_lFixedRows > 0 && m_lRows > 0) ? 1 : 0; }
@@ -238,7 +238,7 @@ private:
     void SyncSpans();
     std::vector<Span> WantedSpans() const;
 
-    std::vector<Cell> m_cells;  // m_lRows * m_lCols, row-major
+    std::vector<std::vector<Cell>> m_cells;
     std::vector<double> m_rowHeight;
     std::vector<double> m_colWidth;
     // Top edge in pixels of each row before scrolling; rebuilt after row changes.

@@ -87,7 +87,10 @@ void ListBox::RemoveItem(int i)
 {
     if (i < 0 || i >= ListCount())
         return;
-    m_items.erase(m_items.begin() + i);
+    if (i == 0)
+        m_items.pop_front(); // the log's oldest line, once per line when full
+    else
+        m_items.erase(m_items.begin() + i);
     if (m_iListIndex >= ListCount())
         m_iListIndex = ListCount() - 1;
     else if (m_iListIndex > i)

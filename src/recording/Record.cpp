@@ -60,7 +60,8 @@ void frmMain::RecordWriteFailed(const QString& sDescription)
     const QString sFile = QDir::toNativeSeparators(m_iDataFile.fileName());
     m_bRecord = false;
     m_iDataFile.close();
-    StatusBar->SetPanelText(2, QStringLiteral("Record - %1: %2").arg(sFile, sDescription));
+    m_sRunFault = QStringLiteral("Record - %1: %2").arg(sFile, sDescription);
+    StatusBar->SetPanelText(2, m_sRunFault);
     StatusBar->SetPanelText(1, QStringLiteral("Running"));
     Toolbar->SetButtonValue(QStringLiteral("Record"), 0);
 }

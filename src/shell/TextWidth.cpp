@@ -4,7 +4,7 @@
 
 #include <QFontMetricsF>
 
-double frmMain::TextWidth(const QString& sText) const
+float frmMain::TextWidth(const QString& sText) const
 {
-    return QFontMetricsF(font()).horizontalAdvance(sText) * platform::PixelsToTwips(1);
+    return static_cast<float>(QFontMetricsF(font()).horizontalAdvance(sText) * platform::PixelsToTwips(1));
 }

@@ -51,6 +51,7 @@ void frmMain::ConnectEvents()
             });
     ConnectPositionEvents();
     ConnectReceiverCommands();
+    ConnectTargetEvents();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -181,6 +181,11 @@ private:
     void cmbTargetDetail_Click();
     void cmbTargetSort_Click();
     void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
+    void ConnectTargetEvents();
+    void TargetStationsRebuild(const QDateTime& dTime);
+    void TargetRowsRebuild();
+    void TargetCellWritten(qint32 lRow, qint32 lCol);
+    void TargetSetLastRow(qint32 lCol, const QString& sText);
 
     // ---- target selection, tracking and tips (src/targets/TargetSelect.cpp)
     void chkTargetTrack_Click();
@@ -234,8 +239,8 @@ private:
     void LayoutPass();
 
     // ---- window metrics (src/shell)
-    // Width of a text in the main window's font, twips.
-    double TextWidth(const QString& sText) const;
+    // Width of a text in the main window's font, twips (single precision).
+    float TextWidth(const QString& sText) const;
 
     // ==== controls
     QSize m_frameExtra;          // outer minus inner window size, known once the window is shown
@@ -314,6 +319,9 @@ private:
     std::array<bool, 2> m_bCommAis{};
     // A write to the output port failed during this run (reported once).
     bool m_bOutputFailed = false;
+    // The fault that stopped recording or output in this run; panel 2 keeps showing it
+    // beside the target counts until the next start.
+    QString m_sRunFault;
     // Sees every line appended to a log list, as it is appended (the replay tool, tests);
     // empty in the window.
     std::function<void(const platform::ListBox& list, const QString& sLine, bool bChecked)> m_logObserver;
@@ -339,6 +347,27 @@ private:
     qint32 m_lSortCount = 0;
     std::array<qint32, 3> m_lSortCol{};
     std::array<qint32, 3> m_lSortDirection{};
+    // Beside the table, so a message costs the same with thousands of stations heard.
+    // m_targetStations mirrors cmbTargetTarget's items in list order (ascending MMSI:
+    // only TargetUpdate inserts, the user cannot) with the full reception time of each
+    // station's latest message, in seconds of the reception clock (Julian day * 86400 +
+    // time of day). m_targetRows mirrors every grid row (index = row): its message
+    // number (column 0) and MMSI (column 1; kTargetRowText when that text is not the
+    // decimal of a number). Grid rows 1..m_lTargetSorted are in the order of the sort keys.
+    struct TargetStation {
+        qint32 lMmsi;
+        qint64 lSeconds;
+    };
+    struct TargetRow {
+        qint32 lMessage;
+        qint64 lMmsi;
+    };
+    static constexpr qint64 kTargetRowText = -(qint64(1) << 40);
+    std::vector<TargetStation> m_targetStations;
+    std::vector<TargetRow> m_targetRows;
+    qint32 m_lTargetSorted = 0;
+    // While the last row is sorted into place: the first row known to sort after it.
+    qint32 m_lTargetInsertAt = 0;
 
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;

@@ -1,8 +1,245 @@
+// The target table: one row per received AIS message in grdTargetData, the stations
+// heard in cmbTargetTarget, and the reporting interval each station's class and speed
+// call for (ITU-R M.1371, table of reporting intervals).
 #include "shell/frmMain.h"
 
-void frmMain::TargetUpdate(const QDateTime&, qint32, const QString&, const QString&) {}
-void frmMain::TargetSetLatLon(const QString&, const QString&) {}
-void frmMain::TargetSetRangeBearing(const QString&, const QString&) {}
-void frmMain::TargetSetRotSog(const QString&, const QString&) {}
-void frmMain::TargetSetInterval(qint32, const QString&) {}
-void frmMain::TargetSetSignal(const QString&, const QString&) {}
+#include "core/Format.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/FlexGrid.h"
+#include "targets/CellNumber.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::FlexGrid;
+
+namespace {
+
+// Data rows kept: before a row is added to a table of more than 255 rows (header
+// included), the rows of messages older than the latest 255 go.
+constexpr qint32 kTargetKeep = 255;
+
+// Seconds on the reception clock, across midnight: the date counts as well as the time
+// of day that the Time column shows.
+qint64 ClockSeconds(const QDateTime& dTime)
+{
+    return dTime.date().toJulianDay() * 86400 + core::SecondsOfDay(dTime);
+}
+
+// Specified reporting interval in seconds for a speed over ground in knots, 0 for none.
+int ReportInterval(bool bClassB, double dSog)
+{
+    if (bClassB) {
+        if (dSog > 23)
+            return 5;
+        if (dSog > 14)
+            return 15;
+        if (dSog > 2)
+            return 30;
+        if (dSog > 0)
+            return 180;
+        return 0;  // at rest: no interval is checked for class B
+    }
+    if (dSog > 23)
+        return 2;
+    if (dSog > 14)
+        return 6;
+    if (dSog > 0)
+        return 10;
+    if (dSog == 0)
+        return 180;
+    return 0;
+}
+
+} // namespace
+
+// Rebuilds the station index from the list: only needed when something other than
+// TargetUpdate and TargetGridInit changed the list. The previous-message times are
+// taken on dTime's date.
+void frmMain::TargetStationsRebuild(const QDateTime& dTime)
+{
+    const qint64 lDay = dTime.date().toJulianDay() * 86400;
+    m_targetStations.clear();
+    for (int i = 0; i < cmbTargetTarget->ListCount(); ++i)
+        m_targetStations.push_back(TargetStation{cmbTargetTarget->List(i).toInt(), lDay + cmbTargetTarget->ItemData(i)});
+}
+
+// Rebuilds the row index from the grid: needed when the grid's rows changed behind it
+// (then their order is not known either) and after a full sort.
+void frmMain::TargetRowsRebuild()
+{
+    const FlexGrid& grid = *grdTargetData;
+    m_lTargetSorted = 0;
+    m_targetRows.assign(static_cast<size_t>(grid.Rows()), TargetRow{0, kTargetRowText});
+    for (long r = 1; r < grid.Rows(); ++r) {
+        TargetRow& row = m_targetRows[static_cast<size_t>(r)];
+        row.lMessage = static_cast<qint32>(targets::CellNumber(grid.TextMatrix(r, 0)));
+        const QString sMmsi = grid.TextMatrix(r, 1);
+        bool bNumber = false;
+        const qint32 lMmsi = sMmsi.toInt(&bNumber);
+        if (bNumber && QString::number(lMmsi) == sMmsi)
+            row.lMmsi = lMmsi;
+    }
+}
+
+// A cell of a sort key changed: the rows from that one on are no longer known to be in order.
+void frmMain::TargetCellWritten(qint32 lRow, qint32 lCol)
+{
+    if (lRow > m_lTargetSorted)
+        return;
+    for (qint32 k = 1; k <= m_lSortCount && k <= 2; ++k)
+        if (m_lSortCol[static_cast<size_t>(k)] == lCol)
+            m_lTargetSorted = lRow - 1;
+}
+
+void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage)
+{
+    FlexGrid& grid = *grdTargetData;
+    const QString sMmsi = QString::number(lMmsi);
+    if (cmbTargetTarget->Text().isEmpty())
+        cmbTargetTarget->SetText(sMmsi);
+
+    // The station: the list is ascending, so its index is found by value, and a new
+    // station goes before the first item of a greater MMSI.
+    const int iTime = core::SecondsOfDay(dTime);
+    const qint64 lNow = ClockSeconds(dTime);
+    if (m_targetStations.size() != static_cast<size_t>(cmbTargetTarget->ListCount()))
+        TargetStationsRebuild(dTime);
+    const auto it = std::lower_bound(m_targetStations.begin(), m_targetStations.end(), lMmsi,
+                                     [](const TargetStation& s, qint32 l) { return s.lMmsi < l; });
+    const int k = static_cast<int>(it - m_targetStations.begin());
+    qint64 lPrevious = lNow;
+    if (it != m_targetStations.end() && it->lMmsi == lMmsi) {
+        lPrevious = it->lSeconds;
+        it->lSeconds = lNow;
+    } else {
+        cmbTargetTarget->AddItem(sMmsi, k);  // k == ListCount() appends
+        m_targetStations.insert(it, TargetStation{lMmsi, lNow});
+    }
+    cmbTargetTarget->SetItemData(k, iTime);
+
+    if (static_cast<qint32>(m_targetRows.size()) != grid.Rows())
+        TargetRowsRebuild();
+    if (grid.Rows() > kTargetKeep) {
+        const qint32 lOldest = m_lTargetMessage - kTargetKeep;
+        for (long r = grid.Rows() - 1; r >= 1; --r) {
+            if (m_targetRows[static_cast<size_t>(r)].lMessage <= lOldest) {
+                grid.RemoveItem(r);
+                m_targetRows.erase(m_targetRows.begin() + r);
+                if (r <= m_lTargetSorted)
+                    --m_lTargetSorted;
+            }
+        }
+    }
+
+    ++m_lTargetMessage;
+    const long lRow = grid.Rows();
+    grid.SetRows(lRow + 1);
+    m_targetRows.push_back(TargetRow{m_lTargetMessage, lMmsi});
+    grid.SetTextMatrix(lRow, 0, QString::number(m_lTargetMessage));
+    grid.SetTextMatrix(lRow, 1, sMmsi);
+    grid.SetTextMatrix(lRow, 2, sChannel);
+    grid.SetTextMatrix(lRow, 6, core::FormatTime(dTime));
+    grid.SetRow(lRow);
+    grid.SetCol(7);
+    grid.SetCellAlignment(FlexGrid::AlignLeftCenter);
+    grid.SetText(sMessage);
+    if (lNow != lPrevious)
+        grid.SetTextMatrix(lRow, 14, QString::number(lNow - lPrevious));
+
+    const long lMessages = grid.Rows() - 1;
+    const QString sCounts = QString::number(cmbTargetTarget->ListCount()) + QStringLiteral(" Targets, ")
+                            + (grid.Rows() >= 255 ? QStringLiteral(">") : QString()) // 254 data rows on
+                            + QString::number(lMessages) + QStringLiteral(" Messages");
+    // A fault that stopped recording or output stays in view beside the counts.
+    StatusBar->SetPanelText(2, m_sRunFault.isEmpty() ? sCounts : m_sRunFault + QStringLiteral("; ") + sCounts);
+}
+
+// Writes one cell of the last row, right-centred.
+void frmMain::TargetSetLastRow(qint32 lCol, const QString& sText)
+{
+    FlexGrid& grid = *grdTargetData;
+    const qint32 lRow = static_cast<qint32>(grid.Rows()) - 1;
+    if (lRow < 1)
+        return;  // no message row: the header is not a place for values
+    grid.SetRow(lRow);
+    grid.SetCol(lCol);
+    grid.SetCellAlignment(FlexGrid::AlignRightCenter);
+    grid.SetText(sText);
+    TargetCellWritten(lRow, lCol);
+}
+
+void frmMain::TargetSetLatLon(const QString& sLatitude, const QString& sLongitude)
+{
+    TargetSetLastRow(10, sLatitude);
+    TargetSetLastRow(11, sLongitude);
+}
+
+void frmMain::TargetSetRangeBearing(const QString& sRange, const QString& sBearing)
+{
+    TargetSetLastRow(8, sRange);
+    TargetSetLastRow(9, sBearing);
+}
+
+void frmMain::TargetSetRotSog(const QString& sRot, const QString& sSog)
+{
+    if (!sRot.isEmpty())
+        TargetSetLastRow(12, sRot);
+    if (!sSog.isEmpty())
+        TargetSetLastRow(13, sSog);
+}
+
+void frmMain::TargetSetInterval(qint32 lMessageId, const QString& sSog)
+{
+    if (sSog == QLatin1String("n/a"))
+        return;
+    const bool bClassB = lMessageId == 18 || lMessageId == 19 || lMessageId == 24;
+    const int iInterval = ReportInterval(bClassB, targets::CellNumber(sSog));
+    if (iInterval == 0)
+        return;
+    FlexGrid& grid = *grdTargetData;
+    const long lRow = grid.Rows() - 1;
+    if (lRow < 1)
+        return;
+    grid.SetRow(lRow);
+    const QString sLast = grid.TextMatrix(lRow, 14);
+    if (sLast.isEmpty())
+        return;
+    const double dLast = std::trunc(targets::CellNumber(sLast));
+    if (dLast > iInterval + 2) {
+        TargetSetLastRow(15, QString::number(iInterval));
+        TargetSetLastRow(16, QString::number(std::floor(dLast / iInterval), 'f', 0));
+    }
+}
+
+void frmMain::TargetSetSignal(const QString& sSignal, const QString& sThreshold)
+{
+    if (m_lTargetRow == -1)
+        return;
+    FlexGrid& grid = *grdTargetData;
+    grid.SetRedraw(false);
+    grid.SetRow(m_lTargetRow);
+    grid.SetCol(3);
+    grid.SetText(sSignal);
+    grid.SetCol(4);
+    grid.SetText(sThreshold);
+    grid.SetCol(5);
+    grid.SetText(core::FormatNumber(targets::CellNumber(sSignal) - targets::CellNumber(sThreshold), "0"));
+    for (qint32 lCol = 3; lCol <= 5; ++lCol)
+        TargetCellWritten(m_lTargetRow, lCol);
+    if (cmbTargetSort->ListIndex() == 2)
+        TargetSortRows();
+    grid.SetRedraw(true);
+}
+
+void frmMain::GridSetCell(FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment,
+                          bool bBold)
+{
+    Grid.SetRow(lRow);
+    Grid.SetCol(lCol);
+    Grid.SetCellAlignment(iAlignment);
+    Grid.SetCellFontBold(bBold);
+    Grid.SetText(sText);
+}

@@ -1,10 +1,306 @@
+// The target view: column layout per detail mode, the sort modes, the latest message's
+// row and target tracking after each message.
 #include "shell/frmMain.h"
 
-void frmMain::TargetGridInit(bool /*bClear*/) {}
-void frmMain::TargetSortRows() {}
-void frmMain::SortCompare(platform::FlexGrid&, qint32, qint32, short& iCmp) { iCmp = 0; }
-void frmMain::TargetSort() {}
-void frmMain::cmbTargetDetail_Click() {}
-void frmMain::cmbTargetSort_Click() {}
-void frmMain::grdTargetData_Compare(qint32, qint32, short& Cmp) { Cmp = 0; }
-void frmMain::GridSetCell(platform::FlexGrid&, qint32, qint32, const QString&, short, bool) {}
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "targets/CellNumber.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+using platform::FlexGrid;
+
+namespace {
+
+constexpr long kTargetCols = 17;
+
+// Header text and width template of each column; column 7 is 24 widths of "0".
+struct TargetColumn {
+    const char* sHeader;
+    const char* sTemplate;
+    short iAlignment;  // default alignment of the cells written without one
+};
+constexpr TargetColumn kColumns[kTargetCols] = {
+    {"", "", FlexGrid::AlignGeneral},
+    {"MMSI", "------MMSI-----", FlexGrid::AlignLeftCenter},
+    {"Ch", "-Ch-", FlexGrid::AlignCenterCenter},
+    {"Signal", "-Signal-", FlexGrid::AlignRightCenter},
+    {"Thres", "-Thres-", FlexGrid::AlignRightCenter},
+    {"Snr", "-Snr-", FlexGrid::AlignRightCenter},
+    {"Time", "-hh:mm:ss-", FlexGrid::AlignCenterCenter},
+    {"Message Id", nullptr, FlexGrid::AlignLeftCenter},
+    {"Rng", "--Rng--", FlexGrid::AlignRightCenter},
+    {"Brg", "--Brg--", FlexGrid::AlignRightCenter},
+    {"Lat", "-00-00.00-N-", FlexGrid::AlignRightCenter},
+    {"Lon", "-000-00.00-W-", FlexGrid::AlignRightCenter},
+    {"Rot", "--Rot--", FlexGrid::AlignRightCenter},
+    {"Sog", "--Sog--", FlexGrid::AlignRightCenter},
+    {"Last", "-Last-", FlexGrid::AlignRightCenter},
+    {"Spec", "-Spec-", FlexGrid::AlignRightCenter},
+    {"Miss", "-Miss-", FlexGrid::AlignRightCenter},
+};
+
+// Sort direction codes, the grid's own numbers.
+constexpr qint32 kNumericAscending = 3, kNumericDescending = 4, kTextAscending = 7, kTextDescending = 8;
+
+// Key 1 of each entry of cmbTargetSort ("MMSI", "Range", "Signal"); key 2 is always
+// the time, as text, so rows of equal key 1 stay in the order of the day.
+struct SortMode {
+    qint32 lCol;
+    qint32 lDirection;
+};
+constexpr SortMode kSortModes[] = {{1, kNumericAscending}, {8, kNumericDescending}, {3, kNumericAscending}};
+constexpr qint32 kSortTimeCol = 6;
+
+bool KnownDirection(qint32 lDirection)
+{
+    return lDirection == kNumericAscending || lDirection == kNumericDescending || lDirection == kTextAscending
+        || lDirection == kTextDescending;
+}
+
+} // namespace
+
+void frmMain::ConnectTargetEvents()
+{
+    connect(cmbTargetDetail.get(), &platform::ComboBox::Click, this, &frmMain::cmbTargetDetail_Click);
+    connect(cmbTargetSort.get(), &platform::ComboBox::Click, this, &frmMain::cmbTargetSort_Click);
+    grdTargetData->SetCompare([this](long lRow1, long lRow2, short& iCmp) {
+        grdTargetData_Compare(static_cast<qint32>(lRow1), static_cast<qint32>(lRow2), iCmp);
+    });
+}
+
+void frmMain::TargetGridInit(bool bClear)
+{
+    FlexGrid& grid = *grdTargetData;
+    // Before the first start the grid has its design shape; a layout then makes the
+    // empty table at once.
+    if (grid.Cols() != kTargetCols)
+        bClear = true;
+    grid.SetRedraw(false);
+    if (bClear) {
+        m_lTargetMessage = 0;
+        m_lTargetRow = -1;
+        // The edit text (the selected target) stays: it may come from the settings.
+        for (int i = cmbTargetTarget->ListCount() - 1; i >= 0; --i)
+            cmbTargetTarget->RemoveItem(i);
+        grid.SetRows(1);
+        grid.SetCols(kTargetCols);
+        m_targetStations.clear();
+        m_targetRows.assign(1, TargetRow{0, kTargetRowText});
+        m_lTargetSorted = 0;
+    }
+    grid.SetMergeCells(FlexGrid::MergeFree);
+
+    const QString sDetail = cmbTargetDetail->Text();
+    const bool bAll = sDetail == QLatin1String("All");
+    const bool bLatLon = bAll || sDetail == QLatin1String("Lat/Lon");
+    const bool bMissing = bAll || sDetail == QLatin1String("Missing");
+    const bool bSpeed = bMissing || sDetail == QLatin1String("Speed");
+
+    grid.SetColWidth(0, 0);
+    for (qint32 c = 1; c < kTargetCols; ++c) {
+        const TargetColumn& column = kColumns[c];
+        const bool bShown = c <= 9 || (c <= 11 ? bLatLon : (c <= 13 ? bSpeed : bMissing));
+        if (bShown) {
+            const float fWidth = column.sTemplate ? TextWidth(QString::fromLatin1(column.sTemplate))
+                                                  : 24 * TextWidth(QStringLiteral("0"));
+            grid.SetColWidth(c, static_cast<double>(std::lround(fWidth)));
+            GridSetCell(grid, 0, c, QString::fromLatin1(column.sHeader), FlexGrid::AlignCenterCenter, false);
+        } else {
+            grid.SetColWidth(c, 0);
+            GridSetCell(grid, 0, c, QString(), FlexGrid::AlignCenterCenter, false);
+        }
+        grid.SetColAlignment(c, column.iAlignment);
+    }
+    // The rows of one station, sorted by MMSI, show one MMSI cell.
+    grid.SetMergeCol(1, true);
+    grid.SetRedraw(true);
+}
+
+void frmMain::TargetSortRows()
+{
+    FlexGrid& grid = *grdTargetData;
+    if (grid.Rows() <= 1)
+        return;
+    const int iMode = cmbTargetSort->ListIndex();
+    if (iMode >= 0 && iMode < static_cast<int>(std::size(kSortModes))) {
+        const SortMode& mode = kSortModes[iMode];
+        const bool bSame = m_lSortCount == 2 && m_lSortCol[1] == mode.lCol && m_lSortDirection[1] == mode.lDirection
+            && m_lSortCol[2] == kSortTimeCol && m_lSortDirection[2] == kTextAscending;
+        m_lSortCol[1] = mode.lCol;
+        m_lSortDirection[1] = mode.lDirection;
+        m_lSortCol[2] = kSortTimeCol;
+        m_lSortDirection[2] = kTextAscending;
+        m_lSortCount = 2;
+        if (!bSame)
+            m_lTargetSorted = 0;
+    }
+    if (static_cast<qint32>(m_targetRows.size()) != grid.Rows())
+        TargetRowsRebuild();
+
+    // Rows 1..m_lTargetSorted are in order (see grdTargetData_Compare). After a message
+    // only the new last row is not: it goes before the first row that sorts after it,
+    // so only the rows from there on take part in the sort.
+    bool bKeys = m_lSortCount >= 0 && m_lSortCount <= 2;
+    for (qint32 k = 1; k <= m_lSortCount && bKeys; ++k)
+        bKeys = KnownDirection(m_lSortDirection[static_cast<size_t>(k)]);
+    const qint32 lLast = static_cast<qint32>(grid.Rows()) - 1;
+    qint32 lFirst = 1;
+    bool bInsert = false;
+    if (!bKeys) {
+        m_lTargetSorted = 0;  // every pair is asked, so each unknown code is reported
+    } else {
+        m_lTargetSorted = std::clamp(m_lTargetSorted, 1, lLast);  // one row is in order
+        if (m_lTargetSorted == lLast)
+            return;
+        if (m_lTargetSorted == lLast - 1) {
+            qint32 lLow = 1, lHigh = lLast;
+            while (lLow < lHigh) {
+                const qint32 lMid = lLow + (lHigh - lLow) / 2;
+                short iCmp = 0;
+                SortCompare(grid, lMid, lLast, iCmp);
+                if (iCmp > 0)
+                    lHigh = lMid;
+                else
+                    lLow = lMid + 1;
+            }
+            if (lLow == lLast) {
+                m_lTargetSorted = lLast;
+                return;
+            }
+            lFirst = lLow;
+            bInsert = true;
+        }
+    }
+
+    const qint32 lLatest =
+        m_lTargetRow >= 1 && m_lTargetRow <= lLast ? m_targetRows[static_cast<size_t>(m_lTargetRow)].lMessage : 0;
+    grid.SetRow(lFirst);
+    grid.SetCol(1);
+    grid.SetRowSel(lLast);
+    grid.SetColSel(1);
+    m_lTargetInsertAt = bInsert ? lFirst : 0;
+    grid.SetSort(FlexGrid::SortCustom);
+    m_lTargetInsertAt = 0;
+
+    // The row index follows the rows, and so does m_lTargetRow, for a signal report
+    // that comes after a sort.
+    if (bInsert) {
+        std::rotate(m_targetRows.begin() + lFirst, m_targetRows.begin() + lLast, m_targetRows.end());
+    } else {
+        TargetRowsRebuild();
+    }
+    m_lTargetSorted = bKeys ? lLast : 0;
+    if (lLatest != 0) {
+        for (qint32 r = lLast; r >= 1; --r) {
+            if (m_targetRows[static_cast<size_t>(r)].lMessage == lLatest) {
+                m_lTargetRow = r;
+                break;
+            }
+        }
+    }
+}
+
+void frmMain::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCmp)
+{
+    iCmp = 0;
+    for (qint32 k = 1; k <= m_lSortCount && k <= 2; ++k) {
+        const qint32 lCol = m_lSortCol[static_cast<size_t>(k)];
+        const qint32 lDirection = m_lSortDirection[static_cast<size_t>(k)];
+        const QString s1 = Grid.TextMatrix(lRow1, lCol);
+        const QString s2 = Grid.TextMatrix(lRow2, lCol);
+        int i = 0;
+        switch (lDirection) {
+        case kNumericAscending:
+        case kNumericDescending: {
+            const double d1 = targets::CellNumber(s1), d2 = targets::CellNumber(s2);
+            i = d1 > d2 ? 1 : (d1 < d2 ? -1 : 0);
+            break;
+        }
+        case kTextAscending:
+        case kTextDescending: {
+            const int iText = s1.compare(s2, Qt::CaseSensitive);
+            i = iText > 0 ? 1 : (iText < 0 ? -1 : 0);
+            break;
+        }
+        default:
+            platform::MsgBox(this, QStringLiteral("SortCompare, Sort Direction Not Supported"), true);
+            iCmp = 0;
+            return;
+        }
+        if (i != 0) {
+            iCmp = static_cast<short>(lDirection == kNumericDescending || lDirection == kTextDescending ? -i : i);
+            return;
+        }
+    }
+}
+
+void frmMain::TargetSort()
+{
+    const int iMode = cmbTargetSort->ListIndex();
+    if (iMode == 0 || iMode == 1)
+        TargetSortRows();
+
+    FlexGrid& grid = *grdTargetData;
+    if (static_cast<qint32>(m_targetRows.size()) != grid.Rows())
+        TargetRowsRebuild();
+    // Message numbers are unique in the table, so the first row found from the end is the one.
+    for (qint32 r = static_cast<qint32>(grid.Rows()) - 1; r >= 1; --r) {
+        if (m_targetRows[static_cast<size_t>(r)].lMessage == m_lTargetMessage) {
+            m_lTargetRow = r;
+            break;
+        }
+    }
+    if (chkTargetTrack->Value() == 1) {
+        // The MMSI cells are compared as numbers: a row's text and the selected target
+        // are equal exactly when the target is the decimal of the row's number.
+        const QString sTarget = cmbTargetTarget->Text();
+        bool bNumber = false;
+        const qint32 lTarget = sTarget.toInt(&bNumber);
+        const qint64 lWanted = bNumber && QString::number(lTarget) == sTarget ? lTarget : kTargetRowText - 1;
+        const double dShown = grid.RowHeight(0);
+        for (qint32 r = 1; r < static_cast<qint32>(grid.Rows()); ++r) {
+            const qint64 lMmsi = m_targetRows[static_cast<size_t>(r)].lMmsi;
+            const bool bTarget = lMmsi == kTargetRowText ? grid.TextMatrix(r, 1) == sTarget : lMmsi == lWanted;
+            grid.SetRowHeight(r, bTarget ? dShown : 0);
+        }
+    }
+}
+
+void frmMain::cmbTargetDetail_Click()
+{
+    if (cmbTargetDetail->HasFocus())
+        TargetGridInit(false);
+}
+
+void frmMain::cmbTargetSort_Click()
+{
+    if (!cmbTargetSort->HasFocus())
+        return;
+    grdTargetData->SetRedraw(false);
+    TargetSortRows();
+    grdTargetData->SetRedraw(true);
+}
+
+// The grid asks about rows as they stand before its sort. Rows 1..m_lTargetSorted stand
+// in the order of the sort keys, so such a pair, the first above the second, is in
+// order: what SortCompare would answer. While the last row is being sorted into place,
+// every row from m_lTargetInsertAt on is known to sort after it.
+void frmMain::grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp)
+{
+    if (Row1 < Row2 && Row2 <= m_lTargetSorted) {
+        Cmp = 0;
+        return;
+    }
+    if (m_lTargetInsertAt > 0 && Row1 >= m_lTargetInsertAt && Row1 <= m_lTargetSorted
+        && Row2 == m_lTargetSorted + 1) {
+        Cmp = 1;
+        return;
+    }
+    SortCompare(*grdTargetData, Row1, Row2, Cmp);
+}

@@ -128,7 +128,7 @@ TEST_F(RecordPlaybackPty, CommandsReachTheReceiverByteForByte)
     EXPECT_EQ(interval, QByteArray("$PNMLT,\x03*64\r\n", 13));
     EXPECT_EQ(interval.size(), 13);
     EXPECT_EQ(StatusBar()->PanelText(1), "Running");
-    EXPECT_EQ(StatusBar()->PanelText(2), "");
+    EXPECT_EQ(StatusBar()->PanelText(2), "1 Targets, 1 Messages"); // no send error
 }
 
 } // namespace

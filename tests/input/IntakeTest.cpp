@@ -69,7 +69,7 @@ TEST_F(Intake, SizeAndChecksumChecks)
 TEST_F(Intake, ValidLineDoesNotClearAnEarlierError)
 {
     Feed(0, "\r");
-    Feed(0, kVdm + "\r");
+    Feed(0, WithChecksum("$GPGGA,1") + "\r");
     EXPECT_EQ(StatusBar()->PanelText(2), "Size Error");
 }
 

@@ -171,7 +171,9 @@ TEST_F(PortEvents, ForwardingSendsEveryAcceptedLine)
     // A failing output port is reported once and never stops input.
     FakePort(2).FailWrites("/dev/ttyS5: write failed");
     FakePort(0).Feed((kVdm + "\r\n" + kVdm + "\r\n").toLatin1());
-    EXPECT_EQ(StatusBar()->PanelText(2), "Output Comm - /dev/ttyS5: write failed");
+    // The fault stays in view beside the target counts.
+    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith("Output Comm - /dev/ttyS5: write failed; "))
+        << StatusBar()->PanelText(2).toStdString();
     EXPECT_EQ(Lines(*lstOutputData()).filter("Output Error").size(), 1);
     EXPECT_EQ(Lines(*lstCommData()[0]).count(kVdm), 3);
 
