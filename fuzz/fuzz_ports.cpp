@@ -15,12 +15,18 @@
 #include "FuzzWindow.h"
 
 #include "platform/Clock.h"
+#include "platform/ComboBox.h"
 #include "platform/FakeCommBackend.h"
 #include "platform/SerialComm.h"
 
 #include <QCoreApplication>
 
 namespace {
+// The station list is the one store that grows with what is heard, one item per MMSI;
+// random payloads bring new MMSIs without end, so the display is cleared (as at Start)
+// once it holds this many.
+constexpr int kMaxStations = 2000;
+
 constexpr int kPortEvents[] = {platform::comEventBreak,    platform::comEventFrame,
                                platform::comEventOverrun,  platform::comEventRxOver,
                                platform::comEventRxParity, platform::comEventDeviceLost};
@@ -76,6 +82,8 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
         }
     }
     arrive();
+    if (w.cmbTargetTarget->ListCount() > kMaxStations)
+        w.DisplayClear();
     BetweenInputs(w);
 }
 
