@@ -13,10 +13,6 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
-// Inputs between two runs of the event loop.
-constexpr unsigned kEventsEvery = 32;
-} // namespace
 
 frmMain& frmMainTest::Window(bool bRunning)
 {
@@ -62,9 +58,10 @@ frmMain& frmMainTest::Window(bool bRunning)
 
 void frmMainTest::BetweenInputs(frmMain& w)
 {
-    static unsigned n = 0;
-    if (++n % kEventsEvery == 0)
-        QCoreApplication::processEvents();
+    // What an input posted (view updates, paint) is done with it, so that its
+    // allocations are freed with it too: libFuzzer scans for leaks after every input
+    // that ends with more blocks than it began with, and a scan costs more than a pass.
+    QCoreApplication::processEvents();
     platform::MessageBoxLog::Take();
     if (auto* fake = static_cast<platform::FakeCommBackend*>(w.MSCommOutput->Backend()))
         fake->ClearWritten();

@@ -29,7 +29,7 @@ public:
     // The input as a profile and as a playback file (see fuzz_files.cpp).
     static void ReadFiles(const std::uint8_t* data, std::size_t size);
 
-    // Runs pending events (deferred view updates, paint) every few inputs, and drops what
+    // Runs pending events (deferred view updates, paint), and drops what
     // grows only because a fuzzer never stops: recorded message boxes, the bytes the
     // scripted output port has taken.
     static void BetweenInputs(frmMain& w);

@@ -18,7 +18,6 @@
 #include "platform/Bars.h"
 #include "platform/ListBox.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -132,7 +131,6 @@ void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
     w.DisplayClear();
     w.lstAisData->Clear();
     w.lstGpsData->Clear();
-    QCoreApplication::processEvents();
     BetweenInputs(w);
 }
 
