@@ -8,6 +8,10 @@
 //   FF 03          one second passes: both timers tick
 //   FF 04 nn       port event nn % 6 on the current port: break, framing, overrun,
 //                  receive overflow, parity error, or the device lost (it is opened again)
+//   FF 05 nn       the user picks detail mode nn (modulo the number of modes)
+//   FF 06 nn       the user picks sort order nn (modulo the number of orders)
+//   FF 07 nn       the user selects the station of target row nn (modulo the number of
+//                  rows) and switches tracking over
 //   FF FF          a data byte FF
 //   FF other       the data so far arrive as one read; a trailing lone FF is data
 // Each run of data bytes arrives as one read (one call of the line assembly).
@@ -15,8 +19,11 @@
 #include "FuzzWindow.h"
 
 #include "platform/Clock.h"
+#include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
+#include "platform/Control.h"
 #include "platform/FakeCommBackend.h"
+#include "platform/FlexGrid.h"
 #include "platform/SerialComm.h"
 
 #include <QCoreApplication>
@@ -76,6 +83,24 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
             } else {
                 fake.RaiseEvent(iEvent);
             }
+            break;
+        }
+        case 0x05:
+        case 0x06: {
+            if (i + 1 == size)
+                break;
+            platform::ComboBox& box = c == 0x05 ? *w.cmbTargetDetail : *w.cmbTargetSort;
+            platform::Focus::SetOverride(box.Widget());
+            box.SetListIndex(data[++i] % box.ListCount());
+            platform::Focus::ClearOverride();
+            break;
+        }
+        case 0x07: {
+            if (i + 1 == size)
+                break;
+            platform::FlexGrid& grid = *w.grdTargetData;
+            w.cmbTargetTarget->SetText(grid.TextMatrix(data[++i] % grid.Rows(), 1));
+            w.chkTargetTrack->SetValue(1 - w.chkTargetTrack->Value());
             break;
         }
         default: break;
