@@ -24,6 +24,7 @@ public:
     // ---- fuzz_ports
     // Plays one input into the ports of a running window (format in fuzz_ports.cpp).
     static void FeedPorts(const std::uint8_t* data, std::size_t size);
+    static void CheckPorts(frmMain& w);
 
     // ---- fuzz_files
     // The input as a profile and as a playback file (see fuzz_files.cpp).

@@ -15,6 +15,9 @@
 //   FF FF          a data byte FF
 //   FF other       the data so far arrive as one read; a trailing lone FF is data
 // Each run of data bytes arrives as one read (one call of the line assembly).
+// After each input the stores that must stay bounded are checked (an abort otherwise).
+// A finding that needs the state earlier inputs left may not show again when its input
+// is run alone; the stack in the log is then the lead.
 
 #include "FuzzWindow.h"
 
@@ -24,9 +27,12 @@
 #include "platform/Control.h"
 #include "platform/FakeCommBackend.h"
 #include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
 #include "platform/SerialComm.h"
 
 #include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 // The station list is the one store that grows with what is heard, one item per MMSI;
@@ -34,10 +40,41 @@ namespace {
 // once it holds this many.
 constexpr int kMaxStations = 2000;
 
+// Stores that must stay bounded however long the run: the log lists settle at 101
+// lines, the target grid keeps the rows of its last 255 messages, a partial line is cut
+// at 1,024 characters.
+constexpr int kMaxLogLines = 101;
+constexpr long kMaxTargetRows = 1 + 256;
+constexpr qsizetype kMaxPartialLine = 1024;
+
 constexpr int kPortEvents[] = {platform::comEventBreak,    platform::comEventFrame,
                                platform::comEventOverrun,  platform::comEventRxOver,
                                platform::comEventRxParity, platform::comEventDeviceLost};
+[[noreturn]] void Fail(const QString& sWhat)
+{
+    std::fprintf(stderr, "fuzz_ports: %s\n", qPrintable(sWhat));
+    std::abort();
+}
 } // namespace
+
+// What must hold after every input, however long the run.
+void frmMainTest::CheckPorts(frmMain& w)
+{
+    for (const platform::ListBox* list : {w.lstCommData[0].get(), w.lstCommData[1].get(), w.lstAisData.get(),
+                                          w.lstGpsData.get(), w.lstRxData.get(), w.lstOutputData.get()})
+        if (list->ListCount() > kMaxLogLines)
+            Fail(QStringLiteral("a log list holds %1 lines").arg(list->ListCount()));
+    if (w.grdTargetData->Rows() > kMaxTargetRows)
+        Fail(QStringLiteral("the target grid holds %1 rows").arg(w.grdTargetData->Rows()));
+    for (const QString& sBuffer : w.m_sCommBuffer)
+        if (sBuffer.size() >= kMaxPartialLine)
+            Fail(QStringLiteral("a partial line of %1 characters").arg(sBuffer.size()));
+    // The station list is in ascending order of MMSI, each station once.
+    const platform::ComboBox& stations = *w.cmbTargetTarget;
+    for (int i = 1; i < stations.ListCount(); ++i)
+        if (stations.List(i - 1).toLongLong() >= stations.List(i).toLongLong())
+            Fail(QStringLiteral("station %1 stands before %2").arg(stations.List(i - 1), stations.List(i)));
+}
 
 void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
 {
@@ -107,6 +144,7 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
         }
     }
     arrive();
+    CheckPorts(w);
     if (w.cmbTargetTarget->ListCount() > kMaxStations)
         w.DisplayClear();
     BetweenInputs(w);
