@@ -14,8 +14,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWidget>
 #include <QWindow>
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -34,6 +35,17 @@ bool CheckValue(const QString& sText, int& iValue)
     if (!bOk || v < 0 || v > 2)
         return false;
     iValue = v;
+    return true;
+}
+
+// A stored window value a window can take: Qt keeps a window within QWIDGETSIZE_MAX
+// pixels each way, so anything beyond that many twips is damage (99999999999 would not
+// even fit an int) and is not applied.
+bool WindowTwips(float fValue, int& iTwips)
+{
+    if (!(std::fabs(fValue) <= platform::PixelsToTwips(QWIDGETSIZE_MAX)))
+        return false;
+    iTwips = static_cast<int>(fValue);
     return true;
 }
 } // namespace
@@ -108,22 +120,20 @@ void frmMain::ProfileLoad()
     loadText(kOutput, QStringLiteral("Comm Port"), *txtOutputPort);
     loadText(kOutput, QStringLiteral("Settings"), *txtOutputSettings);
 
-    // Window position and outer size, twips; each applied as it is read. A value beyond
-    // any screen is cut to kWindowTwipsLimit first, so that it converts to an int and no
-    // sum of such values overflows.
-    constexpr float kWindowTwipsLimit = 1.0e7f; // about 7,000 inches
+    // Window position and outer size, twips; each applied as it is read.
     const char* const kWindowKeys[] = {"Top", "Left", "Height", "Width"};
     for (const char* sKey : kWindowKeys) {
         float fValue = 0;
-        if (!read(kWindow, QString::fromLatin1(sKey)) || !core::ProfileSingleFromText(sValue, fValue))
+        int iTwips = 0;
+        if (!read(kWindow, QString::fromLatin1(sKey)) || !core::ProfileSingleFromText(sValue, fValue)
+            || !WindowTwips(fValue, iTwips))
             continue;
-        const int iValue = static_cast<int>(std::clamp(fValue, -kWindowTwipsLimit, kWindowTwipsLimit));
         QRect outer = WindowOuterTwips();
         switch (sKey[0]) {
-        case 'T': outer.moveTop(iValue); break;
-        case 'L': outer.moveLeft(iValue); break;
-        case 'H': outer.setHeight(iValue); break;
-        default: outer.setWidth(iValue); break;
+        case 'T': outer.moveTop(iTwips); break;
+        case 'L': outer.moveLeft(iTwips); break;
+        case 'H': outer.setHeight(iTwips); break;
+        default: outer.setWidth(iTwips); break;
         }
         SetWindowOuterTwips(outer);
     }

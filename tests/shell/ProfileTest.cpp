@@ -55,6 +55,8 @@ TEST_F(Profile, StoredValuesReplaceDesignValues)
         std::function<void(frmMainTest&)> check;
     };
     const QString long100 = QString(100, QChar('x'));
+    const QPoint designPos = w->pos();
+    const QSize designSize = w->size();
     const Case cases[] = {
         {"only Enabled #1", "[Nmea Data]\r\nEnabled #1=1\r\n",
          [](frmMainTest& t) {
@@ -83,6 +85,12 @@ TEST_F(Profile, StoredValuesReplaceDesignValues)
              EXPECT_EQ(t.chkCommEnabled()[1]->Value(), 0);
              EXPECT_EQ(t.cmbTargetDetail()->ListIndex(), -1);
              EXPECT_EQ(t.chkRxNasaPower()->Value(), 0);
+         }},
+        {"window values no window can take are not applied",
+         "[Window Data]\nTop=99999999999\nLeft=1440\nHeight=99999999999\nWidth=-99999999999\n",
+         [designPos, designSize](frmMainTest& t) {
+             EXPECT_EQ(t.w->pos(), QPoint(platform::TwipsToPixels(1440), designPos.y()));
+             EXPECT_EQ(t.w->size(), designSize);
          }},
     };
     for (const Case& c : cases) {
