@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QStringList>
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 // The window's friend, as in the tests.
@@ -101,13 +103,4 @@ BENCHMARK(BM_RxNasaDecode);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -5,6 +5,8 @@
 #include "shell/frmMain.h"
 
 #include <QApplication>
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 // The window's friend, as in the tests: reaches the intake operations.
@@ -52,13 +54,4 @@ BENCHMARK(BM_LogAppendAfter)->Arg(10)->Arg(100000)->Arg(1000000);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -13,72 +13,17 @@
 
 #include <algorithm>
 
-namespace {
-
-// The sequential message id of a sentence that passed the field checks: the third
-// field, digits only (checked by the split), -1 when empty.
-qint32 SequenceId(QStringView sSentence)
-{
-    qsizetype i = 7; // 0-based: the first field starts at the eighth character
-    for (int iComma = 0; iComma < 2; ++iComma)
-        i = sSentence.indexOf(u',', i) + 1;
-    qint32 lId = -1;
-    for (; i < sSentence.size() && sSentence[i] != u','; ++i)
-        lId = (lId < 0 ? 0 : lId * 10) + (sSentence[i].unicode() - u'0');
-    return lId;
-}
-
-} // namespace
-
-// One sentence of a message. A message is assembled from the sentences of one sequence
-// only: sentence 1 starts it, and sentence k > 1 is taken only when it continues the
-// message in progress on its port (same count and sequential id, the number after the last
-// one taken). Anything else is logged as a sentence error and changes nothing, so a lost
-// sentence never joins the rest to an unrelated message. A sentence that would fill the
-// buffer past slot 512 is rejected whole. Slots above Count are kept at zero, so a payload
-// that is too short for a field reads zeros there, never what an earlier message left.
+// One sentence of a message, assembled per port by core::AisDecodeSentence: a lost
+// sentence never joins the rest to an unrelated message, a sentence that would fill the
+// buffer past slot 512 is rejected whole, and fields beyond a payload read zero.
 void frmMain::AisDecode(short Index)
 {
-    const QString& sSentence = m_sCommBuffer[Index];
-    const core::VdmSentence v = core::VdmSplit(sSentence);
-    if (v.check != core::VdmCheck::Ok) {
-        AisData(core::VdmErrorText(v.check) % sSentence);
-        return;
-    }
-    core::AisBuffer& buffer = m_AisBuffer[Index];
-    AisMessageInProgress& part = m_AisInProgress[Index];
-    const qint32 lSequenceId = SequenceId(sSentence);
-    const bool bFirst = v.iSentenceNumber == 1;
-    const bool bContinues = part.lLastPart > 0 && v.iSentenceCount == part.lSentenceCount
-                            && lSequenceId == part.lSequenceId && v.iSentenceNumber == part.lLastPart + 1;
-    if (v.iSentenceNumber < 1 || v.iSentenceNumber > v.iSentenceCount || (!bFirst && !bContinues)) {
-        AisData(core::VdmErrorText(core::VdmCheck::Sentence) % sSentence);
-        return;
-    }
-    const qint32 lStart = bFirst ? 0 : buffer.Count;
-    if (lStart + v.PayloadLength() > core::kAisBufferSlots) {
-        AisData(core::VdmErrorText(core::VdmCheck::Payload) % sSentence);
-        return;
-    }
-    if (bFirst) {
-        std::fill(buffer.Values.begin() + 1, buffer.Values.begin() + 1 + buffer.Count, 0);
-        buffer.Count = 0;
-        part.lSentenceCount = v.iSentenceCount;
-        part.lSequenceId = lSequenceId;
-    }
-    AisPayloadAppend(sSentence, static_cast<short>(v.iPayloadComma), static_cast<short>(v.iPayloadEnd), buffer);
-    buffer.Count += v.PayloadLength();
-    part.lLastPart = v.iSentenceNumber;
-    if (v.iSentenceNumber == v.iSentenceCount) {
-        part.lLastPart = 0;
-        AisDecodeMessage(Index, v.sChannel.toString());
-    }
-}
-
-void frmMain::AisPayloadAppend(const QString& sSentence, short iCommaBefore, short iCommaAfter,
-                               core::AisBuffer& Buffer)
-{
-    core::AisPayloadAppend(sSentence, iCommaBefore, iCommaAfter, Buffer);
+    const core::AisDecodeResult r =
+        core::AisDecodeSentence(m_sCommBuffer[Index], m_AisBuffer[Index], m_AisInProgress[Index]);
+    if (r.action == core::AisDecodeAction::Rejected)
+        AisData(r.sLogLine);
+    else if (r.action == core::AisDecodeAction::Complete)
+        AisDecodeMessage(Index, r.sChannel);
 }
 
 // A completed message: counted, logged with its fields and entered in the target table,

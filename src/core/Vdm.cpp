@@ -90,26 +90,62 @@ VdmSentence VdmSplit(QStringView s)
     return v;
 }
 
-AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer)
+namespace {
+// The sequential message id of a sentence that passed the field checks: the third
+// field, digits only (checked by the split), -1 when empty.
+std::int32_t SequenceId(QStringView sSentence)
+{
+    qsizetype i = 7; // 0-based: the first field starts at the eighth character
+    for (int iComma = 0; iComma < 2; ++iComma)
+        i = sSentence.indexOf(u',', i) + 1;
+    std::int32_t lId = -1;
+    for (; i < sSentence.size() && sSentence[i] != u','; ++i)
+        lId = (lId < 0 ? 0 : lId * 10) + (sSentence[i].unicode() - u'0');
+    return lId;
+}
+
+AisDecodeResult Reject(VdmCheck check, QStringView sSentence)
 {
     AisDecodeResult r;
+    r.action = AisDecodeAction::Rejected;
+    r.sLogLine = VdmErrorText(check);
+    r.sLogLine.append(sSentence);
+    return r;
+}
+} // namespace
+
+AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisAssembly& assembly)
+{
     const VdmSentence v = VdmSplit(sSentence);
-    if (v.check != VdmCheck::Ok) {
-        r.action = AisDecodeAction::Rejected;
-        r.sLogLine = VdmErrorText(v.check);
-        r.sLogLine.append(sSentence);
-        return r;
-    }
-    if (v.iSentenceNumber == 1)
+    if (v.check != VdmCheck::Ok)
+        return Reject(v.check, sSentence);
+    const std::int32_t lSequenceId = SequenceId(sSentence);
+    const bool bFirst = v.iSentenceNumber == 1;
+    const bool bContinues = assembly.lLastPart > 0 && v.iSentenceCount == assembly.lSentenceCount
+                            && lSequenceId == assembly.lSequenceId && v.iSentenceNumber == assembly.lLastPart + 1;
+    // A later part that does not continue the message in progress belongs to a message
+    // whose earlier parts were lost: it must not be joined to an unrelated payload.
+    if (v.iSentenceNumber < 1 || v.iSentenceNumber > v.iSentenceCount || (!bFirst && !bContinues))
+        return Reject(VdmCheck::Sentence, sSentence);
+    const std::int32_t lStart = bFirst ? 0 : buffer.Count;
+    if (lStart + v.PayloadLength() > kAisBufferSlots)
+        return Reject(VdmCheck::Payload, sSentence);
+    if (bFirst) {
+        // Fields beyond a new message's payload read zero, never an earlier message's bits.
+        std::fill(buffer.Values.begin() + 1, buffer.Values.begin() + 1 + buffer.Count, 0);
         buffer.Count = 0;
+        assembly.lSentenceCount = v.iSentenceCount;
+        assembly.lSequenceId = lSequenceId;
+    }
     AisPayloadAppend(sSentence, v.iPayloadComma, v.iPayloadEnd, buffer);
-    buffer.Count = static_cast<std::int32_t>(
-        std::min<long long>(static_cast<long long>(std::max(buffer.Count, 0)) + v.PayloadLength(),
-                            kAisBufferSlots));
+    buffer.Count += v.PayloadLength();
+    assembly.lLastPart = v.iSentenceNumber;
+    AisDecodeResult r;
     if (v.iSentenceNumber != v.iSentenceCount) {
         r.action = AisDecodeAction::Pending;
         return r;
     }
+    assembly.lLastPart = 0;
     r.action = AisDecodeAction::Complete;
     r.sChannel = v.sChannel.toString();
     return r;

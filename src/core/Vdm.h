@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Splitting and assembly of "!AIVDM" sentences (NMEA 0183 VDM).
 //
 //   !AIVDM,<count>,<number>,<sequential id>,<channel>,<payload>,<fill bits>*<checksum>
@@ -64,9 +65,21 @@ struct AisDecodeResult {
     QString sChannel; // Complete: channel of the sentence that completed the message
 };
 
-// Splits, checks and assembles one sentence into the port's buffer. A payload that
-// would take `Count` past 512 keeps its first values up to slot 512 and `Count`
-// stops at 512; the sentence is otherwise handled as usual.
-AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer);
+// The message a port is assembling: its sentence count, sequential message id (-1 when
+// empty) and the number of the last part appended (0: nothing in progress).
+struct AisAssembly {
+    std::int32_t lSentenceCount = 0;
+    std::int32_t lSequenceId = -1;
+    std::int32_t lLastPart = 0;
+};
+
+// Splits, checks and assembles one sentence into the port's buffer.
+// - A sentence numbered 1 starts a message (slots of the earlier payload are zeroed);
+//   a sentence numbered k > 1 is appended only when it continues the message in
+//   progress (same count, same sequential id, k one more than the last part).
+//   Anything else, and a number of 0 or above the count, is rejected with
+//   "Error - Sentence, " and changes nothing.
+// - A part that would take `Count` past 512 is rejected with "Error, " and changes nothing.
+AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisAssembly& assembly);
 
 } // namespace core

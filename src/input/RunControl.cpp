@@ -46,18 +46,25 @@ void frmMain::CommStart()
         CommStop();
         return;
     }
-    if (chkOutputEnabled->Value() == 1) {
-        try {
-            MSCommOutput->SetCommPort(txtOutputPort->Text());
-            MSCommOutput->SetSettings(txtOutputSettings->Text());
-            MSCommOutput->SetPortOpen(true);
-        } catch (const platform::CommError& e) {
-            StatusBar->SetPanelText(2, QStringLiteral("Output Comm - ") + e.Description());
-            CommStop();
-            return;
-        }
-    }
+    if (!OutputOpen())
+        return;
     CommSetControls(true);
+}
+
+bool frmMain::OutputOpen()
+{
+    if (chkOutputEnabled->Value() != 1)
+        return true;
+    try {
+        MSCommOutput->SetCommPort(txtOutputPort->Text());
+        MSCommOutput->SetSettings(txtOutputSettings->Text());
+        MSCommOutput->SetPortOpen(true);
+    } catch (const platform::CommError& e) {
+        StatusBar->SetPanelText(2, QStringLiteral("Output Comm - ") + e.Description());
+        CommStop();
+        return false;
+    }
+    return true;
 }
 
 void frmMain::CommStop()

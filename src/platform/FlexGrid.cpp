@@ -246,7 +246,8 @@ FlexGrid::FlexGrid(QWidget* parent)
 
     m_lRows = 2;
     m_lCols = 2;
-    m_cells.assign(2, std::vector<Cell>(2));
+    for (int r = 0; r < 2; ++r)
+        m_cells.push_back(std::make_unique<CellRow>(2));
     m_rowHeight.assign(2, m_dDefaultRowHeight);
     m_colWidth.assign(2, m_dDefaultColWidth);
     m_colAlignment.assign(2, AlignGeneral);
@@ -280,7 +281,10 @@ void FlexGrid::SetRows(long lRows)
         return;
     const long lOldRows = m_lRows;
     const long lOldHeader = HeaderRows();
-    m_cells.resize(static_cast<size_t>(lRows), std::vector<Cell>(static_cast<size_t>(m_lCols)));
+    if (static_cast<size_t>(lRows) < m_cells.size())
+        m_cells.resize(static_cast<size_t>(lRows));
+    while (m_cells.size() < static_cast<size_t>(lRows))
+        m_cells.push_back(std::make_unique<CellRow>(static_cast<size_t>(m_lCols)));
     m_rowHeight.resize(static_cast<size_t>(lRows), m_dDefaultRowHeight);
     m_lRows = lRows;
     m_bRowTopsValid = false;
@@ -317,7 +321,8 @@ void FlexGrid::SetCols(long lCols)
     lCols = std::max(0L, lCols);
     if (lCols == m_lCols)
         return;
-    for (auto& row : m_cells) row.resize(static_cast<size_t>(lCols));
+    for (auto& row : m_cells)
+        row->resize(static_cast<size_t>(lCols));
     m_colWidth.resize(static_cast<size_t>(lCols), m_dDefaultColWidth);
     m_colAlignment.resize(static_cast<size_t>(lCols), AlignGeneral);
     m_mergeCol.resize(static_cast<size_t>(lCols), 0);
@@ -392,9 +397,10 @@ void FlexGrid::SetCellFontBold(bool bBold)
     CellChanged(m_lRow, m_lCol, false);
 }
 
-QString FlexGrid::TextMatrix(long lRow, long lCol) const
+const QString& FlexGrid::TextMatrix(long lRow, long lCol) const
 {
-    return ValidCell(lRow, lCol) ? At(lRow, lCol).sText : QString();
+    static const QString kEmpty;
+    return ValidCell(lRow, lCol) ? At(lRow, lCol).sText : kEmpty;
 }
 
 void FlexGrid::SetTextMatrix(long lRow, long lCol, const QString& sText)
@@ -599,7 +605,7 @@ void FlexGrid::SetSort(int iSort)
         std::rotate(m_rowHeight.begin() + static_cast<std::ptrdiff_t>(first), m_rowHeight.begin() + lLast,
                     m_rowHeight.begin() + lLast + 1);
     } else {
-        std::vector<std::vector<Cell>> cells(n - k0);
+        std::vector<std::unique_ptr<CellRow>> cells(n - k0);
         std::vector<double> heights(n - k0);
         for (size_t k = k0; k < n; ++k) {
             cells[k - k0] = std::move(m_cells[static_cast<size_t>(order[k])]);
@@ -612,6 +618,22 @@ void FlexGrid::SetSort(int iSort)
     }
     m_bRowTopsValid = false;
     RowsChanged(static_cast<long>(first), lLast);
+}
+
+void FlexGrid::MoveRow(long lFrom, long lTo)
+{
+    if (lFrom == lTo || lFrom < m_lFixedRows || lTo < m_lFixedRows || lFrom >= m_lRows || lTo >= m_lRows)
+        return;
+    const auto rotateRows = [&](auto& rows) {
+        if (lFrom > lTo)
+            std::rotate(rows.begin() + lTo, rows.begin() + lFrom, rows.begin() + lFrom + 1);
+        else
+            std::rotate(rows.begin() + lFrom, rows.begin() + lFrom + 1, rows.begin() + lTo + 1);
+    };
+    rotateRows(m_cells);
+    rotateRows(m_rowHeight);
+    m_bRowTopsValid = false;
+    RowsChanged(std::min(lFrom, lTo), std::max(lFrom, lTo));
 }
 
 void FlexGrid::RemoveItem(long lRow)
@@ -642,7 +664,7 @@ void FlexGrid::RemoveItem(long lRow)
 void FlexGrid::Clear()
 {
     for (auto& row : m_cells)
-        for (Cell& cell : row)
+        for (Cell& cell : *row)
             cell = Cell();
     RowsChanged(0, m_lRows - 1);
     if (Live() && m_iViewHeaderRows > 0 && m_lCols > 0)

@@ -128,7 +128,7 @@ public:
     bool CellFontBold() const;
     void SetCellFontBold(bool bBold);
 
-    QString TextMatrix(long lRow, long lCol) const;
+    const QString& TextMatrix(long lRow, long lCol) const;
     void SetTextMatrix(long lRow, long lCol, const QString& sText);
 
     // Default alignment of a column's cells (0-9, AlignGeneral at first).
@@ -176,6 +176,9 @@ public:
 
     // Removes one row (not a fixed one); the rows below move up.
     void RemoveItem(long lRow);
+    // Moves one data row to another place, the rows between closing up: what a sort gives
+    // when only that row is out of order and its place is known.
+    void MoveRow(long lFrom, long lTo);
     // Empties every cell and resets its alignment and bold flag; sizes stay.
     void Clear();
 
@@ -205,8 +208,11 @@ private:
     };
 
     bool ValidCell(long lRow, long lCol) const { return lRow >= 0 && lRow < m_lRows && lCol >= 0 && lCol < m_lCols; }
-    Cell& At(long lRow, long lCol) { return m_cells[static_cast<size_t>(lRow)][static_cast<size_t>(lCol)]; }
-    const Cell& At(long lRow, long lCol) const { return m_cells[static_cast<size_t>(lRow)][static_cast<size_t>(lCol)]; }
+    Cell& At(long lRow, long lCol) { return (*m_cells[static_cast<size_t>(lRow)])[static_cast<size_t>(lCol)]; }
+    const Cell& At(long lRow, long lCol) const
+    {
+        return (*m_cells[static_cast<size_t>(lRow)])[static_cast<size_t>(lCol)];
+    }
 
     // Rows shown in the frozen header: 1 when there is a fixed row, else 0.
     long HeaderRows() const { return (m_lFixedRows > 0 && m_lRows > 0) ? 1 : 0; }
@@ -238,7 +244,9 @@ private:
     void SyncSpans();
     std::vector<Span> WantedSpans() const;
 
-    std::vector<std::vector<Cell>> m_cells;
+    // One allocation per row, held by pointer: sorting and trimming move pointers only.
+    using CellRow = std::vector<Cell>;
+    std::vector<std::unique_ptr<CellRow>> m_cells;
     std::vector<double> m_rowHeight;
     std::vector<double> m_colWidth;
     // Top edge in pixels of each row before scrolling; rebuilt after row changes.

@@ -12,17 +12,56 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 // A tick may come a little early or late; a line is due at the tick nearest to its second.
 constexpr qint64 kTickSlackMs = 500;
+// Longest sentence taken, as at a serial input (src/input/Intake.cpp): one of 1,024
+// characters or more is rejected with "<<Line Too Long>>".
+constexpr qsizetype kLongestSentence = 1023;
+// A record line's sentence starts at position 21: date, blank, time, blank.
+constexpr qsizetype kRecordStampLength = 20;
 
-// The line without its line end (LF, CR LF).
-void StripLineEnd(QByteArray& line)
+enum class LineRead { Line, TooLong, Error };
+
+// Reads the next line of the file into line, without its line end: LF, CR LF, or a CR
+// alone (which ends a line at a serial input too). At most iMax bytes are kept; a longer
+// line is read on to its end, so that the next read starts at the next line, and gives
+// TooLong with its first iMax bytes. Memory stays bounded whatever the file holds: NUL
+// bytes, no line end for gigabytes. Error: the file could not be read (line incomplete).
+LineRead ReadFileLine(QFile& file, qsizetype iMax, QByteArray& line)
 {
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
+    line.clear();
+    bool bTooLong = false;
+    char buf[256];
+    for (;;) {
+        const qint64 n = file.peek(buf, sizeof buf);
+        if (n < 0)
+            return LineRead::Error;
+        if (n == 0) // end of the file: a last line without a line end
+            break;
+        const char* end = std::find_if(buf, buf + n, [](char c) { return c == '\r' || c == '\n'; });
+        const qint64 k = end - buf;
+        const qint64 room = iMax - line.size();
+        line.append(buf, std::min(k, room));
+        bTooLong = bTooLong || k > room;
+        if (end == buf + n) {
+            file.skip(n);
+            continue;
+        }
+        qint64 used = k + 1;
+        if (*end == '\r') {
+            char c = 0;
+            if (used < n ? buf[used] == '\n' : file.peek(&c, 1) == 1 && c == '\n')
+                ++used;
+        }
+        file.skip(used);
+        break;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return LineRead::Error;
+    return bTooLong ? LineRead::TooLong : LineRead::Line;
 }
 } // namespace
 
@@ -85,16 +124,7 @@ bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, boo
     Toolbar->SetButtonValue(QStringLiteral("Playback"), 1);
     m_bPlayback = true;
     tmrComm->SetEnabled(true);
-    if (chkOutputEnabled->Value() == 1) {
-        try {
-            MSCommOutput->SetCommPort(txtOutputPort->Text());
-            MSCommOutput->SetSettings(txtOutputSettings->Text());
-            MSCommOutput->SetPortOpen(true);
-        } catch (const platform::CommError& e) {
-            StatusBar->SetPanelText(2, QStringLiteral("Output Comm - ") + e.Description());
-            CommStop();
-        }
-    }
+    OutputOpen(); // a failure stops the playback as a failed Start does
     return true;
 }
 
@@ -106,15 +136,21 @@ bool frmMain::PlaybackReadLine(short Index)
             StatusBar->SetPanelText(1, QStringLiteral("Done"));
             return false;
         }
-        QByteArray raw = m_iDataFile.readLine();
-        if (raw.isEmpty() && m_iDataFile.error() != QFileDevice::NoError) {
+        QByteArray raw;
+        const qsizetype iMax = m_bPlaybackNmea ? kLongestSentence : kRecordStampLength + kLongestSentence;
+        const LineRead read = ReadFileLine(m_iDataFile, iMax, raw);
+        if (read == LineRead::Error) {
             const QString sError = m_iDataFile.errorString();
             CommStop();
             StatusBar->SetPanelText(2, QStringLiteral("Playback - ") + sError);
             return false;
         }
         ++m_lPlaybackLine;
-        StripLineEnd(raw);
+        if (read == LineRead::TooLong) {
+            // Rejected before anything looks at it, as an over-long line at a serial input.
+            CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
+            continue;
+        }
 
         if (m_bPlaybackNmea) {
             if (raw.startsWith('#'))

@@ -44,8 +44,19 @@ void frmMain::RecordWriteLine(const QDateTime& dTime, const QString& sLine)
         return;
     const QByteArray bytes = (recording::RecordLine(dTime, sLine) + QStringLiteral("\r\n")).toLatin1();
     // The file is unbuffered: each line reaches the operating system at once.
-    if (m_iDataFile.write(bytes) != bytes.size()) {
-        RecordWriteFailed(m_iDataFile.errorString());
+    const qint64 iStart = m_iDataFile.pos();
+    qint64 iDone = m_iDataFile.write(bytes);
+    // A short write (the disk or the file size limit reached) sets no error: writing the
+    // rest tells why the file takes no more.
+    while (iDone >= 0 && iDone < bytes.size()) {
+        const qint64 n = m_iDataFile.write(bytes.constData() + iDone, bytes.size() - iDone);
+        iDone = n > 0 ? iDone + n : -1;
+    }
+    if (iDone != bytes.size()) {
+        const QString sError = m_iDataFile.errorString();
+        // Whole lines only: the file stays one that plays back to its end.
+        m_iDataFile.resize(iStart);
+        RecordWriteFailed(sError);
         return;
     }
     const QString sSyncError = SyncRecordFile(m_iDataFile);

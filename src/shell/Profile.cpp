@@ -6,6 +6,7 @@
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
 #include "platform/TextBox.h"
+#include "shell/ProfilePlace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,12 +26,6 @@ const QString kGps = QStringLiteral("Gps Data");
 const QString kTarget = QStringLiteral("Target Data");
 const QString kOutput = QStringLiteral("Output Data");
 const QString kWindow = QStringLiteral("Window Data");
-
-QString UserProfilePath()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("marvolt.Ini"));
-}
 
 // A stored check-box state: a whole number 0, 1 or 2; anything else is not applied.
 bool CheckValue(const QString& sText, int& iValue)
@@ -55,21 +50,38 @@ bool WindowTwips(float fValue, int& iTwips)
 }
 } // namespace
 
+QString shell::UserProfileFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("marvolt.Ini"));
+}
+
+bool shell::ProfileWritable(const QString& sPath)
+{
+    const QFileInfo file(sPath);
+    if (file.isDir() || !QFileInfo(file.absolutePath()).isWritable())
+        return false;
+    return !file.exists() || file.isWritable();
+}
+
+QString shell::ProfileFileFor(const QString& sExecutable)
+{
+    const QFileInfo exe(sExecutable);
+    const QString sBeside = QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".Ini"));
+    const QString sUser = UserProfileFile();
+    const bool bUser = QFileInfo::exists(sUser);
+    if (QFileInfo::exists(sBeside))
+        return bUser && !ProfileWritable(sBeside) ? sUser : sBeside;
+    // An installed copy's folder cannot be written: the user's configuration folder
+    // holds the profile then.
+    return bUser || !QFileInfo(exe.absolutePath()).isWritable() ? sUser : sBeside;
+}
+
 QString frmMain::ProfilePath()
 {
     if (s_sProfileOverride)
         return *s_sProfileOverride;
-    // Beside the executable, named after it: marvolt -> marvolt.Ini.
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    const QString sBeside = QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".Ini"));
-    if (QFileInfo::exists(sBeside))
-        return sBeside;
-    // An installed copy's folder cannot be written: the user's configuration folder
-    // holds the profile then, and is read whenever none stands beside the executable.
-    const QString sUser = UserProfilePath();
-    if (QFileInfo::exists(sUser) || !QFileInfo(exe.absolutePath()).isWritable())
-        return sUser;
-    return sBeside;
+    return shell::ProfileFileFor(QCoreApplication::applicationFilePath());
 }
 
 void frmMain::ProfileLoad()
@@ -168,7 +180,7 @@ void frmMain::ProfileSave()
     }
     // The folder beside the executable may not be writable: keep the settings in the
     // user's configuration folder rather than lose them.
-    const QString sUser = UserProfilePath();
+    const QString sUser = shell::UserProfileFile();
     if (QFileInfo(m_sProfileFile).absoluteFilePath() != QFileInfo(sUser).absoluteFilePath()) {
         QString sUserError;
         core::ProfileFile user;

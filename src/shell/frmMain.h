@@ -4,6 +4,7 @@
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
 #include "core/AisPayload.h"
+#include "core/Vdm.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -140,6 +141,9 @@ private:
     void Toolbar_ButtonClick(const QString& sKey);
     void chkCommEnabled_Click(short Index);
     void DisplayClear();
+    // Opens the output port when it is enabled; on failure shows "Output Comm - " and the
+    // reason in panel 2, stops everything and returns false.
+    bool OutputOpen();
 
     // ---- decoders and hand-offs reached from the dispatch
     void AisDecode(short Index);
@@ -195,7 +199,6 @@ private:
 
     // ---- statistics and reference tables
     // ---- AIS decoding and statistics (src/ais)
-    void AisPayloadAppend(const QString& sSentence, short iCommaBefore, short iCommaAfter, core::AisBuffer& Buffer);
     void AisDecodeMessage(short Index, const QString& sChannel);
     void AisDecodePosition(const core::AisBuffer& Values);
     void AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId);
@@ -330,13 +333,8 @@ private:
     // (its sentence count, its sequential id, -1 when empty, and the number of the last
     // sentence appended, 0 when no message is in progress); channel and reception time of
     // the last decoded message.
-    struct AisMessageInProgress {
-        qint32 lSentenceCount = 0;
-        qint32 lSequenceId = -1;
-        qint32 lLastPart = 0;
-    };
     std::array<core::AisBuffer, 2> m_AisBuffer{};
-    std::array<AisMessageInProgress, 2> m_AisInProgress{};
+    std::array<core::AisAssembly, 2> m_AisInProgress{};
     QString m_sLastAisChannel;
     QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
 
@@ -366,8 +364,6 @@ private:
     std::vector<TargetStation> m_targetStations;
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
-    // While the last row is sorted into place: the first row known to sort after it.
-    qint32 m_lTargetInsertAt = 0;
 
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;

@@ -180,13 +180,17 @@ void frmMain::TargetSortRows()
 
     const qint32 lLatest =
         m_lTargetRow >= 1 && m_lTargetRow <= lLast ? m_targetRows[static_cast<size_t>(m_lTargetRow)].lMessage : 0;
-    grid.SetRow(lFirst);
-    grid.SetCol(1);
-    grid.SetRowSel(lLast);
-    grid.SetColSel(1);
-    m_lTargetInsertAt = bInsert ? lFirst : 0;
-    grid.SetSort(FlexGrid::SortCustom);
-    m_lTargetInsertAt = 0;
+    if (bInsert) {
+        // The stable sort's result, known from the binary search: the new row goes before
+        // the first row that sorts after it.
+        grid.MoveRow(lLast, lFirst);
+    } else {
+        grid.SetRow(lFirst);
+        grid.SetCol(1);
+        grid.SetRowSel(lLast);
+        grid.SetColSel(1);
+        grid.SetSort(FlexGrid::SortCustom);
+    }
 
     // The row index follows the rows, and so does m_lTargetRow, for a signal report
     // that comes after a sort.
@@ -212,8 +216,8 @@ void frmMain::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCm
     for (qint32 k = 1; k <= m_lSortCount && k <= 2; ++k) {
         const qint32 lCol = m_lSortCol[static_cast<size_t>(k)];
         const qint32 lDirection = m_lSortDirection[static_cast<size_t>(k)];
-        const QString s1 = Grid.TextMatrix(lRow1, lCol);
-        const QString s2 = Grid.TextMatrix(lRow2, lCol);
+        const QString& s1 = Grid.TextMatrix(lRow1, lCol);
+        const QString& s2 = Grid.TextMatrix(lRow2, lCol);
         int i = 0;
         switch (lDirection) {
         case kNumericAscending:
@@ -289,17 +293,11 @@ void frmMain::cmbTargetSort_Click()
 
 // The grid asks about rows as they stand before its sort. Rows 1..m_lTargetSorted stand
 // in the order of the sort keys, so such a pair, the first above the second, is in
-// order: what SortCompare would answer. While the last row is being sorted into place,
-// every row from m_lTargetInsertAt on is known to sort after it.
+// order: what SortCompare would answer.
 void frmMain::grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp)
 {
     if (Row1 < Row2 && Row2 <= m_lTargetSorted) {
         Cmp = 0;
-        return;
-    }
-    if (m_lTargetInsertAt > 0 && Row1 >= m_lTargetInsertAt && Row1 <= m_lTargetSorted
-        && Row2 == m_lTargetSorted + 1) {
-        Cmp = 1;
         return;
     }
     SortCompare(*grdTargetData, Row1, Row2, Cmp);

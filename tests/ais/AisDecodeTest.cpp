@@ -1,7 +1,7 @@
 // "!AIVDM" sentences from the port to the AIS log: field checks, assembly of multi-part
 // messages per port, and the lines of each message type.
 #include "AisEncoder.h"
-#include "QtPrint.h"
+#include "support/QtPrint.h"
 #include "support/frmMainTest.h"
 
 #include <QStringList>

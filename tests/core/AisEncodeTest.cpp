@@ -4,7 +4,7 @@
 #include "core/Nmea.h"
 #include "core/Vdm.h"
 
-#include "QtPrint.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,14 @@ using core::AisDecodeAction;
 core::AisBuffer Decode(const QStringList& sentences, QString* pChannel = nullptr)
 {
     core::AisBuffer b;
+    core::AisAssembly a;
     for (int i = 0; i < sentences.size(); ++i) {
         const QString& s = sentences[i];
         EXPECT_LE(s.size() + 2, 82) << s.toStdString();
         const int iStar = int(s.size()) - 3;
         EXPECT_EQ(s.mid(iStar, 1), "*") << s.toStdString();
         EXPECT_EQ(s.mid(iStar + 1), core::NmeaChecksum(s.left(iStar))) << s.toStdString();
-        const core::AisDecodeResult r = core::AisDecodeSentence(s, b);
+        const core::AisDecodeResult r = core::AisDecodeSentence(s, b, a);
         const bool bLast = i + 1 == sentences.size();
         EXPECT_EQ(r.action, bLast ? AisDecodeAction::Complete : AisDecodeAction::Pending)
             << s.toStdString();

@@ -1,7 +1,7 @@
 #include "core/AisFields.h"
 #include "core/Vdm.h"
 
-#include "QtPrint.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ struct Bits {
 core::AisBuffer Message(int iType, std::initializer_list<Bits> fields)
 {
     core::AisBuffer b;
+    core::AisAssembly a;
     auto put = [&b](int start, int width, long long value) {
         for (int i = 0; i < width; ++i) {
             const int pos = start + i;
@@ -40,7 +41,8 @@ core::AisBuffer Message(int iType, std::initializer_list<Bits> fields)
 TEST(AisFields, ClassAPositionReport)
 {
     core::AisBuffer b;
-    core::AisDecodeSentence(u"!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C", b);
+    core::AisAssembly a;
+    core::AisDecodeSentence(u"!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C", b, a);
     const int t = core::AisMessageId(b);
     EXPECT_EQ(core::AisGetMmsi(b), 477553000);
     EXPECT_EQ(core::AisGetRot(b, t), "0");

@@ -1,6 +1,6 @@
 #include "core/Coordinates.h"
 
-#include "QtPrint.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/RangeBearing.h"
 
-#include "QtPrint.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/AisPayload.h"
 #include "core/Vdm.h"
 
-#include "QtPrint.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ const QString kPart2 = QStringLiteral("!AIVDM,2,2,3,B,b00000000a@,2*57");
 TEST(Vdm, SingleSentenceIsCompleteAtOnce)
 {
     core::AisBuffer b;
-    const core::AisDecodeResult r = core::AisDecodeSentence(kSingle, b);
+    core::AisAssembly a;
+    const core::AisDecodeResult r = core::AisDecodeSentence(kSingle, b, a);
     EXPECT_EQ(r.action, AisDecodeAction::Complete);
     EXPECT_EQ(r.sChannel, "B");
     EXPECT_TRUE(r.sLogLine.isEmpty());
@@ -54,10 +55,11 @@ TEST(Vdm, MalformedSentencesAreLoggedAndLeaveTheBuffer)
     };
     for (const auto& c : cases) {
         core::AisBuffer b;
-        core::AisDecodeSentence(kSingle, b);
+        core::AisAssembly a;
+        core::AisDecodeSentence(kSingle, b, a);
         const core::AisBuffer before = b;
         const QString s = QString::fromLatin1(c.sentence);
-        const core::AisDecodeResult r = core::AisDecodeSentence(s, b);
+        const core::AisDecodeResult r = core::AisDecodeSentence(s, b, a);
         EXPECT_EQ(r.action, AisDecodeAction::Rejected) << c.name;
         EXPECT_EQ(r.sLogLine, QString::fromLatin1(c.error) + s) << c.name;
         EXPECT_EQ(b.Count, before.Count) << c.name;
@@ -80,12 +82,13 @@ TEST(Vdm, SplitGivesTheFields)
 TEST(Vdm, TwoPartMessageJoinsAndCompletesOnce)
 {
     core::AisBuffer b;
-    core::AisDecodeSentence(kSingle, b); // an earlier message on the port
-    const core::AisDecodeResult r1 = core::AisDecodeSentence(kPart1, b);
+    core::AisAssembly a;
+    core::AisDecodeSentence(kSingle, b, a); // an earlier message on the port
+    const core::AisDecodeResult r1 = core::AisDecodeSentence(kPart1, b, a);
     EXPECT_EQ(r1.action, AisDecodeAction::Pending);
     EXPECT_TRUE(r1.sLogLine.isEmpty());
     EXPECT_EQ(b.Count, 60);
-    const core::AisDecodeResult r2 = core::AisDecodeSentence(kPart2, b);
+    const core::AisDecodeResult r2 = core::AisDecodeSentence(kPart2, b, a);
     EXPECT_EQ(r2.action, AisDecodeAction::Complete);
     EXPECT_EQ(r2.sChannel, "B") << "the channel of the sentence that completed the message";
     EXPECT_EQ(b.Count, 71);
@@ -103,38 +106,50 @@ TEST(Vdm, PartsOutOfOrder)
         AisDecodeAction action;
         std::int32_t count;
     } cases[] = {
-        // Sentence 2 of 2 whose sentence 1 was lost: joined to the earlier 28-value message.
-        {"lost first part", "!AIVDM,2,2,3,B,b00000000a@,2*57", AisDecodeAction::Complete, 39},
-        {"number above count", "!AIVDM,2,3,3,B,b00000000a@,2*00", AisDecodeAction::Pending, 39},
+        // Sentence 2 of 2 whose sentence 1 was lost: never joined to the earlier message.
+        {"lost first part", "!AIVDM,2,2,3,B,b00000000a@,2*57", AisDecodeAction::Rejected, 28},
+        {"number above count", "!AIVDM,2,3,3,B,b00000000a@,2*00", AisDecodeAction::Rejected, 28},
+        {"number 0", "!AIVDM,2,0,3,B,b00000000a@,2*00", AisDecodeAction::Rejected, 28},
         {"number 1 resets", "!AIVDM,1,1,,A,b0,0*00", AisDecodeAction::Complete, 2},
     };
     for (const auto& c : cases) {
         core::AisBuffer b;
-        core::AisDecodeSentence(kSingle, b);
-        const core::AisDecodeResult r = core::AisDecodeSentence(QString::fromLatin1(c.sentence), b);
+        core::AisAssembly a;
+        core::AisDecodeSentence(kSingle, b, a);
+        const core::AisDecodeResult r = core::AisDecodeSentence(QString::fromLatin1(c.sentence), b, a);
         EXPECT_EQ(r.action, c.action) << c.name;
         EXPECT_EQ(b.Count, c.count) << c.name;
     }
     core::AisBuffer b;
-    core::AisDecodeSentence(kSingle, b);
-    core::AisDecodeSentence(kPart2, b);
-    EXPECT_EQ(core::AisMessageId(b), 1) << "id comes from the stale first value";
-    EXPECT_EQ(b.Values[29], 42);
+    core::AisAssembly a;
+    core::AisDecodeSentence(kSingle, b, a);
+    EXPECT_EQ(core::AisDecodeSentence(kPart2, b, a).sLogLine, "Error - Sentence, " + kPart2);
+    EXPECT_EQ(core::AisMessageId(b), 1) << "the earlier message stays as it was";
+    EXPECT_EQ(b.Values[29], 0);
+
+    // A second part of another sequence does not continue the message in progress.
+    core::AisDecodeSentence(kPart1, b, a);
+    const QString sOther = QStringLiteral("!AIVDM,2,2,4,B,b00000000a@,2*50");
+    EXPECT_EQ(core::AisDecodeSentence(sOther, b, a).action, AisDecodeAction::Rejected);
+    EXPECT_EQ(core::AisDecodeSentence(kPart2, b, a).action, AisDecodeAction::Complete);
 }
 
-TEST(Vdm, LongMessageStopsAtTheLastSlot)
+TEST(Vdm, LongMessageNeverPassesTheLastSlot)
 {
     core::AisBuffer b;
+    core::AisAssembly a;
     const QString sPayload(82, u'1');
     const QString sFirst = QStringLiteral("!AIVDM,9,1,1,A,") + sPayload + QStringLiteral(",0");
-    core::AisDecodeSentence(sFirst, b);
+    core::AisDecodeSentence(sFirst, b, a);
     core::AisDecodeResult r;
     for (int i = 2; i <= 9; ++i)
         r = core::AisDecodeSentence(
-            QStringLiteral("!AIVDM,9,%1,1,A,%2,0").arg(i).arg(sPayload), b);
-    EXPECT_EQ(r.action, AisDecodeAction::Complete) << "the overlong message is still decoded";
-    EXPECT_EQ(b.Count, core::kAisBufferSlots);
-    EXPECT_EQ(b.Values[core::kAisBufferSlots], 1);
+            QStringLiteral("!AIVDM,9,%1,1,A,%2,0").arg(i).arg(sPayload), b, a);
+    // Part 7 would pass slot 512: rejected whole with "Error, ", and parts 8 and 9 no
+    // longer continue the message.
+    EXPECT_EQ(r.action, AisDecodeAction::Rejected);
+    EXPECT_EQ(b.Count, 6 * 82);
+    EXPECT_EQ(b.Values[6 * 82 + 1], 0);
 }
 
 } // namespace

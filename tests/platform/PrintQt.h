@@ -1,11 +1,8 @@
 #pragma once
 // Readable GoogleTest output for the Qt values these tests compare.
+#include "support/QtPrint.h"
+
 #include <QColor>
-#include <QString>
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 inline void PrintTo(const QColor& c, std::ostream* os)
 {

@@ -1,6 +1,6 @@
 // "$PNMLS" status reports of the NASA AIS Engine through the real intake: the receiver
 // log line, the indented AIS log line, and which time and channel they show.
-#include "QtPrint.h"
+#include "support/QtPrint.h"
 #include "support/frmMainTest.h"
 
 #include <QStringList>

@@ -67,10 +67,11 @@ std::vector<Message> Decode(const std::vector<sim::Line>& lines)
 {
     std::vector<Message> messages;
     core::AisBuffer b;
+    core::AisAssembly a;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i].Sent() || !lines[i].text.startsWith("!AIVDM"))
             continue;
-        const core::AisDecodeResult r = core::AisDecodeSentence(QString::fromLatin1(lines[i].text), b);
+        const core::AisDecodeResult r = core::AisDecodeSentence(QString::fromLatin1(lines[i].text), b, a);
         if (r.action != core::AisDecodeAction::Complete)
             continue;
         const int iType = core::AisMessageId(b);

@@ -15,6 +15,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "support/QtPrint.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -7,11 +7,6 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <ostream>
-
-// Readable output for the texts these tests compare.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 class TargetsTest : public frmMainTest {
 public:
     void SetUp() override
