@@ -21,8 +21,8 @@
 
 #include "FuzzWindow.h"
 
-#include "platform/Clock.h"
 #include "platform/BasicControls.h"
+#include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/Control.h"
 #include "platform/FakeCommBackend.h"
@@ -50,6 +50,7 @@ constexpr qsizetype kMaxPartialLine = 1024;
 constexpr int kPortEvents[] = {platform::comEventBreak,    platform::comEventFrame,
                                platform::comEventOverrun,  platform::comEventRxOver,
                                platform::comEventRxParity, platform::comEventDeviceLost};
+
 [[noreturn]] void Fail(const QString& sWhat)
 {
     std::fprintf(stderr, "fuzz_ports: %s\n", qPrintable(sWhat));
