@@ -201,10 +201,12 @@ AisBitWriter AisEncodeStaticVoyage(const AisStaticVoyage& m)
     return w;
 }
 
-AisBitWriter AisEncodePositionB(const AisPositionB& m)
+namespace {
+// Speed, accuracy, position, course, heading and second: bits 46-138, the same in the
+// class B position reports, types 18 and 19 (ITU-R M.1371, tables 47 and 48).
+template <typename ClassB>
+void PutClassBPosition(AisBitWriter& w, const ClassB& m)
 {
-    AisBitWriter w(168);
-    PutHeader(w, 18, m.iRepeat, m.lMmsi);
     w.PutUnsigned(46, 10, std::uint32_t(m.iSog));
     w.PutUnsigned(56, 1, m.bAccuracy);
     w.PutSigned(57, 28, m.lLongitude);
@@ -212,6 +214,14 @@ AisBitWriter AisEncodePositionB(const AisPositionB& m)
     w.PutUnsigned(112, 12, std::uint32_t(m.iCog));
     w.PutUnsigned(124, 9, std::uint32_t(m.iHeading));
     w.PutUnsigned(133, 6, std::uint32_t(m.iSecond));
+}
+} // namespace
+
+AisBitWriter AisEncodePositionB(const AisPositionB& m)
+{
+    AisBitWriter w(168);
+    PutHeader(w, 18, m.iRepeat, m.lMmsi);
+    PutClassBPosition(w, m);
     w.PutUnsigned(141, 1, m.bCsUnit);
     w.PutUnsigned(142, 1, m.bDisplay);
     w.PutUnsigned(143, 1, m.bDsc);
@@ -227,13 +237,7 @@ AisBitWriter AisEncodeExtendedB(const AisExtendedB& m)
 {
     AisBitWriter w(312);
     PutHeader(w, 19, m.iRepeat, m.lMmsi);
-    w.PutUnsigned(46, 10, std::uint32_t(m.iSog));
-    w.PutUnsigned(56, 1, m.bAccuracy);
-    w.PutSigned(57, 28, m.lLongitude);
-    w.PutSigned(85, 27, m.lLatitude);
-    w.PutUnsigned(112, 12, std::uint32_t(m.iCog));
-    w.PutUnsigned(124, 9, std::uint32_t(m.iHeading));
-    w.PutUnsigned(133, 6, std::uint32_t(m.iSecond));
+    PutClassBPosition(w, m);
     w.PutText(143, 20, m.sName);
     w.PutUnsigned(263, 8, std::uint32_t(m.iShipType));
     PutDimensions(w, 271, m.dimensions);
