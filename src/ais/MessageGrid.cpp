@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 
 #include "core/AisMessages.h"
+#include "core/Format.h"
 #include "platform/FlexGrid.h"
 
 #include <array>
@@ -41,7 +42,7 @@ void frmMain::MessageCount(qint32 lMessageId)
     platform::FlexGrid& grid = *grdMessageData;
     grid.SetRedraw(false);
     auto increment = [&grid](int iRow) {
-        grid.SetTextMatrix(iRow, 1, QString::number(grid.TextMatrix(iRow, 1).toInt() + 1));
+        grid.SetTextMatrix(iRow, 1, core::IntegerText(grid.TextMatrix(iRow, 1).toInt() + 1));
     };
     const int iRow = core::MessageGridRow(lMessageId);
     if (iRow > 0)

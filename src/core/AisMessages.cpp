@@ -2,6 +2,8 @@
 
 #include "core/Format.h"
 
+#include <cstring>
+
 namespace core {
 
 namespace {
@@ -44,18 +46,25 @@ QString MessageName(int iMessageId)
 QString AisHeaderLine(const QDateTime& dtTime, QStringView sChannel, int iMessageId,
                       std::int32_t lMmsi)
 {
-    QString s = QStringLiteral("Time=");
-    s += FormatTime(dtTime);
-    s += QStringLiteral(", Ch=");
-    s.append(sChannel);
-    s += QStringLiteral(", Id=");
-    s += QString::number(iMessageId);
-    s += QStringLiteral(", MMSI=");
-    s += QString::number(lMmsi);
+    QString s;
+    s.reserve(80);
+    s += QLatin1String("Time=");
+    AppendTime(s, dtTime.time());
+    s += QLatin1String(", Ch=");
+    s += sChannel;
+    s += QLatin1String(", Id=");
+    AppendInteger(s, iMessageId);
+    s += QLatin1String(", MMSI=");
+    AppendInteger(s, lMmsi);
     if (HeaderShowsName(iMessageId)) {
-        const QString sName = MessageName(iMessageId);
-        s += QStringLiteral(", ");
-        s += sName.mid(sName.indexOf(u'=') + 1);
+        for (const MessageNameRow& row : kMessageNames) {
+            if (row.iId == iMessageId) {
+                const char* sName = std::strchr(row.sName, '=') + 1;
+                s += QLatin1String(", ");
+                s += QLatin1String(sName);
+                break;
+            }
+        }
     }
     return s;
 }

@@ -17,11 +17,13 @@ QString CoordinateToString(double dValue, const char* sDegreesPicture, QChar cNe
     const double dAbs = std::fabs(dValue);
     const double dDegrees = std::floor(dAbs);
     const double dMinutes = (dAbs - dDegrees) * 60.0;
-    QString s = FormatNumber(dDegrees, sDegreesPicture);
+    QString s;
+    s.reserve(16);
+    AppendNumber(s, dDegrees, sDegreesPicture);
     s += QChar(kDegreeSign);
-    s += FormatNumber(dMinutes, "00.00");
-    s += QChar(u'\'');
-    s += dValue < 0 ? cNegative : cPositive;
+    AppendNumber(s, dMinutes, "00.00");
+    const QChar tail[2] = {QChar(u'\''), dValue < 0 ? cNegative : cPositive};
+    s.append(tail, 2);
     return s;
 }
 

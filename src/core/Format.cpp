@@ -51,7 +51,9 @@ bool RoundFast(double dAbs, int iDecimals, std::uint64_t& uUnits)
     return true;
 }
 
-QString FormatUnits(bool bNegative, std::uint64_t uUnits, const Picture& pic)
+// Writes the text of ±uUnits last units of the picture to out (room for 32 characters)
+// and answers its length.
+int FormatUnits(char16_t* out, bool bNegative, std::uint64_t uUnits, const Picture& pic)
 {
     char digits[32];
     int n = 0;
@@ -72,28 +74,69 @@ QString FormatUnits(bool bNegative, std::uint64_t uUnits, const Picture& pic)
         --n;
         --iIntLen;
     }
-    QString out;
-    out.reserve(n + 2);
+    int k = 0;
     if (bNegative && !bZero)
-        out += QChar('-');
+        out[k++] = u'-';
     for (int i = n - 1; i >= 0; --i) {
-        out += QChar(digits[i]);
+        out[k++] = static_cast<char16_t>(digits[i]);
         if (i == pic.iDecimals && pic.iDecimals > 0)
-            out += QChar('.');
+            out[k++] = u'.';
     }
-    return out;
+    return k;
 }
+
+// Pictures of more than 24 zeros are not used; they take the decimal path.
+constexpr int kMaxFastDigits = 24;
 } // namespace
+
+void AppendNumber(QString& sOut, double dValue, const char* sPicture)
+{
+    const Picture pic = ParsePicture(sPicture);
+    std::uint64_t uUnits = 0;
+    if (std::isfinite(dValue) && pic.iIntDigits + pic.iDecimals <= kMaxFastDigits
+        && RoundFast(std::fabs(dValue), pic.iDecimals, uUnits)) {
+        char16_t buf[32];
+        const int n = FormatUnits(buf, dValue < 0, uUnits, pic);
+        sOut.append(reinterpret_cast<const QChar*>(buf), n);
+        return;
+    }
+    sOut += detail::FormatNumberDecimal(dValue, sPicture);
+}
 
 QString FormatNumber(double dValue, const char* sPicture)
 {
     const Picture pic = ParsePicture(sPicture);
-    if (!std::isfinite(dValue))
-        return QString::number(dValue);
     std::uint64_t uUnits = 0;
-    if (RoundFast(std::fabs(dValue), pic.iDecimals, uUnits))
-        return FormatUnits(dValue < 0, uUnits, pic);
+    if (std::isfinite(dValue) && pic.iIntDigits + pic.iDecimals <= kMaxFastDigits
+        && RoundFast(std::fabs(dValue), pic.iDecimals, uUnits)) {
+        char16_t buf[32];
+        const int n = FormatUnits(buf, dValue < 0, uUnits, pic);
+        return QString(reinterpret_cast<const QChar*>(buf), n);
+    }
     return detail::FormatNumberDecimal(dValue, sPicture);
+}
+
+void AppendInteger(QString& sOut, qint64 lValue)
+{
+    char16_t buf[24];
+    int k = 24;
+    // Through the unsigned magnitude: -lValue overflows for the smallest qint64.
+    std::uint64_t u = lValue < 0 ? 0 - static_cast<std::uint64_t>(lValue) : static_cast<std::uint64_t>(lValue);
+    do {
+        buf[--k] = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (lValue < 0)
+        buf[--k] = u'-';
+    sOut.append(reinterpret_cast<const QChar*>(buf + k), 24 - k);
+}
+
+QString IntegerText(qint64 lValue)
+{
+    QString s;
+    s.reserve(20);
+    AppendInteger(s, lValue);
+    return s;
 }
 
 QString detail::FormatNumberDecimal(double dValue, const char* sPicture)
@@ -186,12 +229,29 @@ inline void Two(QChar* out, int v)
 }
 } // namespace
 
+void AppendTime(QString& sOut, const QTime& t)
+{
+    // One read of the time instead of three for hour, minute and second. An invalid
+    // time reads -1 for each, as QTime answers it.
+    int h = -1, m = -1, sec = -1;
+    if (t.isValid()) {
+        const int iSeconds = t.msecsSinceStartOfDay() / 1000;
+        h = iSeconds / 3600;
+        m = iSeconds / 60 % 60;
+        sec = iSeconds % 60;
+    }
+    QChar out[8] = {u':', u':', u':', u':', u':', u':', u':', u':'};
+    Two(out, h);
+    Two(out + 3, m);
+    Two(out + 6, sec);
+    sOut.append(out, 8);
+}
+
 QString FormatTime(const QTime& t)
 {
-    QString s(8, QChar(':'));
-    Two(s.data(), t.hour());
-    Two(s.data() + 3, t.minute());
-    Two(s.data() + 6, t.second());
+    QString s;
+    s.reserve(8);
+    AppendTime(s, t);
     return s;
 }
 
@@ -218,7 +278,7 @@ int SecondsOfDay(const QDateTime& dt)
     return t.hour() * 3600 + t.minute() * 60 + t.second();
 }
 
-double LeadingNumber(QStringView s)
+double detail::LeadingNumberDecimal(QStringView s)
 {
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -249,6 +309,51 @@ double LeadingNumber(QStringView s)
     double dValue = 0.0;
     std::from_chars(num.data(), num.data() + num.size(), dValue);
     return dValue;
+}
+
+// A text of up to 15 significant digits and 22 decimals is an exact integer over an
+// exact power of ten, and one IEEE division rounds that quotient exactly as the
+// decimal parse does; longer texts take the decimal parse.
+double LeadingNumber(QStringView sText)
+{
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const QChar* p = sText.data();
+    const qsizetype n = sText.size();
+    qsizetype i = 0;
+    while (i < n && (p[i] == u' ' || p[i] == u'\t'))
+        ++i;
+    bool bNegative = false;
+    if (i < n && (p[i] == u'-' || p[i] == u'+')) {
+        bNegative = p[i] == u'-';
+        ++i;
+    }
+    std::uint64_t uMantissa = 0;
+    int iDigits = 0, iDecimals = 0;
+    bool bPoint = false, bAny = false;
+    for (; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            bAny = true;
+            if (bPoint)
+                ++iDecimals;
+            if (uMantissa == 0 && c == u'0')
+                continue;  // a leading zero adds no precision
+            if (++iDigits > 15)
+                return detail::LeadingNumberDecimal(sText);
+            uMantissa = uMantissa * 10 + static_cast<std::uint64_t>(c - u'0');
+        } else if (c == u'.' && !bPoint) {
+            bPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!bAny)
+        return 0.0;
+    if (iDecimals > 22)
+        return detail::LeadingNumberDecimal(sText);
+    const double dValue = static_cast<double>(uMantissa) / kPow10[iDecimals];
+    return bNegative ? -dValue : dValue;
 }
 
 } // namespace core

@@ -16,6 +16,11 @@
 namespace core {
 
 QString FormatNumber(double dValue, const char* sPicture);
+// The same text appended to sOut: a line built of several numbers is one allocation.
+void AppendNumber(QString& sOut, double dValue, const char* sPicture);
+// QString::number(lValue), built without a scratch text.
+QString IntegerText(qint64 lValue);
+void AppendInteger(QString& sOut, qint64 lValue);
 namespace detail {
 // The same through decimal digits always (FormatNumber takes a faster path where the
 // result cannot differ); for tests.
@@ -24,6 +29,7 @@ QString FormatNumberDecimal(double dValue, const char* sPicture);
 
 // "hh:nn:ss": 24-hour time of day, two digits each.
 QString FormatTime(const QTime& time);
+void AppendTime(QString& sOut, const QTime& time);
 inline QString FormatTime(const QDateTime& dt) { return FormatTime(dt.time()); }
 // "mm/dd/yyyy".
 QString FormatDate(const QDate& date);
@@ -38,5 +44,10 @@ int SecondsOfDay(const QDateTime& dt);
 // optional sign, digits with at most one full stop. "-85dBm" gives -85, "12.5 nm" 12.5,
 // "35.5" 35.5, "1e3" 1, "" and "n/a" give 0.
 double LeadingNumber(QStringView sText);
+namespace detail {
+// The same through a decimal parse always (LeadingNumber takes a faster path where the
+// result cannot differ); for tests.
+double LeadingNumberDecimal(QStringView sText);
+} // namespace detail
 
 } // namespace core

@@ -2,14 +2,29 @@
 
 namespace core {
 
-QString NmeaChecksum(QStringView sSentence)
+namespace {
+constexpr char kHex[] = "0123456789ABCDEF";
+
+unsigned ChecksumByte(QStringView sSentence)
 {
     unsigned x = 0;
     for (qsizetype i = 1; i < sSentence.size(); ++i)
         x ^= sSentence[i].unicode() & 0xFFu;
-    static const char kHex[] = "0123456789ABCDEF";
+    return x;
+}
+} // namespace
+
+QString NmeaChecksum(QStringView sSentence)
+{
+    const unsigned x = ChecksumByte(sSentence);
     const QChar out[2] = {QChar(kHex[(x >> 4) & 0xF]), QChar(kHex[x & 0xF])};
     return QString(out, 2);
+}
+
+bool NmeaChecksumMatches(QStringView sSentence, QStringView sTail)
+{
+    const unsigned x = ChecksumByte(sSentence);
+    return sTail.size() == 2 && sTail[0] == QChar(kHex[(x >> 4) & 0xF]) && sTail[1] == QChar(kHex[x & 0xF]);
 }
 
 } // namespace core

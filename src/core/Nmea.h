@@ -11,6 +11,9 @@ namespace core {
 // character after the first, as exactly two upper-case hexadecimal digits.
 // "$GPGLL,4916.45,N,12311.12,W,225444,A" gives "31"; an empty or one-character text "00".
 QString NmeaChecksum(QStringView sSentence);
+// Whether sTail is exactly the two digits NmeaChecksum(sSentence) gives, without making
+// them: every line received is checked.
+bool NmeaChecksumMatches(QStringView sSentence, QStringView sTail);
 
 } // namespace core
 

@@ -37,14 +37,24 @@ RxNasaReport RxNasaDecode(QStringView s, bool bConvertToDbm, bool bAfterAis,
         r.sSignal = FormatNumber(RxNasaDbm(r.sSignal), "0");
         r.sThreshold = FormatNumber(RxNasaDbm(r.sThreshold), "0");
     }
-    const QString sSummary = QStringLiteral("Sig=") + r.sSignal + QStringLiteral(", Thr=") + r.sThreshold
-                             + QStringLiteral(", Int=") + r.sInterval;
-    if (bAfterAis)
-        r.sRxLine = QStringLiteral("Time=") + FormatTime(dtLastAis) + QStringLiteral(", Ch= ")
-                    + sLastAisChannel.toString() + QStringLiteral(", ") + sSummary;
-    else
-        r.sRxLine = QStringLiteral("Time=") + FormatTime(dtLine) + QStringLiteral(", ") + sSummary;
-    r.sAisLine = QStringLiteral("   ") + sSummary;
+    // The receiver log's line ends in the summary that the AIS log's line repeats.
+    QString& sRx = r.sRxLine;
+    sRx.reserve(48 + r.sSignal.size() + r.sThreshold.size() + r.sInterval.size() + sLastAisChannel.size());
+    sRx += QLatin1String("Time=");
+    AppendTime(sRx, (bAfterAis ? dtLastAis : dtLine).time());
+    if (bAfterAis) {
+        sRx += QLatin1String(", Ch= ");
+        sRx += sLastAisChannel;
+    }
+    sRx += QLatin1String(", ");
+    const qsizetype iSummary = sRx.size();
+    sRx += QLatin1String("Sig=");
+    sRx += r.sSignal;
+    sRx += QLatin1String(", Thr=");
+    sRx += r.sThreshold;
+    sRx += QLatin1String(", Int=");
+    sRx += r.sInterval;
+    r.sAisLine = QLatin1String("   ") + QStringView(sRx).mid(iSummary);
     r.bOk = true;
     r.bSetTarget = bAfterAis;
     return r;

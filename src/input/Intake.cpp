@@ -133,7 +133,7 @@ void frmMain::NmeaProcess(short Index)
         return;
     }
     if (sLine[L - 3] == QChar('*')) {
-        if (core::NmeaChecksum(QStringView(sLine).left(L - 3)) != QStringView(sLine).right(2)) {
+        if (!core::NmeaChecksumMatches(QStringView(sLine).left(L - 3), QStringView(sLine).right(2))) {
             StatusBar->SetPanelText(2, QStringLiteral("Checksum Error"));
             CommData(Index, sLine, false);
             CommData(Index, QStringLiteral("<<Checksum Error>>"), false);

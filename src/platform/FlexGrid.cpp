@@ -247,7 +247,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     m_lRows = 2;
     m_lCols = 2;
     for (int r = 0; r < 2; ++r)
-        m_cells.push_back(std::make_unique<CellRow>(2));
+        m_cells.push_back(NewRow());
     m_rowHeight.assign(2, m_dDefaultRowHeight);
     m_colWidth.assign(2, m_dDefaultColWidth);
     m_colAlignment.assign(2, AlignGeneral);
@@ -268,6 +268,8 @@ FlexGrid::~FlexGrid()
         m_headerArea->removeEventFilter(this);
         delete m_view;
     }
+    for (CellRow* row : m_cells)
+        delete row;
 }
 
 QTableView* FlexGrid::View() const { return m_view; }
@@ -281,10 +283,12 @@ void FlexGrid::SetRows(long lRows)
         return;
     const long lOldRows = m_lRows;
     const long lOldHeader = HeaderRows();
-    if (static_cast<size_t>(lRows) < m_cells.size())
-        m_cells.resize(static_cast<size_t>(lRows));
+    while (m_cells.size() > static_cast<size_t>(lRows)) {
+        DropRow(m_cells.back());
+        m_cells.pop_back();
+    }
     while (m_cells.size() < static_cast<size_t>(lRows))
-        m_cells.push_back(std::make_unique<CellRow>(static_cast<size_t>(m_lCols)));
+        m_cells.push_back(NewRow());
     m_rowHeight.resize(static_cast<size_t>(lRows), m_dDefaultRowHeight);
     m_lRows = lRows;
     m_bRowTopsValid = false;
@@ -397,12 +401,6 @@ void FlexGrid::SetCellFontBold(bool bBold)
     CellChanged(m_lRow, m_lCol, false);
 }
 
-const QString& FlexGrid::TextMatrix(long lRow, long lCol) const
-{
-    static const QString kEmpty;
-    return ValidCell(lRow, lCol) ? At(lRow, lCol).sText : kEmpty;
-}
-
 void FlexGrid::SetTextMatrix(long lRow, long lCol, const QString& sText)
 {
     if (!ValidCell(lRow, lCol))
@@ -411,6 +409,7 @@ void FlexGrid::SetTextMatrix(long lRow, long lCol, const QString& sText)
     if (cell.sText == sText)
         return;
     cell.sText = sText;
+    cell.bNumberKnown = false;
     CellChanged(lRow, lCol, true);
 }
 
@@ -605,14 +604,14 @@ void FlexGrid::SetSort(int iSort)
         std::rotate(m_rowHeight.begin() + static_cast<std::ptrdiff_t>(first), m_rowHeight.begin() + lLast,
                     m_rowHeight.begin() + lLast + 1);
     } else {
-        std::vector<std::unique_ptr<CellRow>> cells(n - k0);
+        std::vector<CellRow*> cells(n - k0);
         std::vector<double> heights(n - k0);
         for (size_t k = k0; k < n; ++k) {
-            cells[k - k0] = std::move(m_cells[static_cast<size_t>(order[k])]);
+            cells[k - k0] = m_cells[static_cast<size_t>(order[k])];
             heights[k - k0] = m_rowHeight[static_cast<size_t>(order[k])];
         }
         for (size_t k = k0; k < n; ++k) {
-            m_cells[first + k - k0] = std::move(cells[k - k0]);
+            m_cells[first + k - k0] = cells[k - k0];
             m_rowHeight[first + k - k0] = heights[k - k0];
         }
     }
@@ -640,6 +639,7 @@ void FlexGrid::RemoveItem(long lRow)
 {
     if (lRow < m_lFixedRows || lRow >= m_lRows)
         return;
+    DropRow(m_cells[static_cast<size_t>(lRow)]);
     m_cells.erase(m_cells.begin() + lRow);
     m_rowHeight.erase(m_rowHeight.begin() + lRow);
     --m_lRows;
@@ -659,6 +659,22 @@ void FlexGrid::RemoveItem(long lRow)
     m_model->endRemoveRows();
     m_bViewSpansKnown = false;
     SyncSpans();
+}
+
+FlexGrid::CellRow* FlexGrid::NewRow()
+{
+    if (m_spareRow && m_spareRow->size() == static_cast<size_t>(m_lCols))
+        return m_spareRow.release();
+    return new CellRow(static_cast<size_t>(m_lCols));
+}
+
+void FlexGrid::DropRow(CellRow* row)
+{
+    std::unique_ptr<CellRow> dropped(row);
+    if (m_spareRow)
+        return;
+    std::fill(dropped->begin(), dropped->end(), Cell());
+    m_spareRow = std::move(dropped);
 }
 
 void FlexGrid::Clear()

@@ -21,6 +21,7 @@
 // setters do nothing. The current cell may be set out of range (for instance to a
 // MouseRow() of -1); Text() then answers empty text and SetText() does nothing.
 
+#include "core/Format.h"
 #include "platform/Control.h"
 
 #include <QFont>
@@ -128,8 +129,25 @@ public:
     bool CellFontBold() const;
     void SetCellFontBold(bool bBold);
 
-    const QString& TextMatrix(long lRow, long lCol) const;
+    const QString& TextMatrix(long lRow, long lCol) const
+    {
+        static const QString kEmpty;
+        return ValidCell(lRow, lCol) ? At(lRow, lCol).sText : kEmpty;
+    }
     void SetTextMatrix(long lRow, long lCol, const QString& sText);
+    // The leading number of a cell's text (core::LeadingNumber; 0 out of range), kept
+    // with the cell until its text changes: a numeric sort reads it at every comparison.
+    double NumberMatrix(long lRow, long lCol) const
+    {
+        if (!ValidCell(lRow, lCol))
+            return 0;
+        const Cell& cell = At(lRow, lCol);
+        if (!cell.bNumberKnown) {
+            cell.dNumber = core::LeadingNumber(cell.sText);
+            cell.bNumberKnown = true;
+        }
+        return cell.dNumber;
+    }
 
     // Default alignment of a column's cells (0-9, AlignGeneral at first).
     short ColAlignment(long lCol) const;
@@ -199,8 +217,10 @@ private:
 
     struct Cell {
         QString sText;
+        mutable double dNumber = 0;  // LeadingNumber(sText) once bNumberKnown
         short iAlignment = AlignGeneral;
         bool bBold = false;
+        mutable bool bNumberKnown = false;
     };
     struct Span {
         int iRow, iCol, iRows;  // model row
@@ -244,9 +264,15 @@ private:
     void SyncSpans();
     std::vector<Span> WantedSpans() const;
 
-    // One allocation per row, held by pointer: sorting and trimming move pointers only.
+    // One allocation per row, held by a plain owning pointer: sorting and trimming move
+    // pointers only, and a removal is one memmove. The rows are deleted with the grid.
     using CellRow = std::vector<Cell>;
-    std::vector<std::unique_ptr<CellRow>> m_cells;
+    std::vector<CellRow*> m_cells;
+    // A removed row kept, emptied, for the next one added: a full table adds one row and
+    // removes one for every message.
+    std::unique_ptr<CellRow> m_spareRow;
+    CellRow* NewRow();
+    void DropRow(CellRow* row);
     std::vector<double> m_rowHeight;
     std::vector<double> m_colWidth;
     // Top edge in pixels of each row before scrolling; rebuilt after row changes.

@@ -32,7 +32,7 @@ enum class LineRead { Line, TooLong, Error };
 // bytes, no line end for gigabytes. Error: the file could not be read (line incomplete).
 LineRead ReadFileLine(QFile& file, qsizetype iMax, QByteArray& line)
 {
-    line.clear();
+    line.resize(0);  // keeps its room for the next line
     bool bTooLong = false;
     char buf[256];
     for (;;) {
@@ -136,7 +136,7 @@ bool frmMain::PlaybackReadLine(short Index)
             StatusBar->SetPanelText(1, QStringLiteral("Done"));
             return false;
         }
-        QByteArray raw;
+        QByteArray& raw = m_playbackLine;  // its room is kept from line to line
         const qsizetype iMax = m_bPlaybackNmea ? kLongestSentence : kRecordStampLength + kLongestSentence;
         const LineRead read = ReadFileLine(m_iDataFile, iMax, raw);
         if (read == LineRead::Error) {
@@ -160,9 +160,10 @@ bool frmMain::PlaybackReadLine(short Index)
             return true;
         }
 
-        const QString sLine = QString::fromLatin1(raw);
-        const QStringView sStamp = QStringView(sLine).left(19);
+        // The file is Latin-1, so its bytes compare with the last stamp's characters as they are.
+        const QLatin1String sStamp(raw.constData(), std::min<qsizetype>(raw.size(), 19));
         if (sStamp != m_sPlaybackStampText) {
+            const QString sLine = QString::fromLatin1(raw);
             QDateTime dt;
             if (!recording::ParseRecordStamp(sLine, dt)) {
                 CommStop();
@@ -172,11 +173,13 @@ bool frmMain::PlaybackReadLine(short Index)
                                                .arg(sStamp));
                 return false;
             }
-            m_sPlaybackStampText = sStamp.toString();
+            m_sPlaybackStampText = sStamp;
             m_dPlaybackStamp = dt;
         }
         m_dCommTime[Index] = m_dPlaybackStamp;
-        m_sCommBuffer[Index] = recording::RecordSentence(sLine).toString();
+        m_sCommBuffer[Index] = raw.size() > kRecordStampLength
+            ? QString::fromLatin1(raw.constData() + kRecordStampLength, raw.size() - kRecordStampLength)
+            : QString();
         return true;
     }
 }

@@ -145,9 +145,9 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
     auto check = [](const platform::CheckBox& box) { return QString::number(box.Value()); };
     for (int i = 0; i < 2; ++i) {
         const QString sNo = QString::number(i);
-        profile.WriteString(kNmea, QStringLiteral("Enabled #") + sNo, check(*chkCommEnabled[i]));
-        profile.WriteString(kNmea, QStringLiteral("Comm Port #") + sNo, txtCommPort[i]->Text());
-        profile.WriteString(kNmea, QStringLiteral("Settings #") + sNo, txtCommSettings[i]->Text());
+        profile.WriteString(kNmea, QString(QStringLiteral("Enabled #") + sNo), check(*chkCommEnabled[i]));
+        profile.WriteString(kNmea, QString(QStringLiteral("Comm Port #") + sNo), txtCommPort[i]->Text());
+        profile.WriteString(kNmea, QString(QStringLiteral("Settings #") + sNo), txtCommSettings[i]->Text());
     }
     profile.WriteString(kReceiver, QStringLiteral("Nasa Power"), check(*chkRxNasaPower));
     profile.WriteString(kGps, QStringLiteral("Latitude"), txtGpsLat->Text());

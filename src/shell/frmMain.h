@@ -409,6 +409,7 @@ private:
     // The time stamp text and value of the last record line read: lines of the same
     // second share one conversion.
     QString m_sPlaybackStampText;
+    QByteArray m_playbackLine;
     QDateTime m_dPlaybackStamp;
 
     // ==== receiver commands

@@ -8,7 +8,6 @@
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
-#include "targets/CellNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +74,7 @@ void frmMain::TargetRowsRebuild()
     m_targetRows.assign(static_cast<size_t>(grid.Rows()), TargetRow{0, kTargetRowText});
     for (long r = 1; r < grid.Rows(); ++r) {
         TargetRow& row = m_targetRows[static_cast<size_t>(r)];
-        row.lMessage = static_cast<qint32>(targets::CellNumber(grid.TextMatrix(r, 0)));
+        row.lMessage = static_cast<qint32>(core::LeadingNumber(grid.TextMatrix(r, 0)));
         const QString sMmsi = grid.TextMatrix(r, 1);
         bool bNumber = false;
         const qint32 lMmsi = sMmsi.toInt(&bNumber);
@@ -97,7 +96,7 @@ void frmMain::TargetCellWritten(qint32 lRow, qint32 lCol)
 void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage)
 {
     FlexGrid& grid = *grdTargetData;
-    const QString sMmsi = QString::number(lMmsi);
+    const QString sMmsi = core::IntegerText(lMmsi);
     if (cmbTargetTarget->Text().isEmpty())
         cmbTargetTarget->SetText(sMmsi);
 
@@ -138,7 +137,7 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     const long lRow = grid.Rows();
     grid.SetRows(lRow + 1);
     m_targetRows.push_back(TargetRow{m_lTargetMessage, lMmsi});
-    grid.SetTextMatrix(lRow, 0, QString::number(m_lTargetMessage));
+    grid.SetTextMatrix(lRow, 0, core::IntegerText(m_lTargetMessage));
     grid.SetTextMatrix(lRow, 1, sMmsi);
     grid.SetTextMatrix(lRow, 2, sChannel);
     grid.SetTextMatrix(lRow, 6, core::FormatTime(dTime));
@@ -147,12 +146,17 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     grid.SetCellAlignment(FlexGrid::AlignLeftCenter);
     grid.SetText(sMessage);
     if (lNow != lPrevious)
-        grid.SetTextMatrix(lRow, 14, QString::number(lNow - lPrevious));
+        grid.SetTextMatrix(lRow, 14, core::IntegerText(lNow - lPrevious));
 
     const long lMessages = grid.Rows() - 1;
-    const QString sCounts = QString::number(cmbTargetTarget->ListCount()) + QStringLiteral(" Targets, ")
-                            + (grid.Rows() >= 255 ? QStringLiteral(">") : QString()) // 254 data rows on
-                            + QString::number(lMessages) + QStringLiteral(" Messages");
+    QString sCounts;
+    sCounts.reserve(48);
+    core::AppendInteger(sCounts, cmbTargetTarget->ListCount());
+    sCounts += QLatin1String(" Targets, ");
+    if (grid.Rows() >= 255)
+        sCounts += QLatin1Char('>');  // 254 data rows on
+    core::AppendInteger(sCounts, lMessages);
+    sCounts += QLatin1String(" Messages");
     // A fault that stopped recording or output stays in view beside the counts.
     StatusBar->SetPanelText(2, m_sRunFault.isEmpty() ? sCounts : m_sRunFault + QStringLiteral("; ") + sCounts);
 }
@@ -196,7 +200,7 @@ void frmMain::TargetSetInterval(qint32 lMessageId, const QString& sSog)
     if (sSog == QLatin1String("n/a"))
         return;
     const bool bClassB = lMessageId == 18 || lMessageId == 19 || lMessageId == 24;
-    const int iInterval = ReportInterval(bClassB, targets::CellNumber(sSog));
+    const int iInterval = ReportInterval(bClassB, core::LeadingNumber(sSog));
     if (iInterval == 0)
         return;
     FlexGrid& grid = *grdTargetData;
@@ -207,7 +211,7 @@ void frmMain::TargetSetInterval(qint32 lMessageId, const QString& sSog)
     const QString sLast = grid.TextMatrix(lRow, 14);
     if (sLast.isEmpty())
         return;
-    const double dLast = std::trunc(targets::CellNumber(sLast));
+    const double dLast = std::trunc(core::LeadingNumber(sLast));
     if (dLast > iInterval + 2) {
         TargetSetLastRow(15, QString::number(iInterval));
         TargetSetLastRow(16, QString::number(std::floor(dLast / iInterval), 'f', 0));
@@ -226,7 +230,7 @@ void frmMain::TargetSetSignal(const QString& sSignal, const QString& sThreshold)
     grid.SetCol(4);
     grid.SetText(sThreshold);
     grid.SetCol(5);
-    grid.SetText(core::FormatNumber(targets::CellNumber(sSignal) - targets::CellNumber(sThreshold), "0"));
+    grid.SetText(core::FormatNumber(core::LeadingNumber(sSignal) - core::LeadingNumber(sThreshold), "0"));
     for (qint32 lCol = 3; lCol <= 5; ++lCol)
         TargetCellWritten(m_lTargetRow, lCol);
     if (cmbTargetSort->ListIndex() == 2)

@@ -2,11 +2,11 @@
 // row and target tracking after each message.
 #include "shell/frmMain.h"
 
+#include "core/Format.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
-#include "targets/CellNumber.h"
 
 #include <QFontMetricsF>
 
@@ -216,19 +216,17 @@ void frmMain::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCm
     for (qint32 k = 1; k <= m_lSortCount && k <= 2; ++k) {
         const qint32 lCol = m_lSortCol[static_cast<size_t>(k)];
         const qint32 lDirection = m_lSortDirection[static_cast<size_t>(k)];
-        const QString& s1 = Grid.TextMatrix(lRow1, lCol);
-        const QString& s2 = Grid.TextMatrix(lRow2, lCol);
         int i = 0;
         switch (lDirection) {
         case kNumericAscending:
         case kNumericDescending: {
-            const double d1 = targets::CellNumber(s1), d2 = targets::CellNumber(s2);
+            const double d1 = Grid.NumberMatrix(lRow1, lCol), d2 = Grid.NumberMatrix(lRow2, lCol);
             i = d1 > d2 ? 1 : (d1 < d2 ? -1 : 0);
             break;
         }
         case kTextAscending:
         case kTextDescending: {
-            const int iText = s1.compare(s2, Qt::CaseSensitive);
+            const int iText = Grid.TextMatrix(lRow1, lCol).compare(Grid.TextMatrix(lRow2, lCol), Qt::CaseSensitive);
             i = iText > 0 ? 1 : (iText < 0 ? -1 : 0);
             break;
         }

@@ -87,6 +87,12 @@ TEST(Nmea, Checksum)
     EXPECT_EQ(core::NmeaChecksum(u""), "00");
     EXPECT_EQ(core::NmeaChecksum(u"$\x0a"), "0A");
     EXPECT_EQ(core::NmeaChecksum(QString(QChar(0xFF)).prepend('$')), "FF");
+
+    EXPECT_TRUE(core::NmeaChecksumMatches(u"$GPGLL,4916.45,N,12311.12,W,225444,A", u"31"));
+    EXPECT_TRUE(core::NmeaChecksumMatches(u"$\x0a", u"0A"));
+    EXPECT_FALSE(core::NmeaChecksumMatches(u"$\x0a", u"0a"));  // upper case only
+    EXPECT_FALSE(core::NmeaChecksumMatches(u"$GPGLL,4916.45,N,12311.12,W,225444,A", u"13"));
+    EXPECT_FALSE(core::NmeaChecksumMatches(u"$", u"0"));
 }
 
 } // namespace

@@ -1,5 +1,3 @@
-#include "targets/CellNumber.h"
-
 #include "core/Format.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +7,14 @@
 
 namespace {
 
-// The fast reading must give the general rule's double, bit for bit.
+// The fast reading must give the decimal parse's double, bit for bit.
 void ExpectSame(const QString& s)
 {
-    const double dFast = targets::CellNumber(s), dRule = core::LeadingNumber(s);
+    const double dFast = core::LeadingNumber(s), dRule = core::detail::LeadingNumberDecimal(s);
     EXPECT_EQ(std::memcmp(&dFast, &dRule, sizeof dFast), 0) << s.toStdString() << ": " << dFast << " vs " << dRule;
 }
 
-TEST(CellNumber, ReadsTheLeadingNumberAsTheGeneralRule)
+TEST(LeadingNumber, FastReadingGivesTheDecimalParse)
 {
     struct Case {
         const char* name;
@@ -43,13 +41,13 @@ TEST(CellNumber, ReadsTheLeadingNumberAsTheGeneralRule)
         {"leading zeros", "000012.50", 12.5},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(targets::CellNumber(QString::fromLatin1(c.sText)), c.dValue) << c.name;
+        EXPECT_EQ(core::LeadingNumber(QString::fromLatin1(c.sText)), c.dValue) << c.name;
         ExpectSame(QString::fromLatin1(c.sText));
     }
-    EXPECT_TRUE(std::signbit(targets::CellNumber(QStringLiteral("-0"))));
+    EXPECT_TRUE(std::signbit(core::LeadingNumber(QStringLiteral("-0"))));
 }
 
-TEST(CellNumber, AgreesWithTheGeneralRuleOnGeneratedTexts)
+TEST(LeadingNumber, FastReadingAgreesOnGeneratedTexts)
 {
     std::mt19937 random(7);
     const char alphabet[] = "0123456789012345678901234567890123456789..-+ x";
