@@ -116,9 +116,10 @@ QString FormatNumber(double dValue, const char* sPicture)
     return detail::FormatNumberDecimal(dValue, sPicture);
 }
 
-void AppendInteger(QString& sOut, qint64 lValue)
+namespace {
+// Writes the decimal digits of lValue to the end of buf[24] and answers where they start.
+int IntegerDigits(char16_t (&buf)[24], qint64 lValue)
 {
-    char16_t buf[24];
     int k = 24;
     // Through the unsigned magnitude: -lValue overflows for the smallest qint64.
     std::uint64_t u = lValue < 0 ? 0 - static_cast<std::uint64_t>(lValue) : static_cast<std::uint64_t>(lValue);
@@ -128,15 +129,22 @@ void AppendInteger(QString& sOut, qint64 lValue)
     } while (u);
     if (lValue < 0)
         buf[--k] = u'-';
+    return k;
+}
+} // namespace
+
+void AppendInteger(QString& sOut, qint64 lValue)
+{
+    char16_t buf[24];
+    const int k = IntegerDigits(buf, lValue);
     sOut.append(reinterpret_cast<const QChar*>(buf + k), 24 - k);
 }
 
 QString IntegerText(qint64 lValue)
 {
-    QString s;
-    s.reserve(20);
-    AppendInteger(s, lValue);
-    return s;
+    char16_t buf[24];
+    const int k = IntegerDigits(buf, lValue);
+    return QString(reinterpret_cast<const QChar*>(buf + k), 24 - k);
 }
 
 QString detail::FormatNumberDecimal(double dValue, const char* sPicture)

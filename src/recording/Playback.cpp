@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // A tick may come a little early or late; a line is due at the tick nearest to its second.
@@ -41,7 +42,10 @@ LineRead ReadFileLine(QFile& file, qsizetype iMax, QByteArray& line)
             return LineRead::Error;
         if (n == 0) // end of the file: a last line without a line end
             break;
-        const char* end = std::find_if(buf, buf + n, [](char c) { return c == '\r' || c == '\n'; });
+        // The first CR or LF: memchr for each, the CR only before the LF.
+        const char* lf = static_cast<const char*>(std::memchr(buf, '\n', static_cast<size_t>(n)));
+        const char* cr = static_cast<const char*>(std::memchr(buf, '\r', static_cast<size_t>((lf ? lf : buf + n) - buf)));
+        const char* end = cr ? cr : (lf ? lf : buf + n);
         const qint64 k = end - buf;
         const qint64 room = iMax - line.size();
         line.append(buf, std::min(k, room));

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,8 +34,23 @@ TEST(Format, NumberPictures)
         {"small", 0.004, "0.0", "0.0"},
         {"minutes 59.999", 59.999, "00.00", "60.00"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(core::FormatNumber(c.value, c.picture).toStdString(), c.expected) << c.name;
+        QString s = QStringLiteral("x=");
+        core::AppendNumber(s, c.value, c.picture);
+        EXPECT_EQ(s.toStdString(), std::string("x=") + c.expected) << c.name;
+    }
+}
+
+TEST(Format, IntegerTexts)
+{
+    for (const qint64 l : {qint64(0), qint64(7), qint64(-7), qint64(366000001), std::numeric_limits<qint64>::max(),
+                           std::numeric_limits<qint64>::min()}) {
+        EXPECT_EQ(core::IntegerText(l), QString::number(l));
+        QString s = QStringLiteral("Id=");
+        core::AppendInteger(s, l);
+        EXPECT_EQ(s, QStringLiteral("Id=") + QString::number(l));
+    }
 }
 
 TEST(Format, FastPathAgreesWithTheDecimalPath)
