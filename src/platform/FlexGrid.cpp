@@ -819,7 +819,9 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
     if (!m_viewAlive)
         return false;
     if (watched == m_view) {
-        if (event->type() == QEvent::ToolTipChange && m_bTipShown) {
+        if (event->type() == QEvent::Show && m_bFlushPending) {
+            Flush();
+        } else if (event->type() == QEvent::ToolTipChange && m_bTipShown) {
             // The logic changes the tip while the mouse moves: follow it at once.
             const QString sTip = m_view->toolTip();
             if (sTip.isEmpty())
@@ -867,7 +869,13 @@ void FlexGrid::SetRedraw(bool bRedraw)
     // that a burst of batches (one per message) costs store operations only.
     if (bRedraw && !m_bFlushPending && (m_bStaleCells || m_bStaleHeader || m_bStaleLayout || ShapeStale())) {
         m_bFlushPending = true;
-        QMetaObject::invokeMethod(this, &FlexGrid::Flush, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_viewAlive || !OutOfSight())
+                    Flush();  // else the Show event flushes
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -12,7 +12,8 @@
 //
 // Redraw: while Redraw() is false no change (cells, rows, sorting, sizes) reaches
 // the view and the model emits no signal at all; SetRedraw(true) then sends one
-// update when the event loop next runs (or at Flush()): a model reset when the
+// update when the event loop next runs (or at Flush()), or, while the grid is out of
+// sight (Control::OutOfSight), when it is next shown: a model reset when the
 // number of rows or columns changed, otherwise one dataChanged over the whole table,
 // and re-applies sizes and merged spans. With Redraw() true and no update pending,
 // every change is passed on at once (a cell write emits dataChanged for that cell).

@@ -1,5 +1,6 @@
 #include "platform/ListBox.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QListView>
 #include <QPalette>
@@ -66,6 +67,7 @@ ListBox::ListBox(QWidget* parent, bool bMultiSelect)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setUniformItemSizes(true);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_view->installEventFilter(this);
 }
 
 ListBox::~ListBox() = default;
@@ -139,7 +141,20 @@ void ListBox::Touch()
     if (m_bFlushPending)
         return;
     m_bFlushPending = true;
-    QMetaObject::invokeMethod(this, &ListBox::Flush, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!OutOfSight())
+                Flush();  // else the Show event flushes
+        },
+        Qt::QueuedConnection);
+}
+
+bool ListBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Show && m_bFlushPending)
+        Flush();
+    return false;
 }
 
 void ListBox::Flush()

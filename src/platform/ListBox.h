@@ -2,7 +2,8 @@
 // List box: a plain store of lines behind a list model and a QListView.
 //
 // The store is the truth; the view is told of changes once per pass of the event
-// loop, so a burst of appends inside one event costs store operations only.
+// loop, so a burst of appends inside one event costs store operations only, and not at
+// all while the list is out of sight (on a tab not shown): then once when it is shown.
 // A selected line is data, not view state: it shows with the selection colours,
 // and the user's clicks do not change it (the logs are read-only).
 
@@ -42,6 +43,9 @@ public:
     // Sends pending changes to the view now (otherwise done when the event loop runs).
     void Flush();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Item {
         QString sText;
@@ -54,7 +58,7 @@ private:
     std::deque<Item> m_items;
     int m_iListIndex = -1;
     bool m_bMultiSelect;
-    bool m_bFlushPending = false;
+    bool m_bFlushPending = false;  // also while an update waits for the view to be shown
     friend class ListBoxModel;
 };
 

@@ -1,0 +1,87 @@
+// Views on a page that is not shown (a tab behind another) follow their store only once
+// the page is shown: a live feed then costs no view work for the tabs nobody looks at.
+#include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QListView>
+#include <QTableView>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OutOfSightTest : public ::testing::Test {
+protected:
+    OutOfSightTest()
+    {
+        window.resize(400, 300);
+        page->resize(400, 300);
+        window.show();
+        page->hide();
+    }
+    QWidget window;
+    QWidget* page = new QWidget(&window);
+    platform::ListBox list{page, false};
+    platform::FlexGrid grid{page};
+};
+
+TEST_F(OutOfSightTest, ListFollowsWhenItsPageIsShown)
+{
+    ASSERT_TRUE(list.OutOfSight());
+    for (int i = 0; i < 5; ++i)
+        list.AddItem(QString::number(i));
+    list.RemoveItem(0);
+    list.SetListIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(list.View()->model()->rowCount(), 0);
+
+    page->show();
+    EXPECT_FALSE(list.OutOfSight());
+    ASSERT_EQ(list.View()->model()->rowCount(), 4);
+    EXPECT_EQ(list.View()->model()->index(0, 0).data().toString(), "1");
+    EXPECT_EQ(list.View()->currentIndex().row(), 3);
+
+    list.AddItem(QStringLiteral("5"));  // in sight: at the next pass of the event loop
+    QApplication::processEvents();
+    EXPECT_EQ(list.View()->model()->rowCount(), 5);
+}
+
+TEST_F(OutOfSightTest, GridFollowsWhenItsPageIsShown)
+{
+    QAbstractItemModel* model = grid.View()->model();
+    grid.SetRedraw(false);
+    grid.SetRows(4);
+    grid.SetTextMatrix(3, 1, QStringLiteral("last"));
+    grid.SetRedraw(true);
+    QApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), 1);
+
+    // Further changes with redraw on wait as well: the view is not told cell by cell
+    // about a shape it has not seen yet.
+    grid.SetTextMatrix(1, 1, QStringLiteral("first"));
+    grid.RemoveItem(2);
+    QApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), 1);
+
+    page->show();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 1).data().toString(), "first");
+    EXPECT_EQ(model->index(1, 1).data().toString(), "last");
+}
+
+TEST_F(OutOfSightTest, FlushReachesTheViewWhateverIsShown)
+{
+    list.AddItem(QStringLiteral("line"));
+    list.Flush();
+    EXPECT_EQ(list.View()->model()->rowCount(), 1);
+    grid.SetRedraw(false);
+    grid.SetRows(3);
+    grid.SetRedraw(true);
+    grid.Flush();
+    EXPECT_EQ(grid.View()->model()->rowCount(), 2);
+}
+
+} // namespace
