@@ -83,11 +83,6 @@ void Control::SetToolTipText(const QString& sTip)
         m_widget->setToolTip(sTip);
 }
 
-bool Control::OutOfSight() const
-{
-    return !m_widget->isVisible() && m_widget->window()->isVisible();
-}
-
 bool Control::HasFocus() const
 {
     QWidget* focused = Focus::Focused();

@@ -48,10 +48,6 @@ public:
     // The focus test: true when this control (or a part of it) holds the keyboard focus.
     bool HasFocus() const;
 
-    // True while the window is shown but this control is not (its tab is not the current
-    // one, or it is hidden): a view then need not follow its store until it is shown.
-    bool OutOfSight() const;
-
 protected:
     // Called after the geometry changed; the default places the widget.
     virtual void ApplyGeometry();

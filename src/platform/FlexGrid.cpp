@@ -1,5 +1,7 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/ViewPacer.h"
+
 #include "core/Format.h"
 
 #include <QAbstractTableModel>
@@ -193,6 +195,7 @@ FlexGrid::FlexGrid(QWidget* parent)
       m_view(static_cast<FlexGridView*>(Widget()))
 {
     m_viewAlive = m_view;
+    m_pacer = std::make_unique<ViewPacer>(m_view, [this] { Flush(); });
 
     auto* header = new GridHeader(m_view);
     m_view->setHorizontalHeader(header);
@@ -298,7 +301,8 @@ void FlexGrid::SetRows(long lRows)
         m_lRowSel = lRows - 1;
 
     if (!Live()) {
-        m_bStaleCells = m_bStaleLayout = true;
+        MarkStaleRows(0, m_lRows);
+        m_bStaleLayout = true;
         return;
     }
     if (HeaderRows() != lOldHeader) {
@@ -650,7 +654,8 @@ void FlexGrid::RemoveItem(long lRow)
         m_lRowSel = m_lRows - 1;
 
     if (!Live()) {
-        m_bStaleCells = m_bStaleLayout = true;
+        MarkStaleRows(lRow, m_lRows);  // the rows below moved up
+        m_bStaleLayout = true;
         return;
     }
     const int iRow = static_cast<int>(lRow - HeaderRows());
@@ -819,9 +824,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
     if (!m_viewAlive)
         return false;
     if (watched == m_view) {
-        if (event->type() == QEvent::Show && m_bFlushPending) {
-            Flush();
-        } else if (event->type() == QEvent::ToolTipChange && m_bTipShown) {
+        if (event->type() == QEvent::ToolTipChange && m_bTipShown) {
             // The logic changes the tip while the mouse moves: follow it at once.
             const QString sTip = m_view->toolTip();
             if (sTip.isEmpty())
@@ -867,17 +870,11 @@ void FlexGrid::SetRedraw(bool bRedraw)
     m_bRedraw = bRedraw;
     // Turning redraw on sends the batch's one update when the event loop next runs, so
     // that a burst of batches (one per message) costs store operations only.
-    if (bRedraw && !m_bFlushPending && (m_bStaleCells || m_bStaleHeader || m_bStaleLayout || ShapeStale())) {
-        m_bFlushPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_viewAlive || !OutOfSight())
-                    Flush();  // else the Show event flushes
-            },
-            Qt::QueuedConnection);
-    }
+    if (bRedraw && !m_pacer->Pending() && (StaleRows() || m_bStaleHeader || m_bStaleLayout || ShapeStale()))
+        m_pacer->Request();
 }
+
+bool FlexGrid::Live() const { return m_bRedraw && !m_pacer->Pending(); }
 
 bool FlexGrid::ShapeStale() const
 {
@@ -886,20 +883,50 @@ bool FlexGrid::ShapeStale() const
 
 void FlexGrid::Flush()
 {
-    m_bFlushPending = false;
+    m_pacer->Sent();
     if (!m_bRedraw || !m_viewAlive)
         return;
     if (ShapeStale()) {
         ResetView();
     } else {
-        if (m_bStaleCells && m_iViewRows > 0 && m_iViewCols > 0)
-            emit m_model->dataChanged(m_model->index(0, 0), m_model->index(m_iViewRows - 1, m_iViewCols - 1));
+        EmitStaleRows();
         if (m_bStaleHeader && m_iViewHeaderRows > 0 && m_iViewCols > 0)
             emit m_model->headerDataChanged(Qt::Horizontal, 0, m_iViewCols - 1);
         if (m_bStaleLayout)
             SyncView();
     }
-    m_bStaleCells = m_bStaleHeader = m_bStaleLayout = false;
+    m_lStaleFirst = kNoStaleRow;
+    m_lStaleLast = -1;
+    m_bStaleHeader = m_bStaleLayout = false;
+}
+
+void FlexGrid::MarkStaleRows(long lFirst, long lLast)
+{
+    m_lStaleFirst = std::min(m_lStaleFirst, lFirst);
+    m_lStaleLast = std::max(m_lStaleLast, lLast);
+}
+
+// One dataChanged over the stale rows. When the view is shown, only over those of them
+// in view: rows scrolled away are drawn from the store whenever they come into view, and
+// a change out of view then costs no repaint at all.
+void FlexGrid::EmitStaleRows()
+{
+    const long lHeader = HeaderRows();
+    long lFirst = std::max(m_lStaleFirst, lHeader) - lHeader;
+    long lLast = std::min(m_lStaleLast - lHeader, static_cast<long>(m_iViewRows) - 1);
+    if (m_view->isVisible()) {
+        const int iTop = m_view->rowAt(0);
+        const int iBottom = m_view->rowAt(m_cellArea->height() - 1);
+        if (iTop < 0)
+            return;  // no row in view
+        lFirst = std::max(lFirst, static_cast<long>(iTop));
+        if (iBottom >= 0)
+            lLast = std::min(lLast, static_cast<long>(iBottom));
+    }
+    if (lFirst > lLast || m_iViewCols <= 0)
+        return;
+    emit m_model->dataChanged(m_model->index(static_cast<int>(lFirst), 0),
+                              m_model->index(static_cast<int>(lLast), m_iViewCols - 1));
 }
 
 bool FlexGrid::AffectsSpans(long lCol) const
@@ -914,7 +941,10 @@ void FlexGrid::CellChanged(long lRow, long lCol, bool bText)
 {
     const bool bSpans = bText && lRow >= m_lFixedRows && AffectsSpans(lCol);
     if (!Live()) {
-        (lRow < HeaderRows() ? m_bStaleHeader : m_bStaleCells) = true;
+        if (lRow < HeaderRows())
+            m_bStaleHeader = true;
+        else
+            MarkStaleRows(lRow, lRow);
         m_bStaleLayout = m_bStaleLayout || bSpans;
         return;
     }
@@ -931,7 +961,8 @@ void FlexGrid::CellChanged(long lRow, long lCol, bool bText)
 void FlexGrid::ColumnChanged(long lCol)
 {
     if (!Live()) {
-        m_bStaleCells = m_bStaleHeader = true;
+        MarkStaleRows(0, m_lRows);
+        m_bStaleHeader = true;
         return;
     }
     if (m_iViewRows > 0)
@@ -944,7 +975,8 @@ void FlexGrid::ColumnChanged(long lCol)
 void FlexGrid::RowsChanged(long lFirst, long lLast)
 {
     if (!Live()) {
-        m_bStaleCells = m_bStaleLayout = true;
+        MarkStaleRows(lFirst, lLast);
+        m_bStaleLayout = true;
         return;
     }
     const long lHeader = HeaderRows();
@@ -959,7 +991,8 @@ void FlexGrid::RowsChanged(long lFirst, long lLast)
 void FlexGrid::ShapeChanged()
 {
     if (!Live()) {
-        m_bStaleCells = m_bStaleHeader = m_bStaleLayout = true;
+        MarkStaleRows(0, m_lRows);
+        m_bStaleHeader = m_bStaleLayout = true;
         return;
     }
     ResetView();

@@ -12,8 +12,8 @@
 //
 // Redraw: while Redraw() is false no change (cells, rows, sorting, sizes) reaches
 // the view and the model emits no signal at all; SetRedraw(true) then sends one
-// update when the event loop next runs (or at Flush()), or, while the grid is out of
-// sight (Control::OutOfSight), when it is next shown: a model reset when the
+// update when ViewPacer says (the next pass of the event loop, at most ten times a
+// second, not while out of sight) or at Flush(): a model reset when the
 // number of rows or columns changed, otherwise one dataChanged over the whole table,
 // and re-applies sizes and merged spans. With Redraw() true and no update pending,
 // every change is passed on at once (a cell write emits dataChanged for that cell).
@@ -46,6 +46,7 @@ namespace platform {
 
 class FlexGridModel;
 class FlexGridView;
+class ViewPacer;
 
 class FlexGrid : public QObject, public Control {
     Q_OBJECT
@@ -290,10 +291,17 @@ private:
     CompareFunction m_compare;
 
     bool m_bRedraw = true;
-    bool m_bFlushPending = false;
-    bool Live() const { return m_bRedraw && !m_bFlushPending; }
+    // Says when a stale view is brought up to date; Pending() while an update is owed.
+    std::unique_ptr<ViewPacer> m_pacer;
+    bool Live() const;
     bool ShapeStale() const;
-    bool m_bStaleCells = false, m_bStaleHeader = false, m_bStaleLayout = false;
+    // Grid rows whose cells the view has not been told of: m_lStaleFirst..m_lStaleLast.
+    static constexpr long kNoStaleRow = 0x7fffffffL;
+    long m_lStaleFirst = kNoStaleRow, m_lStaleLast = -1;
+    bool StaleRows() const { return m_lStaleFirst <= m_lStaleLast; }
+    void MarkStaleRows(long lFirst, long lLast);
+    void EmitStaleRows();
+    bool m_bStaleHeader = false, m_bStaleLayout = false;
     // What the view was last told: the model answers these while Redraw is off.
     int m_iViewRows = 0, m_iViewCols = 0, m_iViewHeaderRows = 0;
     std::vector<Span> m_viewSpans;

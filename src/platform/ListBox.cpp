@@ -1,6 +1,7 @@
 #include "platform/ListBox.h"
 
-#include <QEvent>
+#include "platform/ViewPacer.h"
+
 #include <QFontDatabase>
 #include <QListView>
 #include <QPalette>
@@ -67,7 +68,7 @@ ListBox::ListBox(QWidget* parent, bool bMultiSelect)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setUniformItemSizes(true);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_view->installEventFilter(this);
+    m_pacer = std::make_unique<ViewPacer>(m_view, [this] { Flush(); });
 }
 
 ListBox::~ListBox() = default;
@@ -136,30 +137,11 @@ void ListBox::SetMonospace(bool bMonospace)
     m_view->setFont(bMonospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont());
 }
 
-void ListBox::Touch()
-{
-    if (m_bFlushPending)
-        return;
-    m_bFlushPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!OutOfSight())
-                Flush();  // else the Show event flushes
-        },
-        Qt::QueuedConnection);
-}
-
-bool ListBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_view && event->type() == QEvent::Show && m_bFlushPending)
-        Flush();
-    return false;
-}
+void ListBox::Touch() { m_pacer->Request(); }
 
 void ListBox::Flush()
 {
-    m_bFlushPending = false;
+    m_pacer->Sent();
     m_model->Load(m_items, m_view->palette());
     if (m_iListIndex >= 0) {
         const QModelIndex idx = m_model->index(m_iListIndex);

@@ -1,9 +1,9 @@
 #pragma once
 // List box: a plain store of lines behind a list model and a QListView.
 //
-// The store is the truth; the view is told of changes once per pass of the event
-// loop, so a burst of appends inside one event costs store operations only, and not at
-// all while the list is out of sight (on a tab not shown): then once when it is shown.
+// The store is the truth; the view is told of changes when ViewPacer says (at most ten
+// times a second, not while out of sight), so a burst of appends costs store operations
+// only.
 // A selected line is data, not view state: it shows with the selection colours,
 // and the user's clicks do not change it (the logs are read-only).
 
@@ -13,12 +13,14 @@
 #include <QObject>
 #include <QString>
 #include <deque>
+#include <memory>
 
 class QListView;
 
 namespace platform {
 
 class ListBoxModel;
+class ViewPacer;
 
 class ListBox : public QObject, public Control {
     Q_OBJECT
@@ -43,9 +45,6 @@ public:
     // Sends pending changes to the view now (otherwise done when the event loop runs).
     void Flush();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct Item {
         QString sText;
@@ -58,7 +57,7 @@ private:
     std::deque<Item> m_items;
     int m_iListIndex = -1;
     bool m_bMultiSelect;
-    bool m_bFlushPending = false;  // also while an update waits for the view to be shown
+    std::unique_ptr<ViewPacer> m_pacer;
     friend class ListBoxModel;
 };
 

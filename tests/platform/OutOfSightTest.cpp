@@ -6,7 +6,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -30,7 +32,6 @@ protected:
 
 TEST_F(OutOfSightTest, ListFollowsWhenItsPageIsShown)
 {
-    ASSERT_TRUE(list.OutOfSight());
     for (int i = 0; i < 5; ++i)
         list.AddItem(QString::number(i));
     list.RemoveItem(0);
@@ -39,14 +40,13 @@ TEST_F(OutOfSightTest, ListFollowsWhenItsPageIsShown)
     EXPECT_EQ(list.View()->model()->rowCount(), 0);
 
     page->show();
-    EXPECT_FALSE(list.OutOfSight());
     ASSERT_EQ(list.View()->model()->rowCount(), 4);
     EXPECT_EQ(list.View()->model()->index(0, 0).data().toString(), "1");
     EXPECT_EQ(list.View()->currentIndex().row(), 3);
 
-    list.AddItem(QStringLiteral("5"));  // in sight: at the next pass of the event loop
-    QApplication::processEvents();
-    EXPECT_EQ(list.View()->model()->rowCount(), 5);
+    // In sight: a tenth of a second after the last update at the latest.
+    list.AddItem(QStringLiteral("5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.View()->model()->rowCount() == 5; }, 5000));
 }
 
 TEST_F(OutOfSightTest, GridFollowsWhenItsPageIsShown)
@@ -70,6 +70,44 @@ TEST_F(OutOfSightTest, GridFollowsWhenItsPageIsShown)
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->index(0, 1).data().toString(), "first");
     EXPECT_EQ(model->index(1, 1).data().toString(), "last");
+}
+
+TEST_F(OutOfSightTest, GridTellsOfTheChangedRowsInView)
+{
+    page->show();
+    grid.Move(0, 0, 4000, 2000);  // twips: a few rows in view
+    grid.SetRows(200);
+    grid.Flush();
+    QAbstractItemModel* model = grid.View()->model();
+    const int iBottom = grid.View()->rowAt(grid.View()->viewport()->height() - 1);
+    ASSERT_GT(iBottom, 0);
+    ASSERT_LT(iBottom, 100);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+    grid.SetRedraw(false);
+    grid.SetTextMatrix(150, 1, QStringLiteral("far below"));
+    grid.SetRedraw(true);
+    grid.Flush();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(model->index(149, 1).data().toString(), "far below");  // read when scrolled to
+
+    grid.SetRedraw(false);
+    grid.SetTextMatrix(2, 1, QStringLiteral("in view"));
+    grid.SetTextMatrix(150, 1, QStringLiteral("below again"));
+    grid.SetRedraw(true);
+    grid.Flush();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), iBottom);
+
+    grid.SetRedraw(false);
+    grid.RemoveItem(1);  // every row from there on moves up
+    grid.SetRows(grid.Rows() + 1);
+    grid.SetRedraw(true);
+    grid.Flush();
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(model->index(0, 1).data().toString(), "in view");
 }
 
 TEST_F(OutOfSightTest, FlushReachesTheViewWhateverIsShown)
