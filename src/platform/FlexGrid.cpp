@@ -868,7 +868,7 @@ void FlexGrid::SetRedraw(bool bRedraw)
     if (bRedraw == m_bRedraw)
         return;
     m_bRedraw = bRedraw;
-    // Turning redraw on sends the batch's one update when the event loop next runs, so
+    // Turning redraw on sends the batch's one update when ViewPacer says, so
     // that a burst of batches (one per message) costs store operations only.
     if (bRedraw && !m_pacer->Pending() && (StaleRows() || m_bStaleHeader || m_bStaleLayout || ShapeStale()))
         m_pacer->Request();

@@ -12,7 +12,7 @@
 //
 // Redraw: while Redraw() is false no change (cells, rows, sorting, sizes) reaches
 // the view and the model emits no signal at all; SetRedraw(true) then sends one
-// update when ViewPacer says (the next pass of the event loop, at most ten times a
+// update when ViewPacer says (the next pass of the event loop, at most four times a
 // second, not while out of sight) or at Flush(): a model reset when the
 // number of rows or columns changed, otherwise one dataChanged over the whole table,
 // and re-applies sizes and merged spans. With Redraw() true and no update pending,

@@ -1,7 +1,7 @@
 #pragma once
 // List box: a plain store of lines behind a list model and a QListView.
 //
-// The store is the truth; the view is told of changes when ViewPacer says (at most ten
+// The store is the truth; the view is told of changes when ViewPacer says (at most four
 // times a second, not while out of sight), so a burst of appends costs store operations
 // only.
 // A selected line is data, not view state: it shows with the selection colours,
@@ -42,7 +42,7 @@ public:
 
     void SetMonospace(bool bMonospace);
     QListView* View() const { return m_view; }
-    // Sends pending changes to the view now (otherwise done when the event loop runs).
+    // Sends pending changes to the view now (otherwise when ViewPacer says).
     void Flush();
 
 private:

@@ -1,9 +1,10 @@
 #pragma once
 // When a view that follows a store is told of changes: at the next pass of the event loop,
-// but at most ten times a second, and not at all while the view is out of sight (then when
+// but at most four times a second, and not at all while the view is out of sight (then when
 // it is shown). A live feed changes the logs and the target table dozens of times a second;
-// repainting each time would cost far more than the changes themselves, and no reader
-// follows more than a few updates a second.
+// repainting each time would cost far more than the changes themselves (a repaint of a
+// shown table takes milliseconds, a message microseconds), and no reader follows more than
+// a few updates a second.
 //
 // The owner calls Request() after a change and Sent() whenever it has brought its view up to
 // date (also when it does so unasked, through an explicit flush).

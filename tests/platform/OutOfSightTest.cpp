@@ -44,7 +44,7 @@ TEST_F(OutOfSightTest, ListFollowsWhenItsPageIsShown)
     EXPECT_EQ(list.View()->model()->index(0, 0).data().toString(), "1");
     EXPECT_EQ(list.View()->currentIndex().row(), 3);
 
-    // In sight: a tenth of a second after the last update at the latest.
+    // In sight: a quarter of a second after the last update at the latest.
     list.AddItem(QStringLiteral("5"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.View()->model()->rowCount() == 5; }, 5000));
 }
