@@ -245,6 +245,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     m_headerArea = header->viewport();
     m_view->installEventFilter(this);
     m_cellArea->installEventFilter(this);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::RowsInViewChanged);
     m_headerArea->installEventFilter(this);
 
     m_lRows = 2;
@@ -839,6 +840,10 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_cellArea && watched != m_headerArea)
         return false;
     switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == m_cellArea)
+            RowsInViewChanged();
+        return false;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -900,6 +905,28 @@ void FlexGrid::Flush()
     m_bStaleHeader = m_bStaleLayout = false;
 }
 
+bool FlexGrid::RowsInView(int& iTop, int& iBottom) const
+{
+    if (!m_view->isVisible())
+        return false;
+    iTop = m_view->rowAt(0);
+    iBottom = m_view->rowAt(m_cellArea->height() - 1);
+    if (iTop < 0) {
+        iBottom = -1;  // no row in view
+    } else if (iBottom < 0) {
+        iBottom = m_iViewRows - 1;  // the rows end above the bottom edge
+    }
+    return true;
+}
+
+void FlexGrid::RowsInViewChanged()
+{
+    if (Live())
+        SyncSpans();
+    else
+        m_bStaleLayout = true;  // the update to come brings the spans
+}
+
 void FlexGrid::MarkStaleRows(long lFirst, long lLast)
 {
     m_lStaleFirst = std::min(m_lStaleFirst, lFirst);
@@ -914,14 +941,10 @@ void FlexGrid::EmitStaleRows()
     const long lHeader = HeaderRows();
     long lFirst = std::max(m_lStaleFirst, lHeader) - lHeader;
     long lLast = std::min(m_lStaleLast - lHeader, static_cast<long>(m_iViewRows) - 1);
-    if (m_view->isVisible()) {
-        const int iTop = m_view->rowAt(0);
-        const int iBottom = m_view->rowAt(m_cellArea->height() - 1);
-        if (iTop < 0)
-            return;  // no row in view
+    int iTop = 0, iBottom = 0;
+    if (RowsInView(iTop, iBottom)) {
         lFirst = std::max(lFirst, static_cast<long>(iTop));
-        if (iBottom >= 0)
-            lLast = std::min(lLast, static_cast<long>(iBottom));
+        lLast = std::min(lLast, static_cast<long>(iBottom));
     }
     if (lFirst > lLast || m_iViewCols <= 0)
         return;
@@ -1112,9 +1135,16 @@ std::vector<FlexGrid::Span> FlexGrid::WantedSpans() const
     return spans;
 }
 
+// A shown view gets the spans that reach into view only, and more as it scrolls: a span
+// change makes QTableView repaint all of itself, and most changes lie out of view.
 void FlexGrid::SyncSpans()
 {
     std::vector<Span> spans = WantedSpans();
+    int iTop = 0, iBottom = 0;
+    if (RowsInView(iTop, iBottom))
+        spans.erase(std::remove_if(spans.begin(), spans.end(),
+                                   [&](const Span& span) { return span.iRow > iBottom || span.iRow + span.iRows <= iTop; }),
+                    spans.end());
     if (m_bViewSpansKnown && spans == m_viewSpans)
         return;
     m_view->clearSpans();

@@ -300,6 +300,10 @@ private:
     long m_lStaleFirst = kNoStaleRow, m_lStaleLast = -1;
     bool StaleRows() const { return m_lStaleFirst <= m_lStaleLast; }
     void MarkStaleRows(long lFirst, long lLast);
+    // Model rows iTop..iBottom are in view (none when iTop < 0); false when the view is
+    // not shown, so every row counts.
+    bool RowsInView(int& iTop, int& iBottom) const;
+    void RowsInViewChanged();
     void EmitStaleRows();
     bool m_bStaleHeader = false, m_bStaleLayout = false;
     // What the view was last told: the model answers these while Redraw is off.

@@ -8,12 +8,16 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using platform::FlexGrid;
 
 class OutOfSightTest : public ::testing::Test {
 protected:
@@ -108,6 +112,37 @@ TEST_F(OutOfSightTest, GridTellsOfTheChangedRowsInView)
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(1).at(0).toModelIndex().row(), 0);
     EXPECT_EQ(model->index(0, 1).data().toString(), "in view");
+}
+
+TEST_F(OutOfSightTest, GridMergesTheRowsInViewAndMoreAsItScrolls)
+{
+    page->show();
+    grid.Move(0, 0, 4000, 2000);
+    grid.SetRows(200);
+    grid.SetMergeCells(FlexGrid::MergeFree);
+    grid.SetMergeCol(1, true);
+    grid.SetRedraw(false);
+    for (long r : {1L, 2L, 150L, 151L})
+        grid.SetTextMatrix(r, 1, QStringLiteral("366000001"));
+    grid.SetRedraw(true);
+    grid.Flush();
+    QTableView* view = grid.View();
+    EXPECT_EQ(view->rowSpan(0, 1), 2);
+    EXPECT_EQ(view->rowSpan(149, 1), 1);  // out of view: not yet
+
+    QApplication::processEvents();  // the view's own layout, as before any user action
+    view->verticalScrollBar()->setValue(view->verticalHeader()->sectionPosition(148));  // as the user scrolls
+    ASSERT_EQ(view->rowAt(0), 148);
+    EXPECT_EQ(view->rowSpan(149, 1), 2);
+
+    // Out of sight (the page hidden), every span is kept.
+    page->hide();
+    grid.SetRedraw(false);
+    grid.SetTextMatrix(3, 1, QStringLiteral("366000001"));
+    grid.SetRedraw(true);
+    grid.Flush();
+    EXPECT_EQ(view->rowSpan(0, 1), 3);
+    EXPECT_EQ(view->rowSpan(149, 1), 2);
 }
 
 TEST_F(OutOfSightTest, FlushReachesTheViewWhateverIsShown)
