@@ -33,14 +33,21 @@ bool HeaderShowsName(int iMessageId)
     return (iMessageId >= 1 && iMessageId <= 5) || iMessageId == 18 || iMessageId == 19;
 }
 
+// "1=Position Scheduled" for a named id, nullptr for any other.
+const char* NameOf(int iMessageId)
+{
+    for (const MessageNameRow& row : kMessageNames)
+        if (row.iId == iMessageId)
+            return row.sName;
+    return nullptr;
+}
+
 } // namespace
 
 QString MessageName(int iMessageId)
 {
-    for (const MessageNameRow& row : kMessageNames)
-        if (row.iId == iMessageId)
-            return QString::fromLatin1(row.sName);
-    return QString::number(iMessageId);
+    const char* sName = NameOf(iMessageId);
+    return sName ? QString::fromLatin1(sName) : QString::number(iMessageId);
 }
 
 QString AisHeaderLine(const QDateTime& dtTime, QStringView sChannel, int iMessageId,
@@ -56,15 +63,10 @@ QString AisHeaderLine(const QDateTime& dtTime, QStringView sChannel, int iMessag
     AppendInteger(s, iMessageId);
     s += QLatin1String(", MMSI=");
     AppendInteger(s, lMmsi);
-    if (HeaderShowsName(iMessageId)) {
-        for (const MessageNameRow& row : kMessageNames) {
-            if (row.iId == iMessageId) {
-                const char* sName = std::strchr(row.sName, '=') + 1;
-                s += QLatin1String(", ");
-                s += QLatin1String(sName);
-                break;
-            }
-        }
+    const char* sName = HeaderShowsName(iMessageId) ? NameOf(iMessageId) : nullptr;
+    if (sName) {
+        s += QLatin1String(", ");
+        s += QLatin1String(std::strchr(sName, '=') + 1);
     }
     return s;
 }

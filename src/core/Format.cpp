@@ -89,31 +89,35 @@ int FormatUnits(char16_t* out, bool bNegative, std::uint64_t uUnits, const Pictu
 constexpr int kMaxFastDigits = 24;
 } // namespace
 
-void AppendNumber(QString& sOut, double dValue, const char* sPicture)
+namespace {
+// The text into buf[32] when the whole-unit path gives it; its length, or -1 for the
+// decimal path.
+int FormatFast(char16_t (&buf)[32], double dValue, const char* sPicture)
 {
     const Picture pic = ParsePicture(sPicture);
     std::uint64_t uUnits = 0;
-    if (std::isfinite(dValue) && pic.iIntDigits + pic.iDecimals <= kMaxFastDigits
-        && RoundFast(std::fabs(dValue), pic.iDecimals, uUnits)) {
-        char16_t buf[32];
-        const int n = FormatUnits(buf, dValue < 0, uUnits, pic);
+    if (!std::isfinite(dValue) || pic.iIntDigits + pic.iDecimals > kMaxFastDigits
+        || !RoundFast(std::fabs(dValue), pic.iDecimals, uUnits))
+        return -1;
+    return FormatUnits(buf, dValue < 0, uUnits, pic);
+}
+} // namespace
+
+void AppendNumber(QString& sOut, double dValue, const char* sPicture)
+{
+    char16_t buf[32];
+    const int n = FormatFast(buf, dValue, sPicture);
+    if (n >= 0)
         sOut.append(reinterpret_cast<const QChar*>(buf), n);
-        return;
-    }
-    sOut += detail::FormatNumberDecimal(dValue, sPicture);
+    else
+        sOut += detail::FormatNumberDecimal(dValue, sPicture);
 }
 
 QString FormatNumber(double dValue, const char* sPicture)
 {
-    const Picture pic = ParsePicture(sPicture);
-    std::uint64_t uUnits = 0;
-    if (std::isfinite(dValue) && pic.iIntDigits + pic.iDecimals <= kMaxFastDigits
-        && RoundFast(std::fabs(dValue), pic.iDecimals, uUnits)) {
-        char16_t buf[32];
-        const int n = FormatUnits(buf, dValue < 0, uUnits, pic);
-        return QString(reinterpret_cast<const QChar*>(buf), n);
-    }
-    return detail::FormatNumberDecimal(dValue, sPicture);
+    char16_t buf[32];
+    const int n = FormatFast(buf, dValue, sPicture);
+    return n >= 0 ? QString(reinterpret_cast<const QChar*>(buf), n) : detail::FormatNumberDecimal(dValue, sPicture);
 }
 
 namespace {

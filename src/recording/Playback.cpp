@@ -181,9 +181,7 @@ bool frmMain::PlaybackReadLine(short Index)
             m_dPlaybackStamp = dt;
         }
         m_dCommTime[Index] = m_dPlaybackStamp;
-        m_sCommBuffer[Index] = raw.size() > kRecordStampLength
-            ? QString::fromLatin1(raw.constData() + kRecordStampLength, raw.size() - kRecordStampLength)
-            : QString();
+        m_sCommBuffer[Index] = QString::fromLatin1(recording::RecordSentence(raw));
         return true;
     }
 }

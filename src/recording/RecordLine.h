@@ -6,6 +6,7 @@
 //
 // Blanks at 11 and 20; always "/" and ":" and month first, whatever the locale.
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -23,6 +24,10 @@ QString RecordLine(const QDateTime& dtReceived, QStringView sSentence);
 bool ParseRecordStamp(QStringView sLine, QDateTime& dt);
 
 // The sentence: position 21 to the end, empty for a line of fewer than 21 characters.
-inline QStringView RecordSentence(QStringView sLine) { return sLine.size() > 20 ? sLine.mid(20) : QStringView(); }
+// Read from the file's bytes, which are Latin-1.
+inline QByteArrayView RecordSentence(QByteArrayView line)
+{
+    return line.size() > 20 ? line.sliced(20) : QByteArrayView();
+}
 
 } // namespace recording
