@@ -1,0 +1,148 @@
+#pragma once
+// One record per station (MMSI) heard on either input port, live or played back: its
+// class, identity, latest state, reception and range, bearing and CPA/TCPA from the
+// own ship. Qt Core only: the window hands it each completed message and each receiver
+// signal report; it never reads a control. Views poll revision() and layoutRevision()
+// at their paced flush instead of being told of every message.
+//
+// Times are milliseconds since the epoch from the caller's clock (the line's stamp);
+// the store only compares and subtracts them.
+
+#include "core/AisPayload.h"
+
+#include <QChar>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace stations {
+
+enum class StationClass { A, B, BaseStation, AidToNavigation, SarAircraft, Other };
+
+struct Station {
+    std::uint32_t mmsi = 0;
+    StationClass stationClass = StationClass::Other;
+
+    // Identity (types 5, 19, 21, 24). Empty / nullopt when unknown.
+    QString name;
+    QString callSign;
+    std::optional<std::uint32_t> imo;
+    std::optional<int> shipTypeCode;   // 0..99 (types 5, 19, 24B); aid type 0..31 for type 21
+    QString shipType;                  // text of shipTypeCode, or the aid-to-navigation type text
+    std::optional<double> length;      // m, bow + stern
+    std::optional<double> beam;        // m, port + starboard
+    std::optional<double> draught;     // m
+    QString destination;
+    QString eta;                       // "MM-DD hh:mm", empty when not available
+    QString flag;                      // country of the MMSI's MID, empty when none
+    QString vendorId;                  // type 24B
+    std::optional<std::uint32_t> motherShip; // type 24B, auxiliary craft
+    std::optional<double> altitude;    // m, type 9
+    std::optional<bool> offPosition;   // type 21
+    std::optional<bool> virtualAid;    // type 21
+
+    // Latest state.
+    std::optional<double> latitude;    // degrees, north positive, within +-90
+    std::optional<double> longitude;   // degrees, east positive, within +-180
+    qint64 positionTimeMs = 0;         // time of the latest position, 0 when none
+    std::optional<double> sog;         // knots
+    std::optional<double> cog;         // degrees true
+    std::optional<int> heading;        // degrees true
+    std::optional<double> rateOfTurn;  // degrees per minute, signed (right positive)
+    QString navStatus;                 // ITU-R M.1371 navigational status text
+
+    // Reception.
+    qint64 firstHeardMs = 0;
+    qint64 lastHeardMs = 0;
+    std::uint32_t messages = 0;
+    std::uint64_t messageTypes = 0;    // bit n set when message type n was heard
+    QChar channel;                     // 'A', 'B' or null
+    int port = 0;                      // input port index of the latest message
+    std::optional<double> signalDbm;   // from the receiver report after the message
+    std::optional<double> snr;         // dB
+
+    // From the own ship (nullopt without an own position or a station position).
+    std::optional<double> rangeNm;
+    std::optional<double> bearingDeg;
+    std::optional<double> cpaNm;
+    std::optional<double> tcpaMin;     // negative when the closest point is past
+
+    quint64 revision = 0;              // store revision of this station's latest change
+};
+
+struct StationLimits {
+    int staleSeconds = 600;     // not heard for this long: stale
+    int removeSeconds = 3600;   // not heard for this long: removed
+    int maxStations = 10000;    // beyond this the longest unheard station goes
+    double cpaAlarmNm = 0.5;    // dangerous: CPA below this ...
+    double tcpaAlarmMin = 30.0; // ... with TCPA in [0, this]
+};
+
+// Told of each message and each signal report, after the station is updated.
+struct StationListener {
+    virtual ~StationListener() = default;
+    virtual void messageAdded(const Station&, int /*messageType*/, int /*port*/, QChar /*channel*/,
+                              qint64 /*timeMs*/) {}
+    virtual void signalAdded(const Station&, double /*dbm*/, int /*port*/) {}
+    virtual void stationsCleared() {}
+};
+
+class StationStore {
+public:
+    explicit StationStore(StationLimits limits = {});
+
+    void setLimits(const StationLimits& limits);
+    const StationLimits& limits() const { return m_limits; }
+
+    // A completed message of `payload` (AisMessageId gives its type), received at
+    // `timeMs` on input port `port` on `channel` ('A', 'B' or null).
+    void addMessage(const core::AisBuffer& payload, qint64 timeMs, int port, QChar channel);
+    // The signal level the receiver reports for the latest message on `port`.
+    void addSignal(int port, double dbm, std::optional<double> snr);
+    // The own ship: position in degrees, course in degrees, speed in knots. Without a
+    // course and speed (no RMC) the own ship is taken as stationary.
+    void setOwnShip(std::optional<double> latitude, std::optional<double> longitude,
+                    std::optional<double> cog, std::optional<double> sog);
+    // Removes stations not heard for removeSeconds before `nowMs`.
+    void expire(qint64 nowMs);
+    void clear();
+
+    bool isStale(const Station& s, qint64 nowMs) const;
+    bool isDangerous(const Station& s) const;
+
+    // Stations in a dense order that changes only with layoutRevision().
+    int size() const { return int(m_stations.size()); }
+    const Station& at(int index) const { return m_stations[std::size_t(index)]; }
+    const Station* find(std::uint32_t mmsi) const;
+    int indexOf(std::uint32_t mmsi) const; // -1 when absent
+
+    // Raised by every change; layoutRevision() only when stations come or go.
+    quint64 revision() const { return m_revision; }
+    quint64 layoutRevision() const { return m_layoutRevision; }
+
+    // The station selected in the window's views (0: none); shared by all of them.
+    void setSelected(std::uint32_t mmsi);
+    std::uint32_t selected() const { return m_selected; }
+
+    // Identity from the station memory, for a station not heard yet in this run:
+    // shown with its name at once, not counted as heard.
+    void restore(const Station& identity);
+
+    void addListener(StationListener* listener);
+    void removeListener(StationListener* listener);
+
+private:
+    StationLimits m_limits;
+    std::vector<Station> m_stations;
+    std::unordered_map<std::uint32_t, int> m_index;
+    quint64 m_revision = 0;
+    quint64 m_layoutRevision = 0;
+    std::uint32_t m_selected = 0;
+    std::vector<StationListener*> m_listeners;
+};
+
+} // namespace stations
