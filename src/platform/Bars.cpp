@@ -1,6 +1,7 @@
 #include "platform/Bars.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QStyleOption>
@@ -186,6 +187,7 @@ TabControl::TabControl(QWidget* parent, const QStringList& captions) : Control(n
         m_bar->addTab(c);
         m_pages.push_back(new QWidget(Widget()));
     }
+    m_designedPages = m_pages.size();
     m_bar->raise();
     QObject::connect(m_bar, &QTabBar::currentChanged, this, [this](int i) {
         if (i == m_iTab || i < 0)
@@ -196,6 +198,16 @@ TabControl::TabControl(QWidget* parent, const QStringList& captions) : Control(n
         emit Click(iPrevious);
     });
     ShowCurrent();
+}
+
+QWidget* TabControl::AddPage(const QString& caption)
+{
+    m_bar->addTab(caption);
+    auto* page = new QWidget(Widget());
+    m_pages.push_back(page);
+    page->setVisible(false);
+    ApplyGeometry();
+    return page;
 }
 
 QString TabControl::TabCaption(int i) const { return m_bar->tabText(i); }
@@ -219,8 +231,13 @@ void TabControl::ApplyGeometry()
     Control::ApplyGeometry();
     const QSize sz = Widget()->size();
     m_bar->setGeometry(0, 0, sz.width(), m_bar->sizeHint().height());
-    for (auto* page : m_pages)
-        page->setGeometry(0, 0, sz.width(), sz.height());
+    const int barHeight = m_bar->sizeHint().height();
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (i < m_designedPages)
+            m_pages[i]->setGeometry(0, 0, sz.width(), sz.height());
+        else
+            m_pages[i]->setGeometry(0, barHeight, sz.width(), std::max(0, sz.height() - barHeight));
+    }
     m_bar->raise();
 }
 

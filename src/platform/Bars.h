@@ -91,6 +91,9 @@ public:
     QString TabCaption(int i) const;
     QWidget* Page(int i) const { return m_pages.at(static_cast<size_t>(i)); }
     QTabBar* Bar() const { return m_bar; }
+    // A tab after the designed ones, for a page laid out by an ordinary Qt layout: the
+    // page covers the control below the tab strip. Returns the page.
+    QWidget* AddPage(const QString& caption);
 signals:
     void Click(int iPreviousTab);
 
@@ -101,6 +104,7 @@ private:
     void ShowCurrent();
     QTabBar* m_bar;
     std::vector<QWidget*> m_pages;
+    size_t m_designedPages = 0; // pages placed in twips from the control's corner
     int m_iTab = 0;
 };
 
