@@ -39,6 +39,10 @@ class Toolbar;
 
 class QFrame;
 
+namespace shell {
+struct ProfileFiles;
+} // namespace shell
+
 namespace core {
 class ProfileFile;
 struct TimingColour;
@@ -112,11 +116,14 @@ private:
     void SetAboutTexts();
 
     // ---- settings profile (src/shell/Profile.cpp)
+    // The profile this copy writes (m_sProfileFile), and the one it reads at start.
+    static shell::ProfileFiles ProfilePaths();
     static QString ProfilePath();
     // When set, windows made from now on read this profile in place of ProfilePath();
     // an empty text reads none (the design values). Set by the replay tool.
     static inline std::optional<QString> s_sProfileOverride;
-    void ProfileLoad();
+    // Reads sFrom, or m_sProfileFile when empty.
+    void ProfileLoad(const QString& sFrom = QString());
     void ProfileSave();
     void ProfileWriteAll(core::ProfileFile& profile) const;
     QRect WindowOuterTwips() const;
@@ -371,6 +378,8 @@ private:
 
     // ==== own position (src/position): the boxes txtGpsLat / txtGpsLon are its single source
     void ConnectPositionEvents();
+    // A text that does not read gives way to the start text, first digit selected: true then.
+    bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
     void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
     void GpsLatitudeStep(double dDelta);
     void GpsLongitudeStep(double dDelta);
