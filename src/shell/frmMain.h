@@ -426,4 +426,10 @@ private:
     // is in progress; a Set click during a send queues behind it.
     std::deque<std::pair<short, QString>> m_rxNasaQueue;
     bool m_bRxNasaSending = false;
+
+    // ==== input faults (src/input): per input port, the device went away in this run
+    // (its panel counts on from the last line), and the rest of an over-long line is being
+    // dropped up to its CR
+    std::array<bool, 2> m_bCommLost{};
+    std::array<bool, 2> m_bCommDiscard{};
 };
