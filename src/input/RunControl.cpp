@@ -121,6 +121,7 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
+    m_bOutputDropped = false;
 }
 
 void frmMain::chkCommEnabled_Click(short Index)
