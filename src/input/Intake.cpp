@@ -172,30 +172,6 @@ void frmMain::NmeaProcess(short Index)
     }
     if (chkOutputEnabled->Value() == 1) {
         // The decoders read the line from the buffer but never change it.
-        const QString sForward = m_sCommBuffer[Index];
-        OutputSend(sForward + QStringLiteral("\r\n"));
-        OutputData(sForward, true);
+        OutputLine(QString(m_sCommBuffer[Index]));
     }
-}
-
-// Sends on the output port. A failed write never stops input: it is reported once per
-// run in status panel 2 and as a marker in the output log.
-void frmMain::OutputSend(const QString& sText)
-{
-    try {
-        MSCommOutput->Output(sText);
-    } catch (const platform::CommError& e) {
-        if (!m_bOutputFailed) {
-            m_bOutputFailed = true;
-            m_sRunFault = QStringLiteral("Output Comm - ") + e.Description();
-            StatusBar->SetPanelText(2, m_sRunFault);
-            OutputData(QStringLiteral("<<Output Error: %1>>").arg(e.Description()), false);
-        }
-    }
-}
-
-void frmMain::MSCommOutput_OnComm()
-{
-    const int iEvent = MSCommOutput->CommEvent();
-    OutputData(core::CommEventMarker(iEvent), false);
 }

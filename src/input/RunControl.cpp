@@ -123,6 +123,7 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
     m_bCommLost = {};
+    m_bOutputDropped = false;
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

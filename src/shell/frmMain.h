@@ -142,7 +142,9 @@ private:
     void GpsData(const QString& sLine);
     void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
-    void OutputSend(const QString& sText);
+    // Sends the line and CR LF on the output port and shows it, highlighted, in the output
+    // log once it was handed to the device (src/output).
+    void OutputLine(const QString& sLine);
 
     // ---- run control (src/input)
     void Toolbar_ButtonClick(const QString& sKey);
@@ -432,4 +434,8 @@ private:
     // dropped up to its CR
     std::array<bool, 2> m_bCommLost{};
     std::array<bool, 2> m_bCommDiscard{};
+    // ==== bounded output (src/output): lines were dropped in this run (reported once);
+    // the output's failure place in panel 2 gets sText and keeps it beside the counts.
+    bool m_bOutputDropped = false;
+    void OutputFault(const QString& sText);
 };
