@@ -38,6 +38,7 @@ void frmMain::CommStart()
                 m_bCommAis[i] = false;
                 m_bCommReceived[i] = false;
                 m_sCommBuffer[i].clear();
+                m_bCommDiscard[i] = false;
             }
             m_lCommSeconds[i] = 0;
         }
@@ -121,6 +122,8 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
+    m_bCommLost = {};
+    m_bOutputDropped = false;
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

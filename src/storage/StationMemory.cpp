@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,7 +12,7 @@ namespace storage {
 
 namespace {
 // SQLite result codes (sqlite3.h) as QSqlError::nativeErrorCode() gives them.
-constexpr int kSqliteBusy = 5;
+constexpr int kSqliteBusy = 5; // another process holds SQLite's own lock
 constexpr int kSqliteLocked = 6;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADb = 26;
@@ -119,19 +120,31 @@ bool StationMemory::open(const QString& sPath, int iKept)
 bool StationMemory::openChecked(int iKept)
 {
     const QString sFile = QFileInfo(m_sPath).absoluteFilePath();
+    // One copy of the program at a time: a lock file beside the database, held while it
+    // is open. A lock left by a copy that died is taken over (its process is gone).
+    m_lock = std::make_unique<QLockFile>(m_sPath + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError)
+            m_sError = QStringLiteral("%1 is in use by another copy of the program").arg(sFile);
+        else
+            m_sError = QStringLiteral("%1: cannot open (its folder is missing or cannot be written)").arg(sFile);
+        return false;
+    }
+
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_sConnection);
     db.setDatabaseName(m_sPath);
-    // Another copy holding the lock is an answer at once, not a wait.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    // Other connections of this copy (the reception memory keeps its own table here)
+    // write only briefly.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=500"));
     if (!db.open())
         return fail(QStringLiteral("open"), db.lastError());
 
     QSqlQuery q(db);
-    // The exclusive lock is taken by the transaction below and kept until close().
-    if (!q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")))
-        return fail(QStringLiteral("open"), q.lastError());
-    if (!q.exec(QStringLiteral("BEGIN EXCLUSIVE")))
-        return fail(QStringLiteral("lock"), q.lastError());
+    // A write transaction from the start: a file or folder that cannot be written fails
+    // here, not at the first save.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fail(QStringLiteral("write"), q.lastError());
     if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next())
         return fail(QStringLiteral("read"), q.lastError());
     if (const QString sCheck = q.value(0).toString(); sCheck != QLatin1String("ok")) {
@@ -146,8 +159,6 @@ bool StationMemory::openChecked(int iKept)
         m_sError = QStringLiteral("%1 was written by a newer version of the program").arg(sFile);
         return false;
     }
-    // Writing the version at every open proves the file and its folder writable now,
-    // not at the first save.
     if (!q.exec(QString::fromLatin1(kCreate))
         || !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
         return fail(QStringLiteral("write"), q.lastError());
@@ -266,11 +277,14 @@ bool StationMemory::saveChecked(const std::vector<stations::Station>& list)
 
 void StationMemory::close()
 {
-    if (!QSqlDatabase::contains(m_sConnection))
+    if (!QSqlDatabase::contains(m_sConnection)) {
+        m_lock.reset();
         return;
+    }
     QSqlDatabase::database(m_sConnection, false).close();
     QSqlDatabase::removeDatabase(m_sConnection);
     m_bOpen = false;
+    m_lock.reset();
 }
 
 } // namespace storage

@@ -4,16 +4,19 @@
 // arrives only every six minutes; read back at start, it lets a station heard again show
 // its name at once.
 //
-// One connection per object, holding the database in SQLite's exclusive locking mode for
-// as long as it is open, so that a second copy of the program finds it locked and goes on
-// without memory rather than the two overwriting each other. Each save is one
-// transaction. Any failure leaves the object closed with a one-line reason; the caller
+// One connection per object. While open it holds a lock file beside the database
+// (<file>.lock), so that a second copy of the program finds it in use and goes on without
+// memory rather than the two overwriting each other; other connections of the same copy
+// (other tables of the same file) work beside it. Each save is one transaction. Any failure leaves the object closed with a one-line reason; the caller
 // goes on without memory.
 
 #include "stations/StationStore.h"
 
 #include <QString>
 
+#include <memory>
+
+class QLockFile;
 class QSqlError;
 
 #include <vector>
@@ -56,6 +59,7 @@ private:
     // Records the reason of a failed step; returns false.
     bool fail(const QString& sWhat, const QSqlError& error);
 
+    std::unique_ptr<QLockFile> m_lock;
     QString m_sConnection;
     QString m_sPath;
     QString m_sError;

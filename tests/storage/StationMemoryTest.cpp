@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -139,9 +142,20 @@ TEST_F(StationMemoryTest, ASecondCopyFindsItLockedAndTheFirstGoesOn)
     EXPECT_FALSE(second.save({Vessel(5, "X", 1, 2, 1)}));
 
     EXPECT_TRUE(first.save({Vessel(5, "X", 1, 2, 1)})) << first.error().toStdString();
+    // Another table of the same copy, through a connection of its own, works beside it.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(File());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS other (x INTEGER)"))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO other VALUES (1)"))) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    EXPECT_TRUE(first.save({Vessel(6, "Y", 1, 3, 1)})) << first.error().toStdString();
     first.close();
     ASSERT_TRUE(second.open(File())) << second.error().toStdString();
-    EXPECT_EQ(second.load().size(), 1u);
+    EXPECT_EQ(second.load().size(), 2u);
 }
 
 TEST_F(StationMemoryTest, ADamagedFileIsReportedAndLeftAsItIs)
