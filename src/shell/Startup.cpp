@@ -21,6 +21,7 @@ void frmMain::FormInit()
     SpecGridInit();
     TimingCalc();
     CommStop();
+    stationMemoryOpen();
 }
 
 void frmMain::SetAboutTexts()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,14 @@ class Toolbar;
 } // namespace platform
 
 class QFrame;
+class QTimer;
+
+namespace stations {
+class StationsView;
+}
+namespace storage {
+class StationMemory;
+}
 
 namespace shell {
 struct ProfileFiles;
@@ -423,7 +432,30 @@ private:
     QByteArray m_playbackLine;
     QDateTime m_dPlaybackStamp;
 
-    // ==== receiver commands
+    // ==== Stations tab and station memory (src/stations/view/StationsWindow.cpp)
+    void ComposeStationsTab();
+    qint64 stationsNowMs();
+    void stationsRunEnding();
+    void stationMemoryOpen();
+    void stationMemorySave();
+    void stationMemoryFailed(const QString& sReason);
+    // When set, windows made from now on keep their station memory in this file in place
+    // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
+    static inline std::optional<QString> s_sStationMemoryFile;
+    stations::StationsView* m_stationsView = nullptr;
+    std::unique_ptr<storage::StationMemory> m_stationMemory;
+    QTimer* m_stationMemoryTimer = nullptr;
+    quint64 m_stationMemoryRevision = 0; // store revision of the last save
+    // Per station in the store: what it was first heard at (a new station of the same MMSI
+    // after one left differs) and its message count at the last save.
+    struct StationMemoryMark {
+        qint64 firstHeardMs = 0;
+        std::uint32_t messages = 0;
+    };
+    std::unordered_map<std::uint32_t, StationMemoryMark> m_stationMemoryMarks;
+    bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
+    qint64 m_stationsPlaybackMs = 0;
+
     // Commands waiting while another is being sent (port, whole line), and whether a send
     // is in progress; a Set click during a send queues behind it.
     std::deque<std::pair<short, QString>> m_rxNasaQueue;

@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <utility>
 
-const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--nmea] [--quiet] FILE";
+const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] FILE";
 
 namespace {
 // Records are gathered and written in blocks.
@@ -70,6 +70,12 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
                 return false;
             }
             options.sProfile = QString::fromLocal8Bit(argv[++i]);
+        } else if (sArg == QLatin1String("--db")) {
+            if (i + 1 >= argc) {
+                *psError = QStringLiteral("--db needs a file");
+                return false;
+            }
+            options.sDb = QString::fromLocal8Bit(argv[++i]);
         } else if (sArg == QLatin1String("--nmea")) {
             options.bNmea = true;
         } else if (sArg == QLatin1String("--quiet")) {
@@ -190,9 +196,11 @@ int ReplayDriver::Run()
     // The window loads as it always does, with these settings in place of its profile;
     // it is never closed, so nothing is written at exit.
     frmMain::s_sProfileOverride = m_options.sProfile.value_or(QString());
+    frmMain::s_sStationMemoryFile = m_options.sDb.value_or(QString());
     platform::MessageBoxLog::Record(true);
     frmMain w;
     frmMain::s_sProfileOverride.reset();
+    frmMain::s_sStationMemoryFile.reset();
     platform::MessageBoxLog::Take(); // boxes of the load, if any, are not the playback's
     w.chkOutputEnabled->SetValue(0);
 

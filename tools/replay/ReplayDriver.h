@@ -32,6 +32,7 @@ struct ReplayOptions {
     std::optional<QString> sProfile; // settings; none: the design values
     bool bNmea = false;              // plain NMEA lines, stamped with the current time
     bool bQuiet = false;             // only the records of the ended playback
+    std::optional<QString> sDb;      // station memory; none: no database
     QString sFile;
 };
 
