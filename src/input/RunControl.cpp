@@ -121,6 +121,7 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
+    stationsClear();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)
