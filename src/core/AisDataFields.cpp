@@ -213,20 +213,26 @@ int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char*
     return n;
 }
 
-QString AisDataTextField(const AisBuffer& buffer, int bits, int layout, AisData field)
+int AisDataTextOf(const AisBuffer& buffer, int bits, int layout, AisData field, char* out)
 {
     const AisDataRow* row = AisDataFind(field, layout);
-    if (!row || !row->isText)
-        return QString();
-    char text[64];
-    int n = AisDataText(buffer, bits, row->start, row->width / 6, text);
+    if (!row || !row->isText || row->start + 6 > bits)
+        return -1;
+    int n = AisDataText(buffer, bits, row->start, row->width / 6, out);
     if (layout == 21 && field == AisData::Name && n == 20) {
         const AisDataRow* ext = AisDataFind(AisData::NameExtension, 21);
         const int chars = std::min(ext->width / 6, (bits - ext->start) / 6);
         if (chars > 0)
-            n += AisDataText(buffer, bits, ext->start, chars, text + n);
+            n += AisDataText(buffer, bits, ext->start, chars, out + n);
     }
-    return QString::fromLatin1(text, n);
+    return n;
+}
+
+QString AisDataTextField(const AisBuffer& buffer, int bits, int layout, AisData field)
+{
+    char text[64];
+    const int n = AisDataTextOf(buffer, bits, layout, field, text);
+    return n > 0 ? QString::fromLatin1(text, n) : QString();
 }
 
 std::optional<double> AisRateOfTurn(int coded)

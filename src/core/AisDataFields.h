@@ -100,8 +100,12 @@ std::optional<double> AisDataValue(const AisBuffer& buffer, int bits, int layout
 // past `bits` are not read. Answers the length.
 int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char* out);
 
-// The text of a text field of a layout, empty when absent. For type 21 the name
-// carries its extension.
+// The text of a text field of a layout into out (at least 64 bytes), as AisDataText;
+// for type 21 the name carries its extension. -1 when the layout has no such field or
+// the message holds not one character of it.
+int AisDataTextOf(const AisBuffer& buffer, int bits, int layout, AisData field, char* out);
+
+// The same as a text, empty when absent.
 QString AisDataTextField(const AisBuffer& buffer, int bits, int layout, AisData field);
 
 // Rate of turn from the coded value: (v / 4.733)^2 degrees per minute with the sign of

@@ -85,30 +85,17 @@ public:
 
     std::optional<double> optional(AisData field) const
     {
-        const core::AisDataRow* row = held(field);
-        if (!row)
-            return std::nullopt;
-        const std::uint32_t r = raw(*row);
-        if (notAvailable(*row, r))
-            return std::nullopt;
-        return value(*row, r);
+        return core::AisDataValue(m_payload, m_bits, m_layout, field);
     }
 
     // A text field into target, assigned only when it differs (no allocation for a
     // repeated name).
     bool text(AisData field, QString& target) const
     {
-        const core::AisDataRow* row = core::AisDataFind(field, m_layout);
-        if (!row || row->start + 6 > m_bits)
-            return false;
         char buffer[64];
-        int n = core::AisDataText(m_payload, m_bits, row->start, row->width / 6, buffer);
-        if (field == AisData::Name && m_layout == 21 && n == 20) {
-            const core::AisDataRow* ext = core::AisDataFind(AisData::NameExtension, 21);
-            const int chars = std::min(ext->width / 6, (m_bits - ext->start) / 6);
-            if (chars > 0)
-                n += core::AisDataText(m_payload, m_bits, ext->start, chars, buffer + n);
-        }
+        const int n = core::AisDataTextOf(m_payload, m_bits, m_layout, field, buffer);
+        if (n < 0)
+            return false;
         const QLatin1String view(buffer, n);
         if (target != view)
             target = view;
