@@ -123,6 +123,7 @@ void frmMain::tmrComm_Timer()
 void frmMain::tmrTime_Timer()
 {
     StatusBar->SetPanelText(5, core::FormatTime(platform::Clock::Now()));
+    stationsTick();
     if (m_bPlayback)
         PlaybackStep(0);
 }

@@ -124,6 +124,7 @@ void frmMain::DisplayClear()
     m_sRunFault.clear();
     m_bCommLost = {};
     m_bOutputDropped = false;
+    stationsClear();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

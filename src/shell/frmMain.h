@@ -5,6 +5,7 @@
 
 #include "core/AisPayload.h"
 #include "core/Vdm.h"
+#include "stations/StationStore.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -67,6 +68,10 @@ public:
 
     // Full path of the settings profile.
     QString m_sProfileFile;
+
+    // The station store the Stations views read (fed by src/shell/StationHook.cpp).
+    stations::StationStore& stationStore() { return m_stationStore; }
+    const stations::StationStore& stationStore() const { return m_stationStore; }
 
     // Coordinate texts (src/position): 45.5 <-> "45°30.00'N", -122.4 <-> "122°24.00'W".
     // The readers also take the blank-separated "45 30.00 S"; on failure they store -999,
@@ -422,6 +427,18 @@ private:
     QString m_sPlaybackStampText;
     QByteArray m_playbackLine;
     QDateTime m_dPlaybackStamp;
+
+    // ==== station store (src/shell/StationHook.cpp): every completed message, receiver
+    // signal report and own-ship change goes to it; own course and speed of the latest RMC.
+    void stationsAddMessage(short Index, const QString& sChannel);
+    void stationsAddSignal(short Index);
+    void stationsRmc(short Index);
+    void stationsOwnShip();
+    void stationsTick();
+    void stationsClear();
+    stations::StationStore m_stationStore;
+    std::optional<double> m_ownCog;
+    std::optional<double> m_ownSog;
 
     // ==== receiver commands
     // Commands waiting while another is being sent (port, whole line), and whether a send
