@@ -32,10 +32,14 @@ void frmMain::MSComm_OnComm(short Index)
         // The run goes on with the other ports; the fault stays in view beside the counts
         // and the port's panel keeps counting from its last line until the next Start.
         m_bCommLost[Index] = true;
-        const QString sFault = QStringLiteral("Input Comm - ") + port.LostDescription();
-        m_sRunFault = m_sRunFault.isEmpty() ? sFault : m_sRunFault + QStringLiteral("; ") + sFault;
-        StatusBar->SetPanelText(2, m_sRunFault);
+        RunFaultShow(QStringLiteral("Input Comm - ") + port.LostDescription());
     }
+}
+
+void frmMain::RunFaultShow(const QString& sFault)
+{
+    m_sRunFault = m_sRunFault.isEmpty() ? sFault : m_sRunFault + QStringLiteral("; ") + sFault;
+    StatusBar->SetPanelText(2, m_sRunFault);
 }
 
 void frmMain::CommAssemble(short Index, const QString& sInput)

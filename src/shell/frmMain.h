@@ -43,6 +43,10 @@ class QFrame;
 namespace shell {
 struct ProfileFiles;
 } // namespace shell
+namespace recording {
+class RecordSink;
+class RecordWriter;
+} // namespace recording
 
 namespace core {
 class ProfileFile;
@@ -168,7 +172,6 @@ private:
 
     // ---- output, recording, playback (src/output, src/recording)
     void RecordWriteLine(const QDateTime& dTime, const QString& sLine);
-    void RecordWriteFailed(const QString& sDescription);
     void RecordStart();
     void PlaybackStart(bool bBurst);
     bool PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError);
@@ -455,4 +458,18 @@ private:
     // the output's failure place in panel 2 gets sText and keeps it beside the counts.
     bool m_bOutputDropped = false;
     void OutputFault(const QString& sText);
+    // Shows a fault of this run in panel 2, after those shown already.
+    void RunFaultShow(const QString& sFault);
+
+    // ==== recording through its writer thread (src/recording/Record.cpp)
+    void RecordWriterStopped();
+    void RecordFinish();
+    std::unique_ptr<recording::RecordWriter> m_recordWriter;
+    QString m_sRecordFile;        // the record file's path as panel 2 names it
+    QString m_sRecordFaultShown;  // the writer's fault, once it is in panel 2
+    QDateTime m_dRecordLast;      // time stamp of the last line the writer took
+    // Seams for tests: the queue's length in lines (0: RecordWriter::kCapacity), and a
+    // wrapper put around the record file.
+    qsizetype m_iRecordQueueLines = 0;
+    std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
 };
