@@ -4,6 +4,7 @@
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
 #include "core/AisPayload.h"
+#include "core/ChunkedVector.h"
 #include "core/Vdm.h"
 #include "stations/StationStore.h"
 
@@ -378,7 +379,7 @@ private:
         qint64 lMmsi;
     };
     static constexpr qint64 kTargetRowText = -(qint64(1) << 40);
-    std::vector<TargetStation> m_targetStations;
+    core::ChunkedVector<TargetStation> m_targetStations;
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
 
