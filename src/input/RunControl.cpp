@@ -1,6 +1,7 @@
 // Port control and the run state.
 #include "shell/frmMain.h"
 
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/BasicControls.h"
@@ -121,6 +122,7 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
+    m_reception->RunStarted();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

@@ -10,6 +10,7 @@ void frmMain::FormInit()
 {
     m_sProfileFile = ProfilePath();
     ProfileLoad();
+    PicturesLoad();
     // The sort choice is not kept: every start sorts by MMSI. The click handler is
     // focus-guarded, so nothing is sorted now.
     if (cmbTargetSort->ListIndex() == -1)

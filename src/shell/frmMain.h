@@ -39,6 +39,13 @@ class Toolbar;
 
 class QFrame;
 
+namespace pictures {
+class PlotTab;
+class Reception;
+class ReceptionTab;
+class StorePlotSource;
+} // namespace pictures
+
 namespace core {
 class ProfileFile;
 struct TimingColour;
@@ -417,4 +424,11 @@ private:
     // is in progress; a Set click during a send queues behind it.
     std::deque<std::pair<short, QString>> m_rxNasaQueue;
     bool m_bRxNasaSending = false;
+
+    // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
+    void ComposePictureTabs();
+    void PicturesLoad();
+    std::unique_ptr<pictures::Reception> m_reception;
+    pictures::ReceptionTab* m_receptionTab = nullptr;
+    int m_iReceptionTab = -1;
 };
