@@ -3,6 +3,7 @@
 
 #include "core/Format.h"
 #include "core/Nmea.h"
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -28,6 +29,7 @@ void frmMain::MSComm_OnComm(short Index)
         return;
     }
     CommData(Index, core::CommEventMarker(iEvent), false);
+    m_reception->PortEvent(Index, iEvent);
     if (iEvent == platform::comEventDeviceLost) {
         // The run goes on with the other ports; the fault stays in view beside the counts
         // and the port's panel keeps counting from its last line until the next Start.
@@ -58,6 +60,7 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
             if (buffer.size() >= kMaxLineLength) {
                 buffer.clear();
                 CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
+                m_reception->Line(Index, pictures::LineOutcome::TooLong);
                 m_bCommDiscard[Index] = true;
             }
         }
@@ -140,20 +143,24 @@ void frmMain::NmeaProcess(short Index)
     const qsizetype L = sLine.size();
     if (L < 6) {
         StatusBar->SetPanelText(2, QStringLiteral("Size Error"));
+        m_reception->Line(Index, pictures::LineOutcome::SizeError);
         CommData(Index, QStringLiteral("<<Size Error>>"), false);
         return;
     }
     if (sLine[L - 3] == QChar('*')) {
         if (!core::NmeaChecksumMatches(QStringView(sLine).left(L - 3), QStringView(sLine).right(2))) {
             StatusBar->SetPanelText(2, QStringLiteral("Checksum Error"));
+            m_reception->Line(Index, pictures::LineOutcome::ChecksumError);
             CommData(Index, sLine, false);
             CommData(Index, QStringLiteral("<<Checksum Error>>"), false);
             return;
         }
     }
+    m_reception->Line(Index, pictures::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
     if (sId == u"$PNMLS") {
         CommData(Index, sLine, true);
+        m_reception->StatusReport(Index);
         RxNasaDecode(Index);
         m_bCommAis[Index] = false;
     } else if (sId == u"!AIVDM") {

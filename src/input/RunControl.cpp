@@ -1,6 +1,7 @@
 // Port control and the run state.
 #include "shell/frmMain.h"
 
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/BasicControls.h"
@@ -126,6 +127,7 @@ void frmMain::DisplayClear()
     m_bCommLost = {};
     m_bOutputDropped = false;
     stationsClear();
+    m_reception->RunStarted();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

@@ -48,6 +48,12 @@ namespace recording {
 class RecordSink;
 class RecordWriter;
 } // namespace recording
+namespace pictures {
+class PlotTab;
+class Reception;
+class ReceptionTab;
+class StorePlotSource;
+} // namespace pictures
 
 namespace core {
 class ProfileFile;
@@ -455,10 +461,8 @@ private:
     // dropped up to its CR
     std::array<bool, 2> m_bCommLost{};
     std::array<bool, 2> m_bCommDiscard{};
-    // ==== bounded output (src/output): lines were dropped in this run (reported once);
-    // the output's failure place in panel 2 gets sText and keeps it beside the counts.
+    // ==== bounded output (src/output): lines were dropped in this run (reported once)
     bool m_bOutputDropped = false;
-    void OutputFault(const QString& sText);
     // Shows a fault of this run in panel 2, after those shown already.
     void RunFaultShow(const QString& sFault);
 
@@ -473,4 +477,10 @@ private:
     // wrapper put around the record file.
     qsizetype m_iRecordQueueLines = 0;
     std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
+    // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
+    void ComposePictureTabs();
+    void PicturesLoad();
+    std::unique_ptr<pictures::Reception> m_reception;
+    pictures::ReceptionTab* m_receptionTab = nullptr;
+    int m_iReceptionTab = -1;
 };

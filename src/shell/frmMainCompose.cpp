@@ -119,6 +119,7 @@ void frmMain::ComposeWindow()
     ComposeSpecTab(SSTab->Page(8));
     ComposeTimingTab(SSTab->Page(9));
     ComposeOutputTab(SSTab->Page(10));
+    ComposePictureTabs();
 
     for (auto& port : MSComm)
         port = std::make_unique<SerialComm>(this);
