@@ -3,6 +3,7 @@
 
 #include "core/Format.h"
 #include "core/Nmea.h"
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -28,14 +29,19 @@ void frmMain::MSComm_OnComm(short Index)
         return;
     }
     CommData(Index, core::CommEventMarker(iEvent), false);
+    m_reception->PortEvent(Index, iEvent);
     if (iEvent == platform::comEventDeviceLost) {
         // The run goes on with the other ports; the fault stays in view beside the counts
         // and the port's panel keeps counting from its last line until the next Start.
         m_bCommLost[Index] = true;
-        const QString sFault = QStringLiteral("Input Comm - ") + port.LostDescription();
-        m_sRunFault = m_sRunFault.isEmpty() ? sFault : m_sRunFault + QStringLiteral("; ") + sFault;
-        StatusBar->SetPanelText(2, m_sRunFault);
+        RunFaultShow(QStringLiteral("Input Comm - ") + port.LostDescription());
     }
+}
+
+void frmMain::RunFaultShow(const QString& sFault)
+{
+    m_sRunFault = m_sRunFault.isEmpty() ? sFault : m_sRunFault + QStringLiteral("; ") + sFault;
+    StatusBar->SetPanelText(2, m_sRunFault);
 }
 
 void frmMain::CommAssemble(short Index, const QString& sInput)
@@ -54,6 +60,7 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
             if (buffer.size() >= kMaxLineLength) {
                 buffer.clear();
                 CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
+                m_reception->Line(Index, pictures::LineOutcome::TooLong);
                 m_bCommDiscard[Index] = true;
             }
         }
@@ -123,6 +130,7 @@ void frmMain::tmrComm_Timer()
 void frmMain::tmrTime_Timer()
 {
     StatusBar->SetPanelText(5, core::FormatTime(platform::Clock::Now()));
+    stationsTick();
     if (m_bPlayback)
         PlaybackStep(0);
 }
@@ -135,20 +143,24 @@ void frmMain::NmeaProcess(short Index)
     const qsizetype L = sLine.size();
     if (L < 6) {
         StatusBar->SetPanelText(2, QStringLiteral("Size Error"));
+        m_reception->Line(Index, pictures::LineOutcome::SizeError);
         CommData(Index, QStringLiteral("<<Size Error>>"), false);
         return;
     }
     if (sLine[L - 3] == QChar('*')) {
         if (!core::NmeaChecksumMatches(QStringView(sLine).left(L - 3), QStringView(sLine).right(2))) {
             StatusBar->SetPanelText(2, QStringLiteral("Checksum Error"));
+            m_reception->Line(Index, pictures::LineOutcome::ChecksumError);
             CommData(Index, sLine, false);
             CommData(Index, QStringLiteral("<<Checksum Error>>"), false);
             return;
         }
     }
+    m_reception->Line(Index, pictures::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
     if (sId == u"$PNMLS") {
         CommData(Index, sLine, true);
+        m_reception->StatusReport(Index);
         RxNasaDecode(Index);
         m_bCommAis[Index] = false;
     } else if (sId == u"!AIVDM") {

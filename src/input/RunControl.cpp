@@ -1,6 +1,7 @@
 // Port control and the run state.
 #include "shell/frmMain.h"
 
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/BasicControls.h"
@@ -74,8 +75,9 @@ void frmMain::CommStop()
     for (auto& port : MSComm)
         if (port->PortOpen())
             port->SetPortOpen(false);
-    if ((m_bRecord || m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
+    if ((m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
         m_iDataFile.close();
+    RecordFinish();
     if (MSCommOutput->PortOpen())
         MSCommOutput->SetPortOpen(false);
     CommSetControls(false);
@@ -125,6 +127,8 @@ void frmMain::DisplayClear()
     m_sRunFault.clear();
     m_bCommLost = {};
     m_bOutputDropped = false;
+    stationsClear();
+    m_reception->RunStarted();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

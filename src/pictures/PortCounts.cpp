@@ -9,13 +9,12 @@ PortCounts* PortCounter::Port(int port)
     return port >= 0 && port < kPorts ? &m_ports[static_cast<size_t>(port)] : nullptr;
 }
 
-void PortCounter::Line(int port, LineOutcome outcome, qint64 nowMs)
+void PortCounter::Line(int port, LineOutcome outcome)
 {
     PortCounts* p = Port(port);
     if (!p)
         return;
     ++p->received;
-    p->lastLineMs = nowMs;
     switch (outcome) {
     case LineOutcome::Accepted: ++p->accepted; break;
     case LineOutcome::SizeError: ++p->sizeErrors; break;
@@ -40,10 +39,18 @@ void PortCounter::Event(int port, int eventCode)
     }
 }
 
-void PortCounter::StatusReport(int port, qint64 nowMs)
+void PortCounter::StatusReport(int port)
 {
     if (PortCounts* p = Port(port))
-        p->lastStatusMs = nowMs;
+        ++p->statusReports;
+}
+
+void PortCounter::SetTimes(int port, qint64 lastLineMs, qint64 lastStatusMs)
+{
+    if (PortCounts* p = Port(port)) {
+        p->lastLineMs = lastLineMs;
+        p->lastStatusMs = lastStatusMs;
+    }
 }
 
 } // namespace pictures

@@ -19,8 +19,11 @@ struct PortCounts {
     quint64 breaks = 0;
     quint64 tooLong = 0;        // lines cut off at the longest kept
     quint64 deviceLosses = 0;
-    qint64 lastLineMs = 0;      // clock time of the last line, 0 when none
-    qint64 lastStatusMs = 0;    // clock time of the last receiver status report, 0 when none
+    quint64 statusReports = 0;  // receiver status reports
+    // Clock times of the last line and the last status report, 0 when none. Stamped by
+    // the owner's one-second tick, not per line: reading the clock costs more than a line.
+    qint64 lastLineMs = 0;
+    qint64 lastStatusMs = 0;
 };
 
 enum class LineOutcome { Accepted, SizeError, ChecksumError, TooLong };
@@ -29,10 +32,11 @@ class PortCounter {
 public:
     static constexpr int kPorts = 2;
 
-    void Line(int port, LineOutcome outcome, qint64 nowMs);
+    void Line(int port, LineOutcome outcome);
     // A port event other than received characters (platform::comEvent* codes).
     void Event(int port, int eventCode);
-    void StatusReport(int port, qint64 nowMs);
+    void StatusReport(int port);
+    void SetTimes(int port, qint64 lastLineMs, qint64 lastStatusMs);
     void Clear() { m_ports = {}; }
 
     const PortCounts& at(int port) const { return m_ports[static_cast<size_t>(port)]; }

@@ -21,31 +21,17 @@ Reception::Reception(QObject* parent) : QObject(parent)
 
 Reception::~Reception() { SaveMemory(); }
 
-void Reception::Line(int port, LineOutcome outcome)
-{
-    const qint64 now = NowMs();
-    m_ports.Line(port, outcome, now);
-    m_alarms.Line(port, now);
-    ++m_revision;
-}
-
 void Reception::PortEvent(int port, int eventCode)
 {
     m_ports.Event(port, eventCode);
     ++m_revision;
 }
 
-void Reception::StatusReport(int port)
-{
-    m_ports.StatusReport(port, NowMs());
-    ++m_revision;
-}
-
-void Reception::Fix() { m_alarms.Fix(NowMs()); }
-
 void Reception::RunStarted()
 {
     m_ports.Clear();
+    m_tickLines = {};
+    m_tickStatus = {};
     m_stats.ClearRun();
     ++m_revision;
 }
@@ -54,7 +40,7 @@ void Reception::messageAdded(const stations::Station& station, int messageType, 
                              qint64 timeMs)
 {
     m_stats.messageAdded(station, messageType, port, channel, timeMs);
-    m_alarms.AisMessage(NowMs());
+    ++m_aisMessages;
     ++m_revision;
 }
 
@@ -69,6 +55,24 @@ void Reception::CheckAlarms()
     const qint64 now = NowMs();
     if (openPorts)
         m_alarms.SetOpen(openPorts(), now);
+    for (int i = 0; i < PortCounter::kPorts; ++i) {
+        const PortCounts& n = m_ports.at(i);
+        const size_t k = static_cast<size_t>(i);
+        const bool line = n.received != m_tickLines[k];
+        const bool status = n.statusReports != m_tickStatus[k];
+        if (line)
+            m_alarms.Line(i, now);
+        if (line || status)
+            m_ports.SetTimes(i, line ? now : n.lastLineMs, status ? now : n.lastStatusMs);
+        m_tickLines[k] = n.received;
+        m_tickStatus[k] = n.statusReports;
+    }
+    if (m_fixes != m_tickFixes)
+        m_alarms.Fix(now);
+    if (m_aisMessages != m_tickAisMessages)
+        m_alarms.AisMessage(now);
+    m_tickFixes = m_fixes;
+    m_tickAisMessages = m_aisMessages;
     QStringList texts = m_alarms.Current(now);
     if (texts == m_alarmTexts)
         return;
@@ -111,6 +115,8 @@ void Reception::SaveMemory()
 void Reception::ResetStatistics()
 {
     m_ports.Clear();
+    m_tickLines = {};
+    m_tickStatus = {};
     m_stats.ClearRun();
     m_stats.coverage().ClearAll();
     ++m_revision;

@@ -25,11 +25,20 @@ public:
     explicit Reception(QObject* parent = nullptr);
     ~Reception() override; // writes what is not yet kept
 
-    // ---- from the window's input path (times from platform::Clock)
-    void Line(int port, LineOutcome outcome);
+    // ---- from the window's input path: counts only, so a line costs next to nothing;
+    // the one-second tick reads the clock (platform::Clock) and stamps what came.
+    void Line(int port, LineOutcome outcome)
+    {
+        m_ports.Line(port, outcome);
+        ++m_revision;
+    }
     void PortEvent(int port, int eventCode);
-    void StatusReport(int port);
-    void Fix();
+    void StatusReport(int port)
+    {
+        m_ports.StatusReport(port);
+        ++m_revision;
+    }
+    void Fix() { ++m_fixes; }
     // Start (or a playback) clears what counts since Start.
     void RunStarted();
 
@@ -42,7 +51,8 @@ public:
     std::function<std::array<bool, 2>()> openPorts;
     // Told when the alarms change.
     std::function<void(const QStringList&)> onAlarms;
-    // Works the alarms out now (the one-second tick does it too).
+    // Stamps what came since the last tick and works the alarms out (the one-second tick
+    // does it too).
     void CheckAlarms();
     const QStringList& alarmTexts() const { return m_alarmTexts; }
 
@@ -67,6 +77,13 @@ private:
     PortCounter m_ports;
     AlarmWatch m_alarms;
     QStringList m_alarmTexts;
+    // What the last tick saw: lines and status reports per port, fixes, AIS messages.
+    std::array<quint64, PortCounter::kPorts> m_tickLines{};
+    std::array<quint64, PortCounter::kPorts> m_tickStatus{};
+    quint64 m_fixes = 0;
+    quint64 m_tickFixes = 0;
+    quint64 m_aisMessages = 0;
+    quint64 m_tickAisMessages = 0;
     std::unique_ptr<ReceptionMemory> m_memory;
     quint64 m_savedRevision = 0;
     quint64 m_revision = 0;

@@ -2,6 +2,7 @@
 // paced by the one-second tick of tmrTime, or in one burst.
 #include "shell/frmMain.h"
 
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -163,6 +164,7 @@ bool frmMain::PlaybackReadLine(short Index)
         if (read == LineRead::TooLong) {
             // Rejected before anything looks at it, as an over-long line at a serial input.
             CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
+            m_reception->Line(Index, pictures::LineOutcome::TooLong);
             continue;
         }
 

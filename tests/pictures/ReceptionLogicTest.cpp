@@ -173,16 +173,16 @@ TEST(SignalScatter, KeepsTheLastHourAndNoMoreThanItsBound)
 TEST(PortCounter, CountsEachOutcomeAndLineEvent)
 {
     PortCounter counter;
-    counter.Line(0, LineOutcome::Accepted, kNoon);
-    counter.Line(0, LineOutcome::Accepted, kNoon + 1);
-    counter.Line(0, LineOutcome::ChecksumError, kNoon + 2);
-    counter.Line(0, LineOutcome::SizeError, kNoon + 3);
-    counter.Line(1, LineOutcome::TooLong, kNoon + 4);
+    counter.Line(0, LineOutcome::Accepted);
+    counter.Line(0, LineOutcome::Accepted);
+    counter.Line(0, LineOutcome::ChecksumError);
+    counter.Line(0, LineOutcome::SizeError);
+    counter.Line(1, LineOutcome::TooLong);
     for (int code : {platform::comEventRxParity, platform::comEventFrame, platform::comEventOverrun,
                      platform::comEventRxOver, platform::comEventBreak, platform::comEventDeviceLost, 4242})
         counter.Event(1, code);
-    counter.StatusReport(0, kNoon + 5);
-    counter.Line(2, LineOutcome::Accepted, kNoon); // no such port: ignored
+    counter.StatusReport(0);
+    counter.Line(2, LineOutcome::Accepted); // no such port: ignored
     counter.Event(-1, platform::comEventBreak);
 
     const PortCounts& a = counter.at(0);
@@ -190,8 +190,7 @@ TEST(PortCounter, CountsEachOutcomeAndLineEvent)
     EXPECT_EQ(a.accepted, 2u);
     EXPECT_EQ(a.checksumErrors, 1u);
     EXPECT_EQ(a.sizeErrors, 1u);
-    EXPECT_EQ(a.lastLineMs, kNoon + 3);
-    EXPECT_EQ(a.lastStatusMs, kNoon + 5);
+    EXPECT_EQ(a.statusReports, 1u);
     const PortCounts& b = counter.at(1);
     EXPECT_EQ(b.received, 1u);
     EXPECT_EQ(b.tooLong, 1u);

@@ -15,7 +15,7 @@ namespace {
 // epoch, as if it were UTC: shown as such, without a time-zone conversion.
 QString TimeText(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 QString Number(double v, int decimals) { return QString::number(v, 'f', decimals); }

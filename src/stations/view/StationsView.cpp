@@ -124,7 +124,8 @@ void StationsView::fitColumns()
 {
     QHeaderView* header = m_table->horizontalHeader();
     for (int c = 0; c < kColumnCount; ++c) {
-        const int iWanted = std::max(m_table->sizeHintForColumn(c), header->sectionSizeHint(c));
+        const QAbstractItemView* view = m_table; // public there
+        const int iWanted = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
         if (iWanted > header->sectionSize(c))
             header->resizeSection(c, iWanted);
     }
