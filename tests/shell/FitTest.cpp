@@ -83,23 +83,26 @@ TEST_F(Fit, CtrlTabAndCtrlPageKeysChangeTabs)
         const char* name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int from, to;
+        int from, to; // -1: the last tab, whatever tabs follow the designed ones
     };
     const Case cases[] = {
         {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 6, 7},
-        {"Ctrl+Tab at the last tab", Qt::Key_Tab, Qt::ControlModifier, 10, 0},
+        {"Ctrl+Tab at the last tab", Qt::Key_Tab, Qt::ControlModifier, -1, 0},
         {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 6, 5},
         {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, 3, 4},
-        {"Ctrl+PgUp at the first tab", Qt::Key_PageUp, Qt::ControlModifier, 0, 10},
+        {"Ctrl+PgUp at the first tab", Qt::Key_PageUp, Qt::ControlModifier, 0, -1},
     };
     ShowAtDesignSize();
+    const int last = SSTab()->Tabs() - 1;
     for (const Case& c : cases) {
-        SSTab()->SetTab(c.from);
+        const int from = c.from < 0 ? last : c.from;
+        const int to = c.to < 0 ? last : c.to;
+        SSTab()->SetTab(from);
         // From whatever holds the focus on the page, a list or a text box.
-        QWidget* focus = c.from == 3 ? static_cast<QWidget*>(txtGpsLat()->View()) : SSTab()->Bar();
+        QWidget* focus = from == 3 ? static_cast<QWidget*>(txtGpsLat()->View()) : SSTab()->Bar();
         focus->setFocus();
         QTest::keyClick(focus, c.key, c.modifiers);
-        EXPECT_EQ(SSTab()->Tab(), c.to) << c.name;
+        EXPECT_EQ(SSTab()->Tab(), to) << c.name;
     }
 }
 
