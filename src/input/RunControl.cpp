@@ -39,6 +39,7 @@ void frmMain::CommStart()
                 m_bCommAis[i] = false;
                 m_bCommReceived[i] = false;
                 m_sCommBuffer[i].clear();
+                m_bCommDiscard[i] = false;
             }
             m_lCommSeconds[i] = 0;
         }
@@ -122,6 +123,8 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
+    m_bCommLost = {};
+    m_bOutputDropped = false;
     m_reception->RunStarted();
 }
 

@@ -43,12 +43,12 @@ void frmMain::ComposePictureTabs()
     };
 }
 
-void frmMain::PicturesLoad()
+void frmMain::PicturesLoad(const QString& sProfileRead)
 {
     // [Reception] No Line Alarm / No AIS Alarm / No Fix Alarm: seconds, each at least 1.
     pictures::AlarmThresholds thresholds;
     core::ProfileFile profile;
-    if (!m_sProfileFile.isEmpty() && profile.Load(m_sProfileFile)) {
+    if (!sProfileRead.isEmpty() && profile.Load(sProfileRead)) {
         const std::pair<const char*, int*> keys[] = {{"No Line Alarm", &thresholds.noLineSeconds},
                                                      {"No AIS Alarm", &thresholds.noAisSeconds},
                                                      {"No Fix Alarm", &thresholds.noFixSeconds}};
@@ -66,7 +66,7 @@ void frmMain::PicturesLoad()
     // The replay tool and other windows given a profile to read keep nothing.
     if (s_sProfileOverride)
         return;
-    const QString sError = m_reception->OpenMemory(pictures::ReceptionMemory::PathBesideProfile(m_sProfileFile));
+    const QString sError = m_reception->OpenMemory(pictures::ReceptionMemory::PathBesideProfile(sProfileRead));
     if (!sError.isEmpty())
         std::fprintf(stderr, "marvolt: reception statistics not kept: %s\n", qPrintable(sError));
 }

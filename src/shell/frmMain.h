@@ -46,6 +46,10 @@ class ReceptionTab;
 class StorePlotSource;
 } // namespace pictures
 
+namespace shell {
+struct ProfileFiles;
+} // namespace shell
+
 namespace core {
 class ProfileFile;
 struct TimingColour;
@@ -119,11 +123,14 @@ private:
     void SetAboutTexts();
 
     // ---- settings profile (src/shell/Profile.cpp)
+    // The profile this copy writes (m_sProfileFile), and the one it reads at start.
+    static shell::ProfileFiles ProfilePaths();
     static QString ProfilePath();
     // When set, windows made from now on read this profile in place of ProfilePath();
     // an empty text reads none (the design values). Set by the replay tool.
     static inline std::optional<QString> s_sProfileOverride;
-    void ProfileLoad();
+    // Reads sFrom, or m_sProfileFile when empty.
+    void ProfileLoad(const QString& sFrom = QString());
     void ProfileSave();
     void ProfileWriteAll(core::ProfileFile& profile) const;
     QRect WindowOuterTwips() const;
@@ -142,7 +149,9 @@ private:
     void GpsData(const QString& sLine);
     void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
-    void OutputSend(const QString& sText);
+    // Sends the line and CR LF on the output port and shows it, highlighted, in the output
+    // log once it was handed to the device (src/output).
+    void OutputLine(const QString& sLine);
 
     // ---- run control (src/input)
     void Toolbar_ButtonClick(const QString& sKey);
@@ -378,6 +387,8 @@ private:
 
     // ==== own position (src/position): the boxes txtGpsLat / txtGpsLon are its single source
     void ConnectPositionEvents();
+    // A text that does not read gives way to the start text, first digit selected: true then.
+    bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
     void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
     void GpsLatitudeStep(double dDelta);
     void GpsLongitudeStep(double dDelta);
@@ -425,9 +436,20 @@ private:
     std::deque<std::pair<short, QString>> m_rxNasaQueue;
     bool m_bRxNasaSending = false;
 
+    // ==== input faults (src/input): per input port, the device went away in this run
+    // (its panel counts on from the last line), and the rest of an over-long line is being
+    // dropped up to its CR
+    std::array<bool, 2> m_bCommLost{};
+    std::array<bool, 2> m_bCommDiscard{};
+    // ==== bounded output (src/output): lines were dropped in this run (reported once);
+    // the output's failure place in panel 2 gets sText and keeps it beside the counts.
+    bool m_bOutputDropped = false;
+    void OutputFault(const QString& sText);
+
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();
-    void PicturesLoad();
+    // Reads the alarm thresholds and the kept coverage beside the profile read at start.
+    void PicturesLoad(const QString& sProfileRead);
     std::unique_ptr<pictures::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;
     int m_iReceptionTab = -1;

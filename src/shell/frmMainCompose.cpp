@@ -125,6 +125,7 @@ void frmMain::ComposeWindow()
         port = std::make_unique<SerialComm>(this);
     MSCommOutput = std::make_unique<SerialComm>(this);
     MSCommOutput->SetRThreshold(0);
+    MSCommOutput->SetRole(platform::CommRole::Output);
 
     cdlComm = std::make_unique<FileDialog>();
     cdlComm->DefaultExt = QStringLiteral(".txt");
