@@ -34,10 +34,14 @@ void frmMain::MSComm_OnComm(short Index)
         // The run goes on with the other ports; the fault stays in view beside the counts
         // and the port's panel keeps counting from its last line until the next Start.
         m_bCommLost[Index] = true;
-        const QString sFault = QStringLiteral("Input Comm - ") + port.LostDescription();
-        m_sRunFault = m_sRunFault.isEmpty() ? sFault : m_sRunFault + QStringLiteral("; ") + sFault;
-        StatusBar->SetPanelText(2, m_sRunFault);
+        RunFaultShow(QStringLiteral("Input Comm - ") + port.LostDescription());
     }
+}
+
+void frmMain::RunFaultShow(const QString& sFault)
+{
+    m_sRunFault = m_sRunFault.isEmpty() ? sFault : m_sRunFault + QStringLiteral("; ") + sFault;
+    StatusBar->SetPanelText(2, m_sRunFault);
 }
 
 void frmMain::CommAssemble(short Index, const QString& sInput)
@@ -56,8 +60,8 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
             if (buffer.size() >= kMaxLineLength) {
                 buffer.clear();
                 CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
-                m_bCommDiscard[Index] = true;
                 m_reception->Line(Index, pictures::LineOutcome::TooLong);
+                m_bCommDiscard[Index] = true;
             }
         }
         i = j; // while discarding, the characters up to the CR are dropped
@@ -126,6 +130,7 @@ void frmMain::tmrComm_Timer()
 void frmMain::tmrTime_Timer()
 {
     StatusBar->SetPanelText(5, core::FormatTime(platform::Clock::Now()));
+    stationsTick();
     if (m_bPlayback)
         PlaybackStep(0);
 }

@@ -74,8 +74,9 @@ void frmMain::CommStop()
     for (auto& port : MSComm)
         if (port->PortOpen())
             port->SetPortOpen(false);
-    if ((m_bRecord || m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
+    if ((m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
         m_iDataFile.close();
+    RecordFinish();
     if (MSCommOutput->PortOpen())
         MSCommOutput->SetPortOpen(false);
     CommSetControls(false);
@@ -125,6 +126,7 @@ void frmMain::DisplayClear()
     m_sRunFault.clear();
     m_bCommLost = {};
     m_bOutputDropped = false;
+    stationsClear();
     m_reception->RunStarted();
 }
 

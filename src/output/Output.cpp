@@ -20,7 +20,7 @@ void frmMain::OutputLine(const QString& sLine)
     } catch (const platform::CommError& e) {
         if (!m_bOutputFailed) {
             m_bOutputFailed = true;
-            OutputFault(QStringLiteral("Output Comm - ") + e.Description());
+            RunFaultShow(QStringLiteral("Output Comm - ") + e.Description());
             OutputData(QStringLiteral("<<Output Error: %1>>").arg(e.Description()), false);
         }
         return;
@@ -28,16 +28,10 @@ void frmMain::OutputLine(const QString& sLine)
     if ((result == platform::WriteResult::Dropped || result == platform::WriteResult::Partly) && !m_bOutputDropped) {
         m_bOutputDropped = true;
         if (!m_bOutputFailed)
-            OutputFault(QStringLiteral("Output - too slow, lines dropped"));
+            RunFaultShow(QStringLiteral("Output - too slow, lines dropped"));
     }
     if (result == platform::WriteResult::Written || result == platform::WriteResult::Partly)
         OutputData(sLine, true);
-}
-
-void frmMain::OutputFault(const QString& sText)
-{
-    m_sRunFault = sText;
-    StatusBar->SetPanelText(2, m_sRunFault);
 }
 
 void frmMain::MSCommOutput_OnComm()
@@ -47,7 +41,7 @@ void frmMain::MSCommOutput_OnComm()
     if (iEvent == platform::comEventDeviceLost) {
         // The port is closed: nothing more is written, and panel 2 says why.
         m_bOutputFailed = true;
-        OutputFault(QStringLiteral("Output Comm - ") + MSCommOutput->LostDescription());
+        RunFaultShow(QStringLiteral("Output Comm - ") + MSCommOutput->LostDescription());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -288,6 +289,10 @@ void SerialBackend::OnError(QSerialPort::SerialPortError error)
         return;
     switch (error) {
     case QSerialPort::ResourceError:
+        // A device that takes nothing at the moment (a terminal nobody reads) is reported
+        // as a resource error with EAGAIN; what is queued waits for it to drain.
+        if (DeviceFull() && !HungUp())
+            break;
         LoseDevice(m_port->errorString());
         return;
     case QSerialPort::ReadError:
@@ -309,6 +314,17 @@ void SerialBackend::OnError(QSerialPort::SerialPortError error)
         return;
     }
     m_port->clearError();
+}
+
+bool SerialBackend::DeviceFull() const
+{
+#ifdef Q_OS_UNIX
+    const QString sText = m_port->errorString();
+    return sText == QString::fromLocal8Bit(std::strerror(EAGAIN))
+           || sText == QString::fromLocal8Bit(std::strerror(EWOULDBLOCK));
+#else
+    return false;
+#endif
 }
 
 bool SerialBackend::HungUp() const

@@ -60,6 +60,7 @@ private:
     bool ApplySettings(const LineSettings& settings, QString* psError);
     void EnableLineMarks();
     bool HungUp() const;
+    bool DeviceFull() const;
     void LoseDevice(const QString& sWhy);
     void Shutdown();
     void Deliver();

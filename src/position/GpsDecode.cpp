@@ -28,6 +28,7 @@ void frmMain::GpsDecodeRmc(short Index)
     const core::GpsFix fix = core::GpsDecodeRmc(m_sCommBuffer[Index], m_dCommTime[Index]);
     GpsData(fix.sLogLine);
     if (fix.bOk) {
+        stationsRmc(Index);
         m_reception->Fix();
         txtGpsLat->SetText(fix.sLatitude);
         txtGpsLon->SetText(fix.sLongitude);

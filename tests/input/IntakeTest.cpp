@@ -144,13 +144,13 @@ TEST_F(Intake, AnOverLongLineIsOneMarkerAndNothingElse)
 TEST_F(Intake, RecordHookWritesHighlightedLinesOnly)
 {
     QTemporaryDir dir;
-    m_iDataFile().setFileName(dir.filePath("rec.txt"));
-    ASSERT_TRUE(m_iDataFile().open(QIODevice::WriteOnly));
-    m_bRecord() = true;
+    Toolbar()->Click("Start");
+    platform::FileDialog::QueueAnswer(dir.filePath("rec.txt"));
+    Toolbar()->Click("Record");
+    ASSERT_TRUE(m_bRecord());
     platform::Clock::Set(QDateTime(QDate(2026, 12, 18), QTime(7, 8, 9)));
     Feed(0, kVdm + "\r" + "$GPGLL,1*00\r" + WithChecksum("$GPGGA,1") + "\r\r" + WithChecksum("$GPRMC,1") + "\r");
-    m_iDataFile().close();
-    m_bRecord() = false;
+    Toolbar()->Click("Stop");
     QFile f(dir.filePath("rec.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("12/18/2026 07:08:09 ") + kVdm.toLatin1() + "\r\n" + "12/18/2026 07:08:09 "
