@@ -1,6 +1,8 @@
 #include "shell/frmMain.h"
 
+#include "pictures/PlotView.h"
 #include "pictures/Reception.h"
+#include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"

@@ -55,6 +55,7 @@ namespace recording {
 class RecordSink;
 class RecordWriter;
 } // namespace recording
+
 namespace pictures {
 class PlotTab;
 class Reception;
@@ -512,10 +513,14 @@ private:
     // wrapper put around the record file.
     qsizetype m_iRecordQueueLines = 0;
     std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
+
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();
-    void PicturesLoad();
+    // Reads the alarm thresholds and the kept coverage beside the profile read at start.
+    void PicturesLoad(const QString& sProfileRead);
     std::unique_ptr<pictures::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;
     int m_iReceptionTab = -1;
+    std::unique_ptr<pictures::StorePlotSource> m_plotSource;
+    pictures::PlotTab* m_plotTab = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "platform/TextBox.h"
+#include "pictures/Reception.h"
 #include "shell/frmMain.h"
 
 #include <QFileInfo>
@@ -80,6 +81,8 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
             options.bNmea = true;
         } else if (sArg == QLatin1String("--quiet")) {
             options.bQuiet = true;
+        } else if (sArg == QLatin1String("--reception")) {
+            options.bReception = true;
         } else if (sArg.startsWith(QChar('-')) && sArg.size() > 1) {
             *psError = QStringLiteral("unknown option %1").arg(sArg);
             return false;
@@ -180,6 +183,29 @@ void ReplayDriver::PrintEnd(frmMain& w)
     }
 }
 
+void ReplayDriver::PrintReception(frmMain& w)
+{
+    const pictures::Reception& reception = *w.m_reception;
+    for (int i = 0; i < pictures::PortCounter::kPorts; ++i) {
+        const pictures::PortCounts& n = reception.ports().at(i);
+        std::string s = "Reception\tPort\t#" + std::to_string(i + 1);
+        for (quint64 v : {n.received, n.accepted, n.checksumErrors, n.sizeErrors, n.parityErrors, n.framingErrors,
+                          n.overruns, n.breaks, n.tooLong, n.deviceLosses, n.statusReports})
+            s += '\t' + std::to_string(v);
+        Record(s);
+    }
+    const pictures::Coverage& coverage = reception.stats().coverage();
+    const pictures::Coverage::Sectors hour = coverage.LastHour(reception.stats().latestMs());
+    for (int i = 0; i < pictures::Coverage::kSectors; ++i) {
+        std::string s = "Reception\tCoverage\t" + std::to_string(i * 10);
+        for (double nm : {hour[static_cast<size_t>(i)], coverage.AllTime()[static_cast<size_t>(i)]}) {
+            s += '\t';
+            Append(s, QString::number(nm, 'f', 2));
+        }
+        Record(s);
+    }
+}
+
 int ReplayDriver::Run()
 {
     const QFileInfo file(m_options.sFile);
@@ -224,6 +250,8 @@ int ReplayDriver::Run()
     else
         FlushMessageBoxes();
     PrintEnd(w);
+    if (m_options.bReception)
+        PrintReception(w);
     WriteBuffer();
     errno = 0;
     if ((std::fflush(m_out) != 0 || std::ferror(m_out)) && m_iWriteErrno == 0)
