@@ -3,6 +3,7 @@
 
 #include "core/Format.h"
 #include "core/Nmea.h"
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -28,6 +29,7 @@ void frmMain::MSComm_OnComm(short Index)
         return;
     }
     CommData(Index, core::CommEventMarker(iEvent), false);
+    m_reception->PortEvent(Index, iEvent);
     if (iEvent == platform::comEventDeviceLost) {
         // The run goes on with the other ports; the fault stays in view beside the counts
         // and the port's panel keeps counting from its last line until the next Start.
@@ -58,6 +60,7 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
             if (buffer.size() >= kMaxLineLength) {
                 buffer.clear();
                 CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
+                m_reception->Line(Index, pictures::LineOutcome::TooLong);
                 m_bCommDiscard[Index] = true;
             }
         }
@@ -127,6 +130,7 @@ void frmMain::tmrComm_Timer()
 void frmMain::tmrTime_Timer()
 {
     StatusBar->SetPanelText(5, core::FormatTime(platform::Clock::Now()));
+    stationsTick();
     if (m_bPlayback)
         PlaybackStep(0);
 }
@@ -139,20 +143,24 @@ void frmMain::NmeaProcess(short Index)
     const qsizetype L = sLine.size();
     if (L < 6) {
         StatusBar->SetPanelText(2, QStringLiteral("Size Error"));
+        m_reception->Line(Index, pictures::LineOutcome::SizeError);
         CommData(Index, QStringLiteral("<<Size Error>>"), false);
         return;
     }
     if (sLine[L - 3] == QChar('*')) {
         if (!core::NmeaChecksumMatches(QStringView(sLine).left(L - 3), QStringView(sLine).right(2))) {
             StatusBar->SetPanelText(2, QStringLiteral("Checksum Error"));
+            m_reception->Line(Index, pictures::LineOutcome::ChecksumError);
             CommData(Index, sLine, false);
             CommData(Index, QStringLiteral("<<Checksum Error>>"), false);
             return;
         }
     }
+    m_reception->Line(Index, pictures::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
     if (sId == u"$PNMLS") {
         CommData(Index, sLine, true);
+        m_reception->StatusReport(Index);
         RxNasaDecode(Index);
         m_bCommAis[Index] = false;
     } else if (sId == u"!AIVDM") {
@@ -176,30 +184,6 @@ void frmMain::NmeaProcess(short Index)
     }
     if (chkOutputEnabled->Value() == 1) {
         // The decoders read the line from the buffer but never change it.
-        const QString sForward = m_sCommBuffer[Index];
-        OutputSend(sForward + QStringLiteral("\r\n"));
-        OutputData(sForward, true);
+        OutputLine(QString(m_sCommBuffer[Index]));
     }
-}
-
-// Sends on the output port. A failed write never stops input: it is reported once per
-// run in status panel 2 and as a marker in the output log.
-void frmMain::OutputSend(const QString& sText)
-{
-    try {
-        MSCommOutput->Output(sText);
-    } catch (const platform::CommError& e) {
-        if (!m_bOutputFailed) {
-            m_bOutputFailed = true;
-            m_sRunFault = QStringLiteral("Output Comm - ") + e.Description();
-            StatusBar->SetPanelText(2, m_sRunFault);
-            OutputData(QStringLiteral("<<Output Error: %1>>").arg(e.Description()), false);
-        }
-    }
-}
-
-void frmMain::MSCommOutput_OnComm()
-{
-    const int iEvent = MSCommOutput->CommEvent();
-    OutputData(core::CommEventMarker(iEvent), false);
 }

@@ -1,6 +1,7 @@
 // Port control and the run state.
 #include "shell/frmMain.h"
 
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/BasicControls.h"
@@ -124,6 +125,9 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
     m_bCommLost = {};
+    m_bOutputDropped = false;
+    stationsClear();
+    m_reception->RunStarted();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

@@ -3,6 +3,7 @@
 // processed, in slices between which the window answers.
 #include "shell/frmMain.h"
 
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -180,6 +181,7 @@ bool frmMain::PlaybackReadLine(short Index)
         if (read == LineRead::TooLong) {
             // Rejected before anything looks at it, as an over-long line at a serial input.
             CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
+            m_reception->Line(Index, pictures::LineOutcome::TooLong);
             continue;
         }
 

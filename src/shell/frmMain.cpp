@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"

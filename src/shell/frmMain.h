@@ -4,7 +4,9 @@
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
 #include "core/AisPayload.h"
+#include "core/ChunkedVector.h"
 #include "core/Vdm.h"
+#include "stations/StationStore.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -40,10 +42,19 @@ class Toolbar;
 class QFrame;
 class QTimer;
 
+namespace shell {
+struct ProfileFiles;
+} // namespace shell
 namespace recording {
 class RecordSink;
 class RecordWriter;
 } // namespace recording
+namespace pictures {
+class PlotTab;
+class Reception;
+class ReceptionTab;
+class StorePlotSource;
+} // namespace pictures
 
 namespace core {
 class ProfileFile;
@@ -69,6 +80,10 @@ public:
 
     // Full path of the settings profile.
     QString m_sProfileFile;
+
+    // The station store the Stations views read (fed by src/shell/StationHook.cpp).
+    stations::StationStore& stationStore() { return m_stationStore; }
+    const stations::StationStore& stationStore() const { return m_stationStore; }
 
     // Coordinate texts (src/position): 45.5 <-> "45°30.00'N", -122.4 <-> "122°24.00'W".
     // The readers also take the blank-separated "45 30.00 S"; on failure they store -999,
@@ -118,11 +133,14 @@ private:
     void SetAboutTexts();
 
     // ---- settings profile (src/shell/Profile.cpp)
+    // The profile this copy writes (m_sProfileFile), and the one it reads at start.
+    static shell::ProfileFiles ProfilePaths();
     static QString ProfilePath();
     // When set, windows made from now on read this profile in place of ProfilePath();
     // an empty text reads none (the design values). Set by the replay tool.
     static inline std::optional<QString> s_sProfileOverride;
-    void ProfileLoad();
+    // Reads sFrom, or m_sProfileFile when empty.
+    void ProfileLoad(const QString& sFrom = QString());
     void ProfileSave();
     void ProfileWriteAll(core::ProfileFile& profile) const;
     QRect WindowOuterTwips() const;
@@ -141,7 +159,9 @@ private:
     void GpsData(const QString& sLine);
     void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
-    void OutputSend(const QString& sText);
+    // Sends the line and CR LF on the output port and shows it, highlighted, in the output
+    // log once it was handed to the device (src/output).
+    void OutputLine(const QString& sLine);
 
     // ---- run control (src/input)
     void Toolbar_ButtonClick(const QString& sKey);
@@ -368,7 +388,7 @@ private:
         qint64 lMmsi;
     };
     static constexpr qint64 kTargetRowText = -(qint64(1) << 40);
-    std::vector<TargetStation> m_targetStations;
+    core::ChunkedVector<TargetStation> m_targetStations;
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
 
@@ -378,6 +398,8 @@ private:
 
     // ==== own position (src/position): the boxes txtGpsLat / txtGpsLon are its single source
     void ConnectPositionEvents();
+    // A text that does not read gives way to the start text, first digit selected: true then.
+    bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
     void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
     void GpsLatitudeStep(double dDelta);
     void GpsLongitudeStep(double dDelta);
@@ -419,6 +441,18 @@ private:
     QByteArray m_playbackLine;
     QDateTime m_dPlaybackStamp;
 
+    // ==== station store (src/shell/StationHook.cpp): every completed message, receiver
+    // signal report and own-ship change goes to it; own course and speed of the latest RMC.
+    void stationsAddMessage(short Index, const QString& sChannel);
+    void stationsAddSignal(short Index);
+    void stationsRmc(short Index);
+    void stationsOwnShip();
+    void stationsTick();
+    void stationsClear();
+    stations::StationStore m_stationStore;
+    std::optional<double> m_ownCog;
+    std::optional<double> m_ownSog;
+
     // ==== receiver commands
     // Commands waiting while another is being sent (port, whole line), and whether a send
     // is in progress; a Set click during a send queues behind it.
@@ -430,6 +464,8 @@ private:
     // dropped up to its CR
     std::array<bool, 2> m_bCommLost{};
     std::array<bool, 2> m_bCommDiscard{};
+    // ==== bounded output (src/output): lines were dropped in this run (reported once)
+    bool m_bOutputDropped = false;
     // Shows a fault of this run in panel 2, after those shown already.
     void RunFaultShow(const QString& sFault);
 
@@ -451,4 +487,11 @@ private:
     QTimer* m_pPlaybackSliceTimer = nullptr;
     qint64 m_iPlaybackSize = 0;
     qint64 m_iPlaybackSliceMs = -1;
+
+    // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
+    void ComposePictureTabs();
+    void PicturesLoad();
+    std::unique_ptr<pictures::Reception> m_reception;
+    pictures::ReceptionTab* m_receptionTab = nullptr;
+    int m_iReceptionTab = -1;
 };

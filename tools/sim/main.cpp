@@ -2,6 +2,8 @@
 //
 //   marvolt-sim --pty                      a pseudo-terminal to give the monitor as port #1
 //   marvolt-sim --device /dev/ttyUSB0      a serial line
+//   marvolt-sim --udp 127.0.0.1:10110      datagrams, one line each
+//   marvolt-sim --tcp-listen 10110         a TCP server for any number of clients
 //   marvolt-sim --record demo.txt --duration 600 --seed 1 --start 2026-01-01T12:00:00
 //   marvolt-sim                            standard output
 
@@ -88,7 +90,9 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "AIS traffic simulator for Marvolt: class A and B vessels, a base station, aids to\n"
         "navigation, NASA AIS Engine status reports ($PNMLS) and a GPS (GLL, RMC).\n"
-        "Output: --pty, --device PATH, --record FILE, or standard output."));
+        "Output: --pty, --device PATH, --udp HOST:PORT, --tcp-listen PORT, --record FILE, or\n"
+        "standard output. UDP and TCP are paced by --baud when it is given, else they carry\n"
+        "the simulated traffic as it comes."));
     parser.addHelpOption();
     const QList<QCommandLineOption> options = {
         {QStringLiteral("vessels"), QStringLiteral("Number of vessels, class A and B (default 20)."),
@@ -112,6 +116,11 @@ int main(int argc, char** argv)
          QStringLiteral("B"), QStringLiteral("38400")},
         {QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal and stream into it; prints its path.")},
         {QStringLiteral("device"), QStringLiteral("Stream into a serial device."), QStringLiteral("PATH")},
+        {QStringLiteral("udp"), QStringLiteral("Send each line as a datagram to HOST:PORT (broadcast allowed)."),
+         QStringLiteral("HOST:PORT")},
+        {QStringLiteral("tcp-listen"),
+         QStringLiteral("Serve the traffic to every client that connects to PORT (0: any free port, printed)."),
+         QStringLiteral("PORT")},
         {QStringLiteral("record"), QStringLiteral("Write a record file for playback, as fast as possible."),
          QStringLiteral("FILE")},
         {QStringLiteral("duration"), QStringLiteral("Stop after this much simulated time."), QStringLiteral("SECONDS")},
@@ -171,10 +180,19 @@ int main(int argc, char** argv)
     if (dSentences >= 0)
         limits.iLines = std::int64_t(dSentences);
 
-    const int iOutputs = int(parser.isSet(QStringLiteral("pty"))) + int(parser.isSet(QStringLiteral("device")))
-                         + int(parser.isSet(QStringLiteral("record")));
+    int iOutputs = 0;
+    for (const char* sOutput : {"pty", "device", "record", "udp", "tcp-listen"})
+        iOutputs += int(parser.isSet(QString::fromLatin1(sOutput)));
     if (iOutputs > 1)
-        return Fail(QStringLiteral("give one of --pty, --device and --record"));
+        return Fail(QStringLiteral("give one of --pty, --device, --udp, --tcp-listen and --record"));
+    double dListenPort = 0;
+    if (!ReadNumber(parser, QStringLiteral("tcp-listen"), 0, 65535, dListenPort, sError)
+        || dListenPort != double(int(dListenPort)))
+        return Fail(sError.isEmpty() ? QStringLiteral("--tcp-listen wants a whole port number") : sError);
+    // A network link has no line speed of its own.
+    const bool bNetwork = parser.isSet(QStringLiteral("udp")) || parser.isSet(QStringLiteral("tcp-listen"));
+    if (bNetwork && !parser.isSet(QStringLiteral("baud")))
+        dBaud = 0;
 
     sim::InstallStopSignals();
     sim::Traffic traffic(opts);
@@ -194,6 +212,16 @@ int main(int argc, char** argv)
         std::printf("Give %s as port #1 in Marvolt (settings %d,n,8,1); stop with Ctrl+C.\n", qPrintable(sPath),
                     int(dBaud > 0 ? dBaud : 38400));
         std::fflush(stdout);
+    } else if (parser.isSet(QStringLiteral("udp"))) {
+        if (!sim::OpenUdp(parser.value(QStringLiteral("udp")), target, sError))
+            return Fail(sError);
+    } else if (parser.isSet(QStringLiteral("tcp-listen"))) {
+        int iBound = 0;
+        if (!sim::OpenTcpListen(int(dListenPort), target, iBound, sError))
+            return Fail(sError);
+        std::printf("Serving on TCP port %d; give tcp://HOST:%d as a port in Marvolt; stop with Ctrl+C.\n", iBound,
+                    iBound);
+        std::fflush(stdout);
     } else if (parser.isSet(QStringLiteral("device"))) {
         if (!sim::OpenDevice(parser.value(QStringLiteral("device")), int(dBaud), target, sError))
             return Fail(sError);
@@ -201,8 +229,10 @@ int main(int argc, char** argv)
         target.iWriteFd = STDOUT_FILENO;
     }
     const int iCode = sim::RunLive(traffic, target, int(dBaud), limits);
-    if (target.iWriteFd != STDOUT_FILENO)
+    if (target.iWriteFd >= 0 && target.iWriteFd != STDOUT_FILENO)
         ::close(target.iWriteFd);
+    if (target.iListenFd >= 0)
+        ::close(target.iListenFd);
     if (target.iHeldSlaveFd >= 0)
         ::close(target.iHeldSlaveFd);
     return iCode;
