@@ -27,8 +27,9 @@ public:
     {
         platform::FileDialog::QueueAnswer(std::move(sPath));
         Toolbar()->Click(bBurst ? "Playback Burst" : "Playback");
-        if (bBurst)
+        if (bBurst) {
             EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !m_bPlaybackBurst(); }));
+        }
     }
     // A tick of the clock timer, iMs after the previous one.
     void Tick(qint64 iMs = 1000)
