@@ -193,6 +193,8 @@ private:
     bool PlaybackReadLine(short Index);
     void PlaybackStep(short Index);
     void PlaybackBurst(short Index);
+    void PlaybackBurstSlice(short Index, qint64 iBudgetMs);
+    void PlaybackBurstNext();
 
     // ---- receiver commands (src/receiver)
     void ConnectReceiverCommands();
@@ -513,6 +515,13 @@ private:
     // wrapper put around the record file.
     qsizetype m_iRecordQueueLines = 0;
     std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
+
+    // ==== burst playback in slices (src/recording/Playback.cpp): the timer of the next
+    // slice, the file's size for the share played (0: a pipe, no share), and the length of
+    // a slice in ms (tests; negative: the standard length)
+    QTimer* m_pPlaybackSliceTimer = nullptr;
+    qint64 m_iPlaybackSize = 0;
+    qint64 m_iPlaybackSliceMs = -1;
 
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();

@@ -244,6 +244,7 @@ int ReplayDriver::Run()
                      sOpenError.toLocal8Bit().constData());
         return 2;
     }
+    w.PlaybackBurst(0); // every slice at once: there is no one to answer
     w.m_logObserver = nullptr;
     if (m_options.bQuiet)
         platform::MessageBoxLog::Take();
