@@ -38,6 +38,7 @@ void frmMain::CommStart()
                 m_bCommAis[i] = false;
                 m_bCommReceived[i] = false;
                 m_sCommBuffer[i].clear();
+                m_bCommDiscard[i] = false;
             }
             m_lCommSeconds[i] = 0;
         }
@@ -72,8 +73,9 @@ void frmMain::CommStop()
     for (auto& port : MSComm)
         if (port->PortOpen())
             port->SetPortOpen(false);
-    if ((m_bRecord || m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
+    if ((m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
         m_iDataFile.close();
+    RecordFinish();
     if (MSCommOutput->PortOpen())
         MSCommOutput->SetPortOpen(false);
     CommSetControls(false);
@@ -121,7 +123,9 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
+    m_bCommLost = {};
     m_bOutputDropped = false;
+    stationsClear();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

@@ -26,6 +26,7 @@ void frmMain::GpsDecodeRmc(short Index)
     const core::GpsFix fix = core::GpsDecodeRmc(m_sCommBuffer[Index], m_dCommTime[Index]);
     GpsData(fix.sLogLine);
     if (fix.bOk) {
+        stationsRmc(Index);
         txtGpsLat->SetText(fix.sLatitude);
         txtGpsLon->SetText(fix.sLongitude);
     }

@@ -67,6 +67,16 @@ LineRead ReadFileLine(QFile& file, qsizetype iMax, QByteArray& line)
         return LineRead::Error;
     return bTooLong ? LineRead::TooLong : LineRead::Line;
 }
+
+// A pipe or a terminal (a file given as /dev/stdin or <(...)) has no size to be at the end
+// of: its end is a read that gives nothing, so peek waits for the next byte or the end.
+bool AtEnd(QFile& file)
+{
+    if (!file.isSequential())
+        return file.atEnd();
+    char c = 0;
+    return file.peek(&c, 1) == 0;
+}
 } // namespace
 
 void frmMain::PlaybackStart(bool bBurst)
@@ -135,7 +145,7 @@ bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, boo
 bool frmMain::PlaybackReadLine(short Index)
 {
     for (;;) {
-        if (m_iDataFile.atEnd()) {
+        if (AtEnd(m_iDataFile)) {
             CommStop();
             StatusBar->SetPanelText(1, QStringLiteral("Done"));
             return false;

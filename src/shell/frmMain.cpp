@@ -10,6 +10,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "recording/RecordWriter.h"
 
 #include <QCloseEvent>
 
@@ -22,6 +23,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    m_recordWriter.reset(); // its last lines on disk before the window goes
     // Ports first: their events must not reach a half-destroyed window.
     for (auto& port : MSComm)
         if (port)

@@ -4,7 +4,9 @@
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
 #include "core/AisPayload.h"
+#include "core/ChunkedVector.h"
 #include "core/Vdm.h"
+#include "stations/StationStore.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -39,6 +41,14 @@ class Toolbar;
 
 class QFrame;
 
+namespace shell {
+struct ProfileFiles;
+} // namespace shell
+namespace recording {
+class RecordSink;
+class RecordWriter;
+} // namespace recording
+
 namespace core {
 class ProfileFile;
 struct TimingColour;
@@ -63,6 +73,10 @@ public:
 
     // Full path of the settings profile.
     QString m_sProfileFile;
+
+    // The station store the Stations views read (fed by src/shell/StationHook.cpp).
+    stations::StationStore& stationStore() { return m_stationStore; }
+    const stations::StationStore& stationStore() const { return m_stationStore; }
 
     // Coordinate texts (src/position): 45.5 <-> "45°30.00'N", -122.4 <-> "122°24.00'W".
     // The readers also take the blank-separated "45 30.00 S"; on failure they store -999,
@@ -112,11 +126,14 @@ private:
     void SetAboutTexts();
 
     // ---- settings profile (src/shell/Profile.cpp)
+    // The profile this copy writes (m_sProfileFile), and the one it reads at start.
+    static shell::ProfileFiles ProfilePaths();
     static QString ProfilePath();
     // When set, windows made from now on read this profile in place of ProfilePath();
     // an empty text reads none (the design values). Set by the replay tool.
     static inline std::optional<QString> s_sProfileOverride;
-    void ProfileLoad();
+    // Reads sFrom, or m_sProfileFile when empty.
+    void ProfileLoad(const QString& sFrom = QString());
     void ProfileSave();
     void ProfileWriteAll(core::ProfileFile& profile) const;
     QRect WindowOuterTwips() const;
@@ -156,7 +173,6 @@ private:
 
     // ---- output, recording, playback (src/output, src/recording)
     void RecordWriteLine(const QDateTime& dTime, const QString& sLine);
-    void RecordWriteFailed(const QString& sDescription);
     void RecordStart();
     void PlaybackStart(bool bBurst);
     bool PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError);
@@ -363,7 +379,7 @@ private:
         qint64 lMmsi;
     };
     static constexpr qint64 kTargetRowText = -(qint64(1) << 40);
-    std::vector<TargetStation> m_targetStations;
+    core::ChunkedVector<TargetStation> m_targetStations;
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
 
@@ -373,6 +389,8 @@ private:
 
     // ==== own position (src/position): the boxes txtGpsLat / txtGpsLon are its single source
     void ConnectPositionEvents();
+    // A text that does not read gives way to the start text, first digit selected: true then.
+    bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
     void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
     void GpsLatitudeStep(double dDelta);
     void GpsLongitudeStep(double dDelta);
@@ -414,14 +432,45 @@ private:
     QByteArray m_playbackLine;
     QDateTime m_dPlaybackStamp;
 
+    // ==== station store (src/shell/StationHook.cpp): every completed message, receiver
+    // signal report and own-ship change goes to it; own course and speed of the latest RMC.
+    void stationsAddMessage(short Index, const QString& sChannel);
+    void stationsAddSignal(short Index);
+    void stationsRmc(short Index);
+    void stationsOwnShip();
+    void stationsTick();
+    void stationsClear();
+    stations::StationStore m_stationStore;
+    std::optional<double> m_ownCog;
+    std::optional<double> m_ownSog;
+
     // ==== receiver commands
     // Commands waiting while another is being sent (port, whole line), and whether a send
     // is in progress; a Set click during a send queues behind it.
     std::deque<std::pair<short, QString>> m_rxNasaQueue;
     bool m_bRxNasaSending = false;
 
+    // ==== input faults (src/input): per input port, the device went away in this run
+    // (its panel counts on from the last line), and the rest of an over-long line is being
+    // dropped up to its CR
+    std::array<bool, 2> m_bCommLost{};
+    std::array<bool, 2> m_bCommDiscard{};
     // ==== bounded output (src/output): lines were dropped in this run (reported once);
     // the output's failure place in panel 2 gets sText and keeps it beside the counts.
     bool m_bOutputDropped = false;
     void OutputFault(const QString& sText);
+    // Shows a fault of this run in panel 2, after those shown already.
+    void RunFaultShow(const QString& sFault);
+
+    // ==== recording through its writer thread (src/recording/Record.cpp)
+    void RecordWriterStopped();
+    void RecordFinish();
+    std::unique_ptr<recording::RecordWriter> m_recordWriter;
+    QString m_sRecordFile;        // the record file's path as panel 2 names it
+    QString m_sRecordFaultShown;  // the writer's fault, once it is in panel 2
+    QDateTime m_dRecordLast;      // time stamp of the last line the writer took
+    // Seams for tests: the queue's length in lines (0: RecordWriter::kCapacity), and a
+    // wrapper put around the record file.
+    qsizetype m_iRecordQueueLines = 0;
+    std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
 };

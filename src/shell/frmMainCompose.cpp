@@ -198,6 +198,7 @@ void frmMain::ComposeReceiverTab(QWidget* page)
     AddLabel(frame, QStringLiteral("19=1uV=-107dBm"), 120, 1440, 1515, 240);
     AddLabel(frame, QStringLiteral("29=10 uV=-87dBm"), 120, 1680, 1515, 240);
     AddLabel(frame, QStringLiteral("40=100uV=-67dBm"), 120, 1920, 1515, 240);
+    frmRxNasa->GrowToContents(); // the captions in the font in use
 
     lstRxData = NewList(page, false, "Receiver Data", 120, 600, 3735, 1425);
     lstRxData->SetMonospace(true);

@@ -106,18 +106,17 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     const qint64 lNow = ClockSeconds(dTime);
     if (m_targetStations.size() != static_cast<size_t>(cmbTargetTarget->ListCount()))
         TargetStationsRebuild(dTime);
-    const auto it = std::lower_bound(m_targetStations.begin(), m_targetStations.end(), lMmsi,
-                                     [](const TargetStation& s, qint32 l) { return s.lMmsi < l; });
-    const int k = static_cast<int>(it - m_targetStations.begin());
+    const size_t k = m_targetStations.LowerBound([lMmsi](const TargetStation& s) { return s.lMmsi < lMmsi; });
     qint64 lPrevious = lNow;
-    if (it != m_targetStations.end() && it->lMmsi == lMmsi) {
-        lPrevious = it->lSeconds;
-        it->lSeconds = lNow;
+    if (k < m_targetStations.size() && m_targetStations[k].lMmsi == lMmsi) {
+        TargetStation& station = m_targetStations[k];
+        lPrevious = station.lSeconds;
+        station.lSeconds = lNow;
     } else {
-        cmbTargetTarget->AddItem(sMmsi, k);  // k == ListCount() appends
-        m_targetStations.insert(it, TargetStation{lMmsi, lNow});
+        cmbTargetTarget->AddItem(sMmsi, static_cast<int>(k));  // k == ListCount() appends
+        m_targetStations.insert(k, TargetStation{lMmsi, lNow});
     }
-    cmbTargetTarget->SetItemData(k, iTime);
+    cmbTargetTarget->SetItemData(static_cast<int>(k), iTime);
 
     if (static_cast<qint32>(m_targetRows.size()) != grid.Rows())
         TargetRowsRebuild();

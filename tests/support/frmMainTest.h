@@ -165,6 +165,8 @@ public:
     MARVOLT_MEMBER(m_dPlaybackFirst)
     MARVOLT_CALL(OutputRmc)
     MARVOLT_CALL(RecordStart)
+    MARVOLT_MEMBER(m_iRecordQueueLines)
+    MARVOLT_MEMBER(m_recordSinkWrap)
     MARVOLT_CALL(PlaybackStart)
     MARVOLT_CALL(PlaybackReadLine)
     MARVOLT_CALL(PlaybackStep)

@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -36,6 +37,22 @@ template <typename Grid>
 bool RowShown(const Grid&, long, ...)
 {
     return true;
+}
+// A message for the error stream: control characters (a NUL read from a damaged file
+// would end the text there) and backslashes shown as \xHH.
+QByteArray EscapedForTerminal(const QString& sText)
+{
+    const QByteArray bytes = sText.toLocal8Bit();
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || u == '\\')
+            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
 }
 } // namespace
 
@@ -84,10 +101,15 @@ void ReplayDriver::Record(const std::string& sRecord)
 {
     m_buffer += sRecord;
     m_buffer += '\n';
-    if (m_buffer.size() >= kFlushBytes) {
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
-        m_buffer.clear();
-    }
+    if (m_buffer.size() >= kFlushBytes)
+        WriteBuffer();
+}
+
+void ReplayDriver::WriteBuffer()
+{
+    if (m_iWriteErrno == 0 && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size())
+        m_iWriteErrno = errno != 0 ? errno : EIO;
+    m_buffer.clear();
 }
 
 void ReplayDriver::FlushMessageBoxes()
@@ -194,13 +216,18 @@ int ReplayDriver::Run()
     else
         FlushMessageBoxes();
     PrintEnd(w);
-    std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
-    m_buffer.clear();
-    std::fflush(m_out);
+    WriteBuffer();
+    errno = 0;
+    if ((std::fflush(m_out) != 0 || std::ferror(m_out)) && m_iWriteErrno == 0)
+        m_iWriteErrno = errno != 0 ? errno : EIO;
     platform::MessageBoxLog::Record(false);
 
+    if (m_iWriteErrno != 0) {
+        std::fprintf(m_err, "marvolt-replay: cannot write the output: %s\n", std::strerror(m_iWriteErrno));
+        return 2;
+    }
     if (w.StatusBar->PanelText(1) == QLatin1String("Done"))
         return 0;
-    std::fprintf(m_err, "%s\n", w.StatusBar->PanelText(2).toLocal8Bit().constData());
+    std::fprintf(m_err, "%s\n", EscapedForTerminal(w.StatusBar->PanelText(2)).constData());
     return 1;
 }

@@ -12,9 +12,11 @@
 //   StatusBar<TAB>n<TAB>text                   panels 1 to 5
 //   txtGpsLat<TAB>text, txtGpsLon<TAB>text
 //
+// The file may be a pipe (/dev/stdin, <(...)): it is read as a stream to its end.
+//
 // Needs a QApplication. Exit codes: 0 the end of the file was reached, 1 a bad line stopped
-// the playback (panel 2's text also goes to the error stream), 2 usage error or a file that
-// cannot be opened.
+// the playback (panel 2's text also goes to the error stream, control characters shown as
+// \xHH), 2 usage error, a file that cannot be opened, or output that could not be written.
 
 #include <QString>
 #include <cstdio>
@@ -46,6 +48,7 @@ public:
 
 private:
     void Record(const std::string& sRecord);
+    void WriteBuffer(); // the gathered records to the output; the first failure is kept
     void FlushMessageBoxes();
     void PrintEnd(frmMain& w);
     const char* ListName(frmMain& w, const platform::ListBox& list) const;
@@ -54,4 +57,5 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
     std::string m_buffer;
+    int m_iWriteErrno = 0; // why the output could not be written, 0 while it could
 };

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -33,7 +34,7 @@ bool ReadNumber(const QCommandLineParser& parser, const QString& sName, double d
         return true;
     bool bOk = false;
     const double d = parser.value(sName).toDouble(&bOk);
-    if (!bOk || d < dLow || d > dHigh) {
+    if (!bOk || !(d >= dLow && d <= dHigh)) { // NaN is in no range
         sError = QStringLiteral("--%1 wants a number from %2 to %3, not \"%4\"")
                      .arg(sName)
                      .arg(dLow, 0, 'g', 12)
@@ -160,6 +161,18 @@ int main(int argc, char** argv)
     }
     opts.dtStart.setTime(QTime(opts.dtStart.time().hour(), opts.dtStart.time().minute(),
                                opts.dtStart.time().second()));
+    // Record stamps have four-digit years, and the monitor reads no other: the whole run,
+    // its --duration or else a day, stays within years 1000 to 9999 of local time.
+    {
+        const QDateTime dtFirst(QDate(1000, 1, 1), QTime(0, 0));
+        const QDateTime dtLast = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))
+                                     .addSecs(-(dDuration >= 0 ? qint64(std::ceil(dDuration)) : 86400));
+        if (opts.dtStart < dtFirst || opts.dtStart > dtLast)
+            return Fail(QStringLiteral("--start wants a time from %1 to %2 (the run must end within year 9999), "
+                                       "not \"%3\"")
+                            .arg(dtFirst.toString(Qt::ISODate), dtLast.toString(Qt::ISODate),
+                                 parser.value(QStringLiteral("start"))));
+    }
 
     sim::LiveLimits limits;
     if (dDuration >= 0)
