@@ -138,6 +138,9 @@ void frmMain::ProfileLoad(const QString& sFrom)
         case 'H': outer.setHeight(iTwips); break;
         default: outer.setWidth(iTwips); break;
         }
+        const QSize pixels(platform::TwipsToPixels(outer.width()), platform::TwipsToPixels(outer.height()));
+        if ((sKey[0] == 'H' || sKey[0] == 'W') && !FitsDesktop(pixels))
+            continue;
         SetWindowOuterTwips(outer);
     }
     PullIntoView();
@@ -214,8 +217,9 @@ void frmMain::SetWindowOuterTwips(const QRect& outer)
 {
     auto px = [](int tw) { return platform::TwipsToPixels(tw); };
     move(px(outer.left()), px(outer.top()));
-    const QSize inner(px(outer.width()) - m_frameExtra.width(), px(outer.height()) - m_frameExtra.height());
-    resize(inner.expandedTo(minimumSize()));
+    const QSize wanted(px(outer.width()), px(outer.height()));
+    resize((wanted - m_frameExtra).expandedTo(minimumSize()));
+    m_pendingOuter.emplace(wanted, size());
 }
 
 // A stored position off every screen is brought back onto the primary one.

@@ -108,6 +108,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class frmMainTest;
@@ -153,6 +155,14 @@ private:
     QRect WindowOuterTwips() const;
     void SetWindowOuterTwips(const QRect& outer);
     void PullIntoView();
+
+    // ---- the stored outer size once the window manager's frame is known (src/shell/WindowFrame.cpp)
+    void FollowFrame();
+    // Whether a stored outer size (pixels) fits the available desktop; else the design size holds.
+    static bool FitsDesktop(const QSize& outer);
+    // The outer size the profile asked for and the inner size that gave, pixels, while the
+    // frame is not known and the user has not resized the window.
+    std::optional<std::pair<QSize, QSize>> m_pendingOuter;
 
     // ---- sentence intake (src/input)
     void MSComm_OnComm(short Index);
@@ -280,7 +290,7 @@ private:
     float TextWidth(const QString& sText) const;
 
     // ==== controls
-    QSize m_frameExtra;          // outer minus inner window size, known once the window is shown
+    QSize m_frameExtra{0, 0};    // outer minus inner window size, known once the window is shown
     QWidget* m_client = nullptr; // the client area: toolbar, tab control and status bar are placed in it
     QFrame* lnMenu = nullptr;
     std::unique_ptr<platform::Toolbar> Toolbar;
