@@ -138,6 +138,7 @@ void frmMain::ProfileLoad()
         SetWindowOuterTwips(outer);
     }
     PullIntoView();
+    stationsProfileLoad(profile);
 }
 
 void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
@@ -157,6 +158,7 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
     profile.WriteString(kOutput, QStringLiteral("Enabled"), check(*chkOutputEnabled));
     profile.WriteString(kOutput, QStringLiteral("Comm Port"), txtOutputPort->Text());
     profile.WriteString(kOutput, QStringLiteral("Settings"), txtOutputSettings->Text());
+    stationsProfileWrite(profile);
     // Minimized or maximized: the window keys keep the last normal-state values.
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;

@@ -8,13 +8,15 @@
 #include "platform/ListBox.h"
 #include "platform/TextBox.h"
 #include "shell/frmMain.h"
+#include "stations/StationColumns.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
-const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--nmea] [--quiet] FILE";
+const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--nmea] [--quiet] [--stations] FILE";
 
 namespace {
 // Records are gathered and written in blocks.
@@ -57,6 +59,8 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
             options.bNmea = true;
         } else if (sArg == QLatin1String("--quiet")) {
             options.bQuiet = true;
+        } else if (sArg == QLatin1String("--stations")) {
+            options.bStations = true;
         } else if (sArg.startsWith(QChar('-')) && sArg.size() > 1) {
             *psError = QStringLiteral("unknown option %1").arg(sArg);
             return false;
@@ -152,6 +156,27 @@ void ReplayDriver::PrintEnd(frmMain& w)
     }
 }
 
+// Every station by MMSI, its columns as raw values; Age counts from the last line played.
+void ReplayDriver::PrintStations(frmMain& w)
+{
+    const stations::StationStore& store = w.stationStore();
+    std::vector<const stations::Station*> sorted;
+    sorted.reserve(std::size_t(store.size()));
+    for (int i = 0; i < store.size(); ++i)
+        sorted.push_back(&store.at(i));
+    std::sort(sorted.begin(), sorted.end(),
+              [](const stations::Station* a, const stations::Station* b) { return a->mmsi < b->mmsi; });
+    const qint64 nowMs = stations::stationTimeMs(w.m_dCommTime[0]);
+    for (const stations::Station* s : sorted) {
+        std::string sRecord = "Stations";
+        for (int c = 0; c < stations::kColumnCount; ++c) {
+            sRecord += '\t';
+            Append(sRecord, stations::columnRawText(*s, stations::Column(c), nowMs));
+        }
+        Record(sRecord);
+    }
+}
+
 int ReplayDriver::Run()
 {
     const QFileInfo file(m_options.sFile);
@@ -194,6 +219,8 @@ int ReplayDriver::Run()
     else
         FlushMessageBoxes();
     PrintEnd(w);
+    if (m_options.bStations)
+        PrintStations(w);
     std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
     m_buffer.clear();
     std::fflush(m_out);

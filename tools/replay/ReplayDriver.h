@@ -11,6 +11,7 @@
 //   cmbTargetTarget<TAB>i<TAB>text<TAB>itemdata, then cmbTargetTarget<TAB>Text<TAB>edit text
 //   StatusBar<TAB>n<TAB>text                   panels 1 to 5
 //   txtGpsLat<TAB>text, txtGpsLon<TAB>text
+//   Stations<TAB>C0...                         with --stations: one per station, by MMSI
 //
 // Needs a QApplication. Exit codes: 0 the end of the file was reached, 1 a bad line stopped
 // the playback (panel 2's text also goes to the error stream), 2 usage error or a file that
@@ -30,6 +31,7 @@ struct ReplayOptions {
     std::optional<QString> sProfile; // settings; none: the design values
     bool bNmea = false;              // plain NMEA lines, stamped with the current time
     bool bQuiet = false;             // only the records of the ended playback
+    bool bStations = false;          // the station store's table after the end-state records
     QString sFile;
 };
 
@@ -48,6 +50,7 @@ private:
     void Record(const std::string& sRecord);
     void FlushMessageBoxes();
     void PrintEnd(frmMain& w);
+    void PrintStations(frmMain& w);
     const char* ListName(frmMain& w, const platform::ListBox& list) const;
 
     ReplayOptions m_options;
