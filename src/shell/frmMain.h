@@ -466,6 +466,8 @@ private:
     void stationsOwnShip();
     void stationsTick();
     void stationsClear();
+    void stationsProfileLoad(const core::ProfileFile& profile);
+    void stationsProfileWrite(core::ProfileFile& profile) const;
     stations::StationStore m_stationStore;
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;

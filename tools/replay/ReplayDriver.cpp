@@ -9,14 +9,16 @@
 #include "platform/TextBox.h"
 #include "pictures/Reception.h"
 #include "shell/frmMain.h"
+#include "stations/StationColumns.h"
 
 #include <QFileInfo>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
-const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] FILE";
+const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] [--reception] FILE";
 
 namespace {
 // Records are gathered and written in blocks.
@@ -83,6 +85,8 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
             options.bQuiet = true;
         } else if (sArg == QLatin1String("--reception")) {
             options.bReception = true;
+        } else if (sArg == QLatin1String("--stations")) {
+            options.bStations = true;
         } else if (sArg.startsWith(QChar('-')) && sArg.size() > 1) {
             *psError = QStringLiteral("unknown option %1").arg(sArg);
             return false;
@@ -206,6 +210,27 @@ void ReplayDriver::PrintReception(frmMain& w)
     }
 }
 
+// Every station by MMSI, its columns as raw values; Age counts from the last line played.
+void ReplayDriver::PrintStations(frmMain& w)
+{
+    const stations::StationStore& store = w.stationStore();
+    std::vector<const stations::Station*> sorted;
+    sorted.reserve(std::size_t(store.size()));
+    for (int i = 0; i < store.size(); ++i)
+        sorted.push_back(&store.at(i));
+    std::sort(sorted.begin(), sorted.end(),
+              [](const stations::Station* a, const stations::Station* b) { return a->mmsi < b->mmsi; });
+    const qint64 nowMs = stations::stationTimeMs(w.m_dCommTime[0]);
+    for (const stations::Station* s : sorted) {
+        std::string sRecord = "Stations";
+        for (int c = 0; c < stations::kColumnCount; ++c) {
+            sRecord += '\t';
+            Append(sRecord, stations::columnRawText(*s, stations::Column(c), nowMs));
+        }
+        Record(sRecord);
+    }
+}
+
 int ReplayDriver::Run()
 {
     const QFileInfo file(m_options.sFile);
@@ -251,6 +276,8 @@ int ReplayDriver::Run()
     else
         FlushMessageBoxes();
     PrintEnd(w);
+    if (m_options.bStations)
+        PrintStations(w);
     if (m_options.bReception)
         PrintReception(w);
     WriteBuffer();

@@ -11,6 +11,7 @@
 //   cmbTargetTarget<TAB>i<TAB>text<TAB>itemdata, then cmbTargetTarget<TAB>Text<TAB>edit text
 //   StatusBar<TAB>n<TAB>text                   panels 1 to 5
 //   txtGpsLat<TAB>text, txtGpsLon<TAB>text
+//   Stations<TAB>C0...                         with --stations: one per station, by MMSI
 // and with --reception, after those:
 //   Reception<TAB>Port<TAB>#n<TAB>received<TAB>accepted<TAB>checksum errors<TAB>size errors
 //     <TAB>parity<TAB>framing<TAB>overruns<TAB>breaks<TAB>too long<TAB>device losses
@@ -40,6 +41,7 @@ struct ReplayOptions {
     bool bQuiet = false;             // only the records of the ended playback
     std::optional<QString> sDb;      // station memory; none: no database
     bool bReception = false;         // and the reception statistics after them
+    bool bStations = false;          // the station store's table after the end-state records
     QString sFile;
 };
 
@@ -60,6 +62,7 @@ private:
     void FlushMessageBoxes();
     void PrintEnd(frmMain& w);
     void PrintReception(frmMain& w);
+    void PrintStations(frmMain& w);
     const char* ListName(frmMain& w, const platform::ListBox& list) const;
 
     ReplayOptions m_options;
