@@ -38,6 +38,7 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
     const QDateTime& dTime = m_dCommTime[Index];
     AisData(core::AisHeaderLine(dTime, sChannel, lMessageId, lMmsi));
     TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
+    stationsAddMessage(Index, sChannel);
     switch (lMessageId) {
     case 1:
     case 2:

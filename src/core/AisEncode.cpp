@@ -292,8 +292,43 @@ AisBitWriter AisEncodeStaticBPartB(const AisStaticB& m)
     w.PutUnsigned(66, 4, std::uint32_t(m.iUnitModel));
     w.PutUnsigned(70, 20, m.lSerial);
     w.PutText(90, 7, m.sCallSign);
-    PutDimensions(w, 132, m.dimensions);
+    if (m.lMotherShip != 0)
+        w.PutUnsigned(132, 30, m.lMotherShip);
+    else
+        PutDimensions(w, 132, m.dimensions);
     w.PutUnsigned(162, 4, std::uint32_t(m.iEpfd));
+    return w;
+}
+
+AisBitWriter AisEncodeSarAircraft(const AisSarAircraft& m)
+{
+    AisBitWriter w(168);
+    PutHeader(w, 9, m.iRepeat, m.lMmsi);
+    w.PutUnsigned(38, 12, std::uint32_t(m.iAltitude));
+    w.PutUnsigned(50, 10, std::uint32_t(m.iSog));
+    w.PutUnsigned(60, 1, m.bAccuracy);
+    w.PutSigned(61, 28, m.lLongitude);
+    w.PutSigned(89, 27, m.lLatitude);
+    w.PutUnsigned(116, 12, std::uint32_t(m.iCog));
+    w.PutUnsigned(128, 6, std::uint32_t(m.iSecond));
+    w.PutUnsigned(146, 1, m.bAssigned);
+    w.PutUnsigned(147, 1, m.bRaim);
+    w.PutUnsigned(148, 20, m.lRadio);
+    return w;
+}
+
+AisBitWriter AisEncodeLongRange(const AisLongRange& m)
+{
+    AisBitWriter w(96);
+    PutHeader(w, 27, m.iRepeat, m.lMmsi);
+    w.PutUnsigned(38, 1, m.bAccuracy);
+    w.PutUnsigned(39, 1, m.bRaim);
+    w.PutUnsigned(40, 4, std::uint32_t(m.iNavStatus));
+    w.PutSigned(44, 18, m.lLongitude);
+    w.PutSigned(62, 17, m.lLatitude);
+    w.PutUnsigned(79, 6, std::uint32_t(m.iSog));
+    w.PutUnsigned(85, 9, std::uint32_t(m.iCog));
+    w.PutUnsigned(94, 1, m.bGnssLate);
     return w;
 }
 

@@ -264,10 +264,43 @@ struct AisStaticB {
     std::uint32_t lSerial = 0; // 20 bits
     QString sCallSign;        // 7 characters
     AisDimensions dimensions;
+    std::uint32_t lMotherShip = 0; // auxiliary craft: written in place of the dimensions when set
     int iEpfd = 0;
 };
 AisBitWriter AisEncodeStaticBPartA(const AisStaticB& m);
 AisBitWriter AisEncodeStaticBPartB(const AisStaticB& m);
+
+// Type 9: position report of a SAR aircraft, 168 bits.
+struct AisSarAircraft {
+    int iRepeat = 0;
+    std::uint32_t lMmsi = 0;
+    int iAltitude = 4095;       // metres, 4095 not available, 4094 4094 m or higher
+    int iSog = kAisSogNotAvailable; // knots (not tenths), 1022 1022 knots or more
+    bool bAccuracy = false;
+    std::int32_t lLongitude = kAisLongitudeNotAvailable;
+    std::int32_t lLatitude = kAisLatitudeNotAvailable;
+    int iCog = kAisCogNotAvailable;
+    int iSecond = kAisSecondNotAvailable;
+    bool bAssigned = false;
+    bool bRaim = false;
+    std::uint32_t lRadio = 0;   // 20 bits
+};
+AisBitWriter AisEncodeSarAircraft(const AisSarAircraft& m);
+
+// Type 27: long-range position report, 96 bits. Position in 1/10 minute of arc.
+struct AisLongRange {
+    int iRepeat = 0;
+    std::uint32_t lMmsi = 0;
+    bool bAccuracy = false;
+    bool bRaim = false;
+    int iNavStatus = 15;
+    std::int32_t lLongitude = 108600;   // 1/10 minute, 181 degrees not available
+    std::int32_t lLatitude = 54600;     // 1/10 minute, 91 degrees not available
+    int iSog = 63;                      // knots, 63 not available
+    int iCog = 511;                     // degrees, 511 not available
+    bool bGnssLate = false;             // 0: position of the current GNSS fix
+};
+AisBitWriter AisEncodeLongRange(const AisLongRange& m);
 
 // Type 8: binary broadcast message: the application identifier (designated area code
 // and function identifier) followed by the application data, 56 bits plus the data,

@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 
 #include "core/Gps.h"
+#include "pictures/Reception.h"
 #include "platform/TextBox.h"
 
 void frmMain::GpsDecodeGll(short Index)
@@ -16,6 +17,7 @@ void frmMain::GpsDecodeGll(short Index)
     m_sGllTime = fix.sGllTime;
     GpsData(fix.sLogLine);
     if (fix.bOk) {
+        m_reception->Fix();
         txtGpsLat->SetText(fix.sLatitude);
         txtGpsLon->SetText(fix.sLongitude);
     }
@@ -26,6 +28,8 @@ void frmMain::GpsDecodeRmc(short Index)
     const core::GpsFix fix = core::GpsDecodeRmc(m_sCommBuffer[Index], m_dCommTime[Index]);
     GpsData(fix.sLogLine);
     if (fix.bOk) {
+        stationsRmc(Index);
+        m_reception->Fix();
         txtGpsLat->SetText(fix.sLatitude);
         txtGpsLon->SetText(fix.sLongitude);
     }

@@ -289,12 +289,14 @@ void frmMain::txtGpsLat_Change()
 {
     GpsTextSelectChar(*txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
     LatitudeFromString(txtGpsLat->Text(), m_dGpsLatitude, false);
+    stationsOwnShip();
 }
 
 void frmMain::txtGpsLon_Change()
 {
     GpsTextSelectChar(*txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
     LongitudeFromString(txtGpsLon->Text(), m_dGpsLongitude, false);
+    stationsOwnShip();
 }
 
 void frmMain::txtGpsLat_Click()

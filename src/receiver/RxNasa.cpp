@@ -14,8 +14,10 @@ void frmMain::RxNasaDecode(short Index)
     if (!r.bOk)
         return;
     AisData(r.sAisLine);
-    if (r.bSetTarget)
+    if (r.bSetTarget) {
         TargetSetSignal(r.sSignal, r.sThreshold);
+        stationsAddSignal(Index);
+    }
 }
 
 double frmMain::RxNasaDbm(const QString& sLevel) const { return core::RxNasaDbm(sLevel); }

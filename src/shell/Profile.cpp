@@ -144,6 +144,7 @@ void frmMain::ProfileLoad(const QString& sFrom)
         SetWindowOuterTwips(outer);
     }
     PullIntoView();
+    stationsProfileLoad(profile);
 }
 
 void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
@@ -163,6 +164,7 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
     profile.WriteString(kOutput, QStringLiteral("Enabled"), check(*chkOutputEnabled));
     profile.WriteString(kOutput, QStringLiteral("Comm Port"), txtOutputPort->Text());
     profile.WriteString(kOutput, QStringLiteral("Settings"), txtOutputSettings->Text());
+    stationsProfileWrite(profile);
     // Minimized or maximized: the window keys keep the last normal-state values.
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;

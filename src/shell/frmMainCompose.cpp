@@ -119,11 +119,14 @@ void frmMain::ComposeWindow()
     ComposeSpecTab(SSTab->Page(8));
     ComposeTimingTab(SSTab->Page(9));
     ComposeOutputTab(SSTab->Page(10));
+    ComposeStationsTab();
+    ComposePictureTabs();
 
     for (auto& port : MSComm)
         port = std::make_unique<SerialComm>(this);
     MSCommOutput = std::make_unique<SerialComm>(this);
     MSCommOutput->SetRThreshold(0);
+    MSCommOutput->SetRole(platform::CommRole::Output);
 
     cdlComm = std::make_unique<FileDialog>();
     cdlComm->DefaultExt = QStringLiteral(".txt");

@@ -11,6 +11,7 @@
 #include "core/AisPayload.h"
 
 #include <QChar>
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -20,6 +21,15 @@
 #include <vector>
 
 namespace stations {
+
+// A local date and time as the window hands it to the store: its wall-clock reading in
+// milliseconds since 1970-01-01 00:00, without a time-zone lookup per message.
+inline qint64 stationTimeMs(const QDateTime& localTime)
+{
+    if (!localTime.isValid())
+        return 0;
+    return (localTime.date().toJulianDay() - 2440588) * 86400000LL + localTime.time().msecsSinceStartOfDay();
+}
 
 enum class StationClass { A, B, BaseStation, AidToNavigation, SarAircraft, Other };
 
@@ -44,6 +54,9 @@ struct Station {
     std::optional<double> altitude;    // m, type 9
     std::optional<bool> offPosition;   // type 21
     std::optional<bool> virtualAid;    // type 21
+    std::optional<int> aisVersion;     // type 5, 0..3
+    std::optional<int> epfd;           // type of position fixing device (core::AisEpfdText)
+    std::optional<qint64> reportedUtcMs; // UTC date and time a type 4 or 11 reported, ms since the epoch
 
     // Latest state.
     std::optional<double> latitude;    // degrees, north positive, within +-90
@@ -54,6 +67,9 @@ struct Station {
     std::optional<int> heading;        // degrees true
     std::optional<double> rateOfTurn;  // degrees per minute, signed (right positive)
     QString navStatus;                 // ITU-R M.1371 navigational status text
+    std::optional<int> navStatusCode;  // 0..14 (15, not defined, is nullopt)
+    std::optional<bool> accuracy;      // position accuracy: true better than 10 m
+    std::optional<int> timeStamp;      // UTC second of the latest report, 0..59
 
     // Reception.
     qint64 firstHeardMs = 0;
@@ -89,6 +105,8 @@ struct StationListener {
                               qint64 /*timeMs*/) {}
     virtual void signalAdded(const Station&, double /*dbm*/, int /*port*/) {}
     virtual void stationsCleared() {}
+    // Before a station leaves the store (not heard for the removal time, or the cap).
+    virtual void stationRemoved(const Station&) {}
 };
 
 class StationStore {
@@ -107,8 +125,11 @@ public:
     // course and speed (no RMC) the own ship is taken as stationary.
     void setOwnShip(std::optional<double> latitude, std::optional<double> longitude,
                     std::optional<double> cog, std::optional<double> sog);
-    // Removes stations not heard for removeSeconds before `nowMs`.
+    // Removes stations not heard for removeSeconds before `nowMs`. addMessage does it
+    // too, once per second of message time, so a burst playback ages as it goes.
     void expire(qint64 nowMs);
+    // Empties the store. The identity of a station that leaves the store (cleared,
+    // expired or over the cap) is kept as if restored (see restore).
     void clear();
 
     bool isStale(const Station& s, qint64 nowMs) const;
@@ -116,7 +137,8 @@ public:
 
     // Stations in a dense order that changes only with layoutRevision().
     int size() const { return int(m_stations.size()); }
-    const Station& at(int index) const { return m_stations[std::size_t(index)]; }
+    // Range, bearing and CPA/TCPA are brought up to date when a station is read.
+    const Station& at(int index) const;
     const Station* find(std::uint32_t mmsi) const;
     int indexOf(std::uint32_t mmsi) const; // -1 when absent
 
@@ -129,20 +151,55 @@ public:
     std::uint32_t selected() const { return m_selected; }
 
     // Identity from the station memory, for a station not heard yet in this run:
-    // shown with its name at once, not counted as heard.
+    // shown with its name at once, not counted as heard. Kept aside until the station is
+    // heard (at most maxStations of them); a station already heard takes the fields it
+    // lacks. Only the identity fields and the class are taken.
     void restore(const Station& identity);
 
     void addListener(StationListener* listener);
     void removeListener(StationListener* listener);
 
 private:
+    // Per station, beside it: its place in the heard order (oldest first, for the cap)
+    // and what its derived fields were computed for.
+    struct Link {
+        int older = -1;
+        int newer = -1;
+        quint64 derivedFor = 0; // m_ownRevision the range and CPA were computed for, 0: stale
+        int etaCode = -2;       // packed month, day, hour, minute of `eta`; -1 none, -2 not yet read
+    };
+    static constexpr int kPorts = 4;
+
+    int create(std::uint32_t mmsi, qint64 timeMs);
+    void removeAt(int index);
+    void keepIdentity(Station& s);
+    void unlink(int index);
+    void linkNewest(int index);
+    void refresh(int index) const;
+    void decode(Station& s, Link& link, const core::AisBuffer& payload, int bits, int type);
+    void changed(Station& s);
+
     StationLimits m_limits;
-    std::vector<Station> m_stations;
+    mutable std::vector<Station> m_stations;
+    mutable std::vector<Link> m_links;
     std::unordered_map<std::uint32_t, int> m_index;
+    std::unordered_map<std::uint32_t, Station> m_restored;
+    int m_oldest = -1;
+    int m_newest = -1;
     quint64 m_revision = 0;
     quint64 m_layoutRevision = 0;
     std::uint32_t m_selected = 0;
     std::vector<StationListener*> m_listeners;
+    std::uint32_t m_lastOnPort[kPorts] = {};
+    qint64 m_lastExpireMs = 0;
+
+    struct OwnShip {
+        std::optional<double> latitude;
+        std::optional<double> longitude;
+        std::optional<double> cog;
+        std::optional<double> sog;
+    } m_own;
+    quint64 m_ownRevision = 1;
 };
 
 } // namespace stations

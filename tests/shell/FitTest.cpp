@@ -92,23 +92,25 @@ TEST_F(Fit, CtrlTabAndCtrlPageKeysChangeTabs)
         const char* name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int from, to;
+        int from, to; // kLast: the last tab, after the designed ones
     };
+    constexpr int kLast = -1;
     const Case cases[] = {
         {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 6, 7},
-        {"Ctrl+Tab at the last tab", Qt::Key_Tab, Qt::ControlModifier, 10, 0},
+        {"Ctrl+Tab at the last tab", Qt::Key_Tab, Qt::ControlModifier, kLast, 0},
         {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 6, 5},
         {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, 3, 4},
-        {"Ctrl+PgUp at the first tab", Qt::Key_PageUp, Qt::ControlModifier, 0, 10},
+        {"Ctrl+PgUp at the first tab", Qt::Key_PageUp, Qt::ControlModifier, 0, kLast},
     };
     ShowAtDesignSize();
+    const int last = SSTab()->Tabs() - 1;
     for (const Case& c : cases) {
-        SSTab()->SetTab(c.from);
+        SSTab()->SetTab(c.from == kLast ? last : c.from);
         // From whatever holds the focus on the page, a list or a text box.
         QWidget* focus = c.from == 3 ? static_cast<QWidget*>(txtGpsLat()->View()) : SSTab()->Bar();
         focus->setFocus();
         QTest::keyClick(focus, c.key, c.modifiers);
-        EXPECT_EQ(SSTab()->Tab(), c.to) << c.name;
+        EXPECT_EQ(SSTab()->Tab(), c.to == kLast ? last : c.to) << c.name;
     }
 }
 

@@ -1,0 +1,116 @@
+#pragma once
+// Every field of the message types that describe a station (ITU-R M.1371): position
+// reports of class A (1, 2, 3), base station and UTC reports (4, 11), static and voyage
+// data (5), SAR aircraft (9), class B reports (18, 19), aids to navigation (21), class B
+// static data (24 parts A and B) and long-range positions (27).
+//
+// A field is one row of kAisDataTable: its layout (the message type, or
+// kAisLayout24B for part B of type 24), first bit, width, signedness, scale and the raw
+// value meaning "not available". Bits are numbered as in AisPayload.h. A reader never
+// looks past the bits the message holds (AisDataBits): a field that does not fit, or
+// that holds its not-available value, has no value.
+
+#include "core/AisPayload.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace core {
+
+enum class AisData {
+    NavStatus,     // 0..15, 15 not defined
+    RateOfTurn,    // coded: signed 4.733 * sqrt(degrees per minute)
+    Sog,           // knots
+    Accuracy,      // 1: better than 10 m
+    Longitude,     // degrees, east positive
+    Latitude,      // degrees, north positive
+    Cog,           // degrees true
+    Heading,       // degrees true
+    TimeStamp,     // UTC second of the report, 0..59
+    Year,          // types 4, 11
+    Month,
+    Day,
+    Hour,
+    Minute,
+    Second,
+    Epfd,          // type of position fixing device, 0 undefined
+    AisVersion,    // type 5
+    Imo,
+    CallSign,      // six-bit text
+    Name,          // six-bit text
+    ShipType,      // 0..99, 0 not available
+    ToBow,         // metres
+    ToStern,
+    ToPort,
+    ToStarboard,
+    EtaMonth,
+    EtaDay,
+    EtaHour,
+    EtaMinute,
+    Draught,       // metres
+    Destination,   // six-bit text
+    Altitude,      // metres, type 9
+    AidType,       // type 21, 0..31
+    OffPosition,   // type 21
+    Virtual,       // type 21
+    NameExtension, // type 21, six-bit text after bit 272 to the end of the message
+    PartNumber,    // type 24: 0 part A, 1 part B
+    VendorId,      // type 24B, six-bit text
+    MotherShip,    // type 24B, MMSI of the mother ship (auxiliary craft)
+    Count
+};
+
+// Part B of type 24 has a layout of its own.
+inline constexpr int kAisLayout24B = 56;
+
+struct AisDataRow {
+    AisData field;
+    int layout;            // message type, or kAisLayout24B
+    int start;             // first bit, 0-based
+    int width;             // bits; six-bit text: 6 per character
+    bool isSigned;         // two's complement
+    bool isText;           // six-bit ASCII, width / 6 characters
+    bool hasNotAvailable;  // whether notAvailable applies
+    std::uint32_t notAvailable; // raw (unsigned) value meaning "not available"
+    double scale;          // value = raw (signed when isSigned) * scale
+};
+
+// The layout of a message: its type, or kAisLayout24B for a type 24 part B. The part
+// number is read only when the message holds it.
+int AisDataLayout(const AisBuffer& buffer);
+
+// Bits the message holds: six per payload character.
+inline int AisDataBits(const AisBuffer& buffer) { return buffer.Count * 6; }
+
+// The row of a field in a layout, nullptr when the layout has no such field.
+const AisDataRow* AisDataFind(AisData field, int layout);
+
+// The raw field of a row, nullopt when the message is too short for it. Text rows
+// are not read this way.
+std::optional<std::uint32_t> AisDataRaw(const AisBuffer& buffer, int bits, const AisDataRow& row);
+
+// The scaled value of a field of a layout; nullopt when the layout has no such field,
+// the message is too short for it, or it holds the not-available value.
+std::optional<double> AisDataValue(const AisBuffer& buffer, int bits, int layout, AisData field);
+
+// Six-bit text of iChars characters from bit iStart into out (at least iChars + 1
+// bytes, NUL terminated): "@" ends the text, trailing blanks are dropped. Characters
+// past `bits` are not read. Answers the length.
+int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char* out);
+
+// The text of a text field of a layout into out (at least 64 bytes), as AisDataText;
+// for type 21 the name carries its extension. -1 when the layout has no such field or
+// the message holds not one character of it.
+int AisDataTextOf(const AisBuffer& buffer, int bits, int layout, AisData field, char* out);
+
+// The same as a text, empty when absent.
+QString AisDataTextField(const AisBuffer& buffer, int bits, int layout, AisData field);
+
+// Rate of turn from the coded value: (v / 4.733)^2 degrees per minute with the sign of
+// v; nullopt for -128 (not available) and +-127 (turning faster than the sensor shows,
+// no rate).
+std::optional<double> AisRateOfTurn(int coded);
+
+} // namespace core

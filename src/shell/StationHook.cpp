@@ -1,0 +1,82 @@
+// The window's one hand-off to the station store: completed messages with the line's
+// time, port and channel, receiver signal reports, the own position with the course and
+// speed of the latest RMC, and the once-a-second expiry of a live run.
+#include "shell/frmMain.h"
+
+#include "core/Coordinates.h"
+#include "core/RxNasa.h"
+#include "platform/Clock.h"
+#include "platform/SerialComm.h"
+
+namespace {
+
+// The field after `iComma` commas of a sentence (0: the address), up to the next comma
+// or "*".
+QStringView SentenceField(QStringView sSentence, int iComma)
+{
+    qsizetype i = 0;
+    for (int k = 0; k < iComma; ++k) {
+        i = sSentence.indexOf(QChar(','), i);
+        if (i < 0)
+            return {};
+        ++i;
+    }
+    qsizetype j = i;
+    while (j < sSentence.size() && sSentence[j] != QChar(',') && sSentence[j] != QChar('*'))
+        ++j;
+    return sSentence.mid(i, j - i);
+}
+
+std::optional<double> FieldNumber(QStringView sField)
+{
+    bool bOk = false;
+    const double v = sField.toDouble(&bOk);
+    return bOk ? std::optional<double>(v) : std::nullopt;
+}
+
+} // namespace
+
+void frmMain::stationsAddMessage(short Index, const QString& sChannel)
+{
+    m_stationStore.addMessage(m_AisBuffer[Index], stations::stationTimeMs(m_dCommTime[Index]), Index,
+                              sChannel.isEmpty() ? QChar() : sChannel[0]);
+}
+
+// "$PNMLS,<signal>,<threshold>,...": signal in dBm, and its margin over the detection
+// threshold as the signal-to-noise ratio.
+void frmMain::stationsAddSignal(short Index)
+{
+    const QStringView sSentence(m_sCommBuffer[Index]);
+    const double dDbm = core::RxNasaDbm(SentenceField(sSentence, 1));
+    const QStringView sThreshold = SentenceField(sSentence, 2);
+    const std::optional<double> snr =
+        sThreshold.isEmpty() ? std::nullopt : std::optional<double>(dDbm - core::RxNasaDbm(sThreshold));
+    m_stationStore.addSignal(Index, dDbm, snr);
+}
+
+// "$--RMC,time,A,lat,N,lon,W,speed,course,...": speed in knots, course in degrees true.
+void frmMain::stationsRmc(short Index)
+{
+    const QStringView sSentence(m_sCommBuffer[Index]);
+    m_ownSog = FieldNumber(SentenceField(sSentence, 7));
+    m_ownCog = FieldNumber(SentenceField(sSentence, 8));
+    stationsOwnShip();
+}
+
+void frmMain::stationsOwnShip()
+{
+    const bool bKnown = m_dGpsLatitude != core::kNoPosition && m_dGpsLongitude != core::kNoPosition;
+    m_stationStore.setOwnShip(bKnown ? std::optional<double>(m_dGpsLatitude) : std::nullopt,
+                              bKnown ? std::optional<double>(m_dGpsLongitude) : std::nullopt, m_ownCog, m_ownSog);
+}
+
+// A live run ages its stations by the clock; a playback ages them by its lines' times
+// (the store does that as messages come).
+void frmMain::stationsTick()
+{
+    if (m_bPlayback || !(MSComm[0]->PortOpen() || MSComm[1]->PortOpen()))
+        return;
+    m_stationStore.expire(stations::stationTimeMs(platform::Clock::Now()));
+}
+
+void frmMain::stationsClear() { m_stationStore.clear(); }

@@ -1,0 +1,630 @@
+#include "stations/StationStore.h"
+
+#include "core/AisDataFields.h"
+#include "core/AisTables.h"
+#include "core/RangeBearing.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stations {
+
+namespace {
+
+using core::AisData;
+
+constexpr double kDegToRad = core::kPi / 180.0;
+
+// The class a message type makes a station; Other for the types that tell none.
+StationClass ClassOf(int type)
+{
+    switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+        return StationClass::A;
+    case 18:
+    case 19:
+    case 24:
+        return StationClass::B;
+    case 4:
+        return StationClass::BaseStation;
+    case 9:
+        return StationClass::SarAircraft;
+    case 21:
+        return StationClass::AidToNavigation;
+    default:
+        return StationClass::Other;
+    }
+}
+
+// Reads the fields of one message into a station: a field the message does not hold
+// (its layout has none, or the message is too short) leaves the station's value; a
+// not-available value clears it.
+class Reader {
+public:
+    Reader(const core::AisBuffer& payload, int bits, int layout) : m_payload(payload), m_bits(bits), m_layout(layout) {}
+
+    // The row of a field when the message holds it.
+    const core::AisDataRow* held(AisData field) const
+    {
+        const core::AisDataRow* row = core::AisDataFind(field, m_layout);
+        return row && row->start + row->width <= m_bits ? row : nullptr;
+    }
+
+    std::uint32_t raw(const core::AisDataRow& row) const { return core::AisBits(m_payload, row.start, row.width); }
+
+    static bool notAvailable(const core::AisDataRow& row, std::uint32_t raw)
+    {
+        return row.hasNotAvailable && raw == row.notAvailable;
+    }
+
+    static double value(const core::AisDataRow& row, std::uint32_t raw)
+    {
+        return (row.isSigned ? double(core::AisSignExtend(raw, row.width)) : double(raw)) * row.scale;
+    }
+
+    // Sets target to the field's value when it lies in [lo, hi], clears it otherwise.
+    template <typename T>
+    bool number(AisData field, std::optional<T>& target, double lo, double hi) const
+    {
+        const core::AisDataRow* row = held(field);
+        if (!row)
+            return false;
+        const std::uint32_t r = raw(*row);
+        const double v = value(*row, r);
+        if (notAvailable(*row, r) || v < lo || v > hi)
+            target.reset();
+        else
+            target = T(v);
+        return true;
+    }
+
+    std::optional<double> optional(AisData field) const
+    {
+        return core::AisDataValue(m_payload, m_bits, m_layout, field);
+    }
+
+    // A text field into target, assigned only when it differs (no allocation for a
+    // repeated name).
+    bool text(AisData field, QString& target) const
+    {
+        char buffer[64];
+        const int n = core::AisDataTextOf(m_payload, m_bits, m_layout, field, buffer);
+        if (n < 0)
+            return false;
+        const QLatin1String view(buffer, n);
+        if (target != view)
+            target = view;
+        return true;
+    }
+
+    int layout() const { return m_layout; }
+
+private:
+    const core::AisBuffer& m_payload;
+    int m_bits;
+    int m_layout;
+};
+
+// Length and beam from the four dimensions. A side of all ones ("this much or more")
+// gives no size, nor does a pair of zeros (not available).
+void Dimensions(const Reader& r, Station& s)
+{
+    const core::AisDataRow* bow = r.held(AisData::ToBow);
+    const core::AisDataRow* stern = r.held(AisData::ToStern);
+    const core::AisDataRow* port = r.held(AisData::ToPort);
+    const core::AisDataRow* starboard = r.held(AisData::ToStarboard);
+    if (bow && stern) {
+        const std::uint32_t a = r.raw(*bow), b = r.raw(*stern);
+        const std::uint32_t ones = (1u << bow->width) - 1;
+        if (a == ones || b == ones || a + b == 0)
+            s.length.reset();
+        else
+            s.length = double(a + b);
+    }
+    if (port && starboard) {
+        const std::uint32_t a = r.raw(*port), b = r.raw(*starboard);
+        const std::uint32_t ones = (1u << port->width) - 1;
+        if (a == ones || b == ones || a + b == 0)
+            s.beam.reset();
+        else
+            s.beam = double(a + b);
+    }
+}
+
+// The packed ETA (month, day, hour, minute), -1 when month or day is not a date.
+// Hour and minute may be unknown (24, 60): the text then shows the date only.
+int EtaCode(const Reader& r)
+{
+    const core::AisDataRow* rows[] = {r.held(AisData::EtaMonth), r.held(AisData::EtaDay), r.held(AisData::EtaHour),
+                                      r.held(AisData::EtaMinute)};
+    if (!rows[0] || !rows[1])
+        return -1;
+    const int month = int(r.raw(*rows[0]));
+    const int day = int(r.raw(*rows[1]));
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return -1;
+    int hour = rows[2] ? int(r.raw(*rows[2])) : 24;
+    int minute = rows[3] ? int(r.raw(*rows[3])) : 60;
+    if (hour > 23 || minute > 59)
+        hour = minute = 0xff;
+    return month << 24 | day << 16 | hour << 8 | minute;
+}
+
+QString EtaText(int code)
+{
+    if (code < 0)
+        return QString();
+    const int hour = (code >> 8) & 0xff;
+    const int minute = code & 0xff;
+    const QString date = QStringLiteral("%1-%2").arg(code >> 24, 2, 10, QChar('0')).arg((code >> 16) & 0xff, 2, 10, QChar('0'));
+    if (hour == 0xff)
+        return date;
+    return date + QStringLiteral(" %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
+}
+
+// UTC of a type 4 or 11 report, when it is a whole date and time.
+void ReportedUtc(const Reader& r, Station& s)
+{
+    const std::optional<double> year = r.optional(AisData::Year), month = r.optional(AisData::Month),
+                                day = r.optional(AisData::Day), hour = r.optional(AisData::Hour),
+                                minute = r.optional(AisData::Minute), second = r.optional(AisData::Second);
+    if (!r.held(AisData::Second))
+        return;
+    const QDate date(int(year.value_or(0)), int(month.value_or(0)), int(day.value_or(0)));
+    if (!year || !month || !day || !hour || !minute || !second || !date.isValid() || *hour > 23 || *minute > 59
+        || *second > 59) {
+        s.reportedUtcMs.reset();
+        return;
+    }
+    s.reportedUtcMs = (date.toJulianDay() - 2440588) * 86400000LL
+                      + qint64((*hour * 3600 + *minute * 60 + *second) * 1000);
+}
+
+} // namespace
+
+StationStore::StationStore(StationLimits limits) : m_limits(limits) {}
+
+void StationStore::setLimits(const StationLimits& limits)
+{
+    m_limits = limits;
+    m_limits.maxStations = std::max(1, m_limits.maxStations);
+    while (size() > m_limits.maxStations && m_oldest >= 0)
+        removeAt(m_oldest);
+    ++m_revision;
+}
+
+const Station& StationStore::at(int index) const
+{
+    refresh(index);
+    return m_stations[std::size_t(index)];
+}
+
+const Station* StationStore::find(std::uint32_t mmsi) const
+{
+    const int i = indexOf(mmsi);
+    return i < 0 ? nullptr : &at(i);
+}
+
+int StationStore::indexOf(std::uint32_t mmsi) const
+{
+    const auto it = m_index.find(mmsi);
+    return it == m_index.end() ? -1 : it->second;
+}
+
+void StationStore::unlink(int i)
+{
+    Link& l = m_links[std::size_t(i)];
+    if (l.older >= 0)
+        m_links[std::size_t(l.older)].newer = l.newer;
+    else
+        m_oldest = l.newer;
+    if (l.newer >= 0)
+        m_links[std::size_t(l.newer)].older = l.older;
+    else
+        m_newest = l.older;
+    l.older = l.newer = -1;
+}
+
+void StationStore::linkNewest(int i)
+{
+    Link& l = m_links[std::size_t(i)];
+    l.older = m_newest;
+    l.newer = -1;
+    if (m_newest >= 0)
+        m_links[std::size_t(m_newest)].newer = i;
+    else
+        m_oldest = i;
+    m_newest = i;
+}
+
+int StationStore::create(std::uint32_t mmsi, qint64 timeMs)
+{
+    if (size() >= std::max(1, m_limits.maxStations) && m_oldest >= 0)
+        removeAt(m_oldest);
+    const int i = size();
+    Station s;
+    s.mmsi = mmsi;
+    s.firstHeardMs = timeMs;
+    s.flag = core::AisMidCountry(core::AisMmsiMid(mmsi));
+    const auto restored = m_restored.find(mmsi);
+    if (restored != m_restored.end()) {
+        const Station& r = restored->second;
+        s.stationClass = r.stationClass;
+        s.name = r.name;
+        s.callSign = r.callSign;
+        s.imo = r.imo;
+        s.shipTypeCode = r.shipTypeCode;
+        s.shipType = r.shipType;
+        s.length = r.length;
+        s.beam = r.beam;
+        s.draught = r.draught;
+        s.destination = r.destination;
+        s.eta = r.eta;
+        s.vendorId = r.vendorId;
+        s.motherShip = r.motherShip;
+        m_restored.erase(restored);
+    }
+    m_stations.push_back(std::move(s));
+    m_links.push_back(Link{});
+    linkNewest(i);
+    m_index.emplace(mmsi, i);
+    ++m_layoutRevision;
+    return i;
+}
+
+// What a station told of itself stays known when it leaves, as if restored.
+void StationStore::keepIdentity(Station& s)
+{
+    if (int(m_restored.size()) >= std::max(1, m_limits.maxStations))
+        return;
+    if (!s.name.isEmpty() || !s.callSign.isEmpty() || s.imo || s.shipTypeCode)
+        m_restored[s.mmsi] = std::move(s);
+}
+
+void StationStore::removeAt(int i)
+{
+    for (StationListener* l : m_listeners)
+        l->stationRemoved(m_stations[std::size_t(i)]);
+    const std::uint32_t mmsi = m_stations[std::size_t(i)].mmsi;
+    keepIdentity(m_stations[std::size_t(i)]);
+    unlink(i);
+    m_index.erase(mmsi);
+    const int last = size() - 1;
+    if (i != last) {
+        // The last station takes the freed place; its neighbours follow it.
+        m_stations[std::size_t(i)] = std::move(m_stations[std::size_t(last)]);
+        m_links[std::size_t(i)] = m_links[std::size_t(last)];
+        Link& l = m_links[std::size_t(i)];
+        if (l.older >= 0)
+            m_links[std::size_t(l.older)].newer = i;
+        else
+            m_oldest = i;
+        if (l.newer >= 0)
+            m_links[std::size_t(l.newer)].older = i;
+        else
+            m_newest = i;
+        m_index[m_stations[std::size_t(i)].mmsi] = i;
+    }
+    m_stations.pop_back();
+    m_links.pop_back();
+    ++m_layoutRevision;
+    ++m_revision;
+}
+
+void StationStore::changed(Station& s)
+{
+    s.revision = ++m_revision;
+}
+
+void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int port, QChar channel)
+{
+    const int bits = std::clamp(int(core::AisDataBits(payload)), 0, core::kAisBufferSlots * 6);
+    if (bits < 38)
+        return; // no MMSI
+    if (timeMs - m_lastExpireMs >= 1000 || timeMs < m_lastExpireMs)
+        expire(timeMs);
+    const int type = core::AisMessageId(payload);
+    const std::uint32_t mmsi = core::AisBits(payload, 8, 30);
+    int i = indexOf(mmsi);
+    if (i < 0)
+        i = create(mmsi, timeMs);
+    else if (i != m_newest) {
+        unlink(i);
+        linkNewest(i);
+    }
+    Station& s = m_stations[std::size_t(i)];
+    s.lastHeardMs = timeMs;
+    ++s.messages;
+    if (type >= 0 && type < 64)
+        s.messageTypes |= std::uint64_t(1) << type;
+    s.channel = channel;
+    s.port = port;
+    if (port >= 0 && port < kPorts)
+        m_lastOnPort[port] = mmsi;
+    decode(s, m_links[std::size_t(i)], payload, bits, type);
+    changed(s);
+    if (!m_listeners.empty()) {
+        const Station& fresh = at(i);
+        for (StationListener* l : m_listeners)
+            l->messageAdded(fresh, type, port, channel, timeMs);
+    }
+}
+
+void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload, int bits, int type)
+{
+    const StationClass c = ClassOf(type);
+    // Type 24 (class B static data) does not make a class A or other station class B.
+    if (c != StationClass::Other && (type != 24 || s.stationClass == StationClass::Other))
+        s.stationClass = c;
+
+    const Reader r(payload, bits, core::AisDataLayout(payload));
+
+    // Position: both halves or neither; a coordinate outside +-90 / +-180 is no position.
+    std::optional<double> latitude, longitude;
+    const bool bLat = r.number(AisData::Latitude, latitude, -90.0, 90.0);
+    const bool bLon = r.number(AisData::Longitude, longitude, -180.0, 180.0);
+    if (bLat && bLon && latitude && longitude) {
+        if (s.latitude != latitude || s.longitude != longitude)
+            link.derivedFor = 0;
+        s.latitude = latitude;
+        s.longitude = longitude;
+        s.positionTimeMs = s.lastHeardMs;
+    }
+
+    const std::optional<double> sog = s.sog, cog = s.cog;
+    r.number(AisData::Sog, s.sog, 0.0, 1022.0);
+    r.number(AisData::Cog, s.cog, 0.0, 359.99);
+    if (sog != s.sog || cog != s.cog)
+        link.derivedFor = 0;
+    r.number(AisData::Heading, s.heading, 0.0, 359.0);
+    r.number(AisData::TimeStamp, s.timeStamp, 0.0, 59.0);
+    r.number(AisData::Epfd, s.epfd, 1.0, 15.0);
+    if (const core::AisDataRow* row = r.held(AisData::Accuracy))
+        s.accuracy = r.raw(*row) != 0;
+    if (const core::AisDataRow* row = r.held(AisData::RateOfTurn))
+        s.rateOfTurn = core::AisRateOfTurn(int(core::AisSignExtend(r.raw(*row), row->width)));
+    if (r.number(AisData::NavStatus, s.navStatusCode, 0.0, 14.0))
+        s.navStatus = s.navStatusCode ? core::AisNavStatusText(*s.navStatusCode) : QString();
+
+    switch (r.layout()) {
+    case 4:
+    case 11:
+        ReportedUtc(r, s);
+        break;
+    case 5: {
+        r.number(AisData::AisVersion, s.aisVersion, 0.0, 3.0);
+        r.number(AisData::Imo, s.imo, 1.0, 1073741823.0);
+        r.number(AisData::Draught, s.draught, 0.1, 25.5);
+        r.text(AisData::Destination, s.destination);
+        if (r.held(AisData::EtaMinute) || r.held(AisData::EtaDay)) {
+            const int code = EtaCode(r);
+            if (code != link.etaCode) {
+                link.etaCode = code;
+                s.eta = EtaText(code);
+            }
+        }
+        break;
+    }
+    case 9:
+        r.number(AisData::Altitude, s.altitude, 0.0, 4094.0);
+        break;
+    case 21:
+        if (const core::AisDataRow* row = r.held(AisData::AidType)) {
+            const int code = int(r.raw(*row));
+            s.shipTypeCode = code ? std::optional<int>(code) : std::nullopt;
+            s.shipType = core::AisAidTypeText(code);
+        }
+        if (const core::AisDataRow* row = r.held(AisData::OffPosition))
+            s.offPosition = r.raw(*row) != 0;
+        if (const core::AisDataRow* row = r.held(AisData::Virtual))
+            s.virtualAid = r.raw(*row) != 0;
+        break;
+    case 24:
+        break;
+    case core::kAisLayout24B:
+        r.text(AisData::VendorId, s.vendorId);
+        // An auxiliary craft (98MIDxxxx) sends its mother ship's MMSI where others
+        // send their dimensions.
+        if (s.mmsi / 10000000 == 98) {
+            if (const core::AisDataRow* row = r.held(AisData::MotherShip)) {
+                const std::uint32_t mother = r.raw(*row);
+                s.motherShip = mother ? std::optional<std::uint32_t>(mother) : std::nullopt;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    r.text(AisData::Name, s.name);
+    r.text(AisData::CallSign, s.callSign);
+    if (r.number(AisData::ShipType, s.shipTypeCode, 1.0, 99.0))
+        s.shipType = s.shipTypeCode ? core::AisShipTypeText(*s.shipTypeCode) : QString();
+    if (!(r.layout() == core::kAisLayout24B && s.mmsi / 10000000 == 98))
+        Dimensions(r, s);
+}
+
+void StationStore::addSignal(int port, double dbm, std::optional<double> snr)
+{
+    if (port < 0 || port >= kPorts || !std::isfinite(dbm))
+        return;
+    const int i = indexOf(m_lastOnPort[port]);
+    if (i < 0)
+        return;
+    Station& s = m_stations[std::size_t(i)];
+    s.signalDbm = dbm;
+    s.snr = snr && std::isfinite(*snr) ? snr : std::nullopt;
+    changed(s);
+    if (!m_listeners.empty()) {
+        const Station& fresh = at(i);
+        for (StationListener* l : m_listeners)
+            l->signalAdded(fresh, dbm, port);
+    }
+}
+
+void StationStore::setOwnShip(std::optional<double> latitude, std::optional<double> longitude,
+                              std::optional<double> cog, std::optional<double> sog)
+{
+    const auto valid = [](std::optional<double> v, double lo, double hi) {
+        return v && std::isfinite(*v) && *v >= lo && *v <= hi ? v : std::nullopt;
+    };
+    OwnShip own{valid(latitude, -90, 90), valid(longitude, -180, 180), valid(cog, 0, 360), valid(sog, 0, 1000)};
+    if (!own.latitude || !own.longitude)
+        own.latitude = own.longitude = std::nullopt;
+    if (own.latitude == m_own.latitude && own.longitude == m_own.longitude && own.cog == m_own.cog
+        && own.sog == m_own.sog)
+        return;
+    m_own = own;
+    ++m_ownRevision;
+    ++m_revision;
+}
+
+void StationStore::refresh(int i) const
+{
+    Link& link = m_links[std::size_t(i)];
+    if (link.derivedFor == m_ownRevision)
+        return;
+    link.derivedFor = m_ownRevision;
+    Station& s = m_stations[std::size_t(i)];
+    s.rangeNm = s.bearingDeg = s.cpaNm = s.tcpaMin = std::nullopt;
+    if (!m_own.latitude || !s.latitude)
+        return;
+    const core::RangeBearing rb = core::RangeBearingCalc(*m_own.latitude, *m_own.longitude, *s.latitude, *s.longitude);
+    s.rangeNm = rb.dRange;
+    s.bearingDeg = rb.dBearing >= 360.0 ? rb.dBearing - 360.0 : rb.dBearing;
+
+    // CPA on the local plane around the own ship (nm and knots). A station without a
+    // course and speed is stationary only when it cannot move (base station, aid);
+    // otherwise its CPA is unknown. The own ship without RMC is stationary.
+    const bool fixed = s.stationClass == StationClass::BaseStation || s.stationClass == StationClass::AidToNavigation;
+    double tvx = 0, tvy = 0;
+    if (s.sog && (s.cog || *s.sog == 0.0)) {
+        const double c = s.cog.value_or(0) * kDegToRad;
+        tvx = *s.sog * std::sin(c);
+        tvy = *s.sog * std::cos(c);
+    } else if (!fixed) {
+        return;
+    }
+    double ovx = 0, ovy = 0;
+    if (m_own.sog && m_own.cog) {
+        const double c = *m_own.cog * kDegToRad;
+        ovx = *m_own.sog * std::sin(c);
+        ovy = *m_own.sog * std::cos(c);
+    }
+    double dLon = *s.longitude - *m_own.longitude;
+    if (dLon > 180)
+        dLon -= 360;
+    else if (dLon < -180)
+        dLon += 360;
+    const double x = dLon * 60.0 * std::cos((*s.latitude + *m_own.latitude) * 0.5 * kDegToRad);
+    const double y = (*s.latitude - *m_own.latitude) * 60.0;
+    const double vx = tvx - ovx, vy = tvy - ovy;
+    const double v2 = vx * vx + vy * vy;
+    if (v2 < 1e-6) {
+        // No relative motion: the distance stays as it is, and there is no time of closest approach.
+        s.cpaNm = std::hypot(x, y);
+        return;
+    }
+    const double tHours = -(x * vx + y * vy) / v2;
+    s.cpaNm = std::hypot(x + vx * tHours, y + vy * tHours);
+    s.tcpaMin = tHours * 60.0;
+}
+
+void StationStore::expire(qint64 nowMs)
+{
+    m_lastExpireMs = nowMs;
+    const qint64 limit = qint64(m_limits.removeSeconds) * 1000;
+    for (int i = size() - 1; i >= 0; --i) {
+        if (nowMs - m_stations[std::size_t(i)].lastHeardMs >= limit)
+            removeAt(i); // the last station, already looked at, takes place i
+    }
+}
+
+void StationStore::clear()
+{
+    for (Station& s : m_stations)
+        keepIdentity(s);
+    m_stations.clear();
+    m_links.clear();
+    m_index.clear();
+    m_oldest = m_newest = -1;
+    std::fill(std::begin(m_lastOnPort), std::end(m_lastOnPort), 0u);
+    m_selected = 0;
+    ++m_layoutRevision;
+    ++m_revision;
+    for (StationListener* l : m_listeners)
+        l->stationsCleared();
+}
+
+bool StationStore::isStale(const Station& s, qint64 nowMs) const
+{
+    return nowMs - s.lastHeardMs >= qint64(m_limits.staleSeconds) * 1000;
+}
+
+bool StationStore::isDangerous(const Station& s) const
+{
+    return s.cpaNm && s.tcpaMin && *s.cpaNm < m_limits.cpaAlarmNm && *s.tcpaMin >= 0.0
+           && *s.tcpaMin <= m_limits.tcpaAlarmMin;
+}
+
+void StationStore::setSelected(std::uint32_t mmsi)
+{
+    if (mmsi == m_selected)
+        return;
+    m_selected = mmsi;
+    ++m_revision;
+}
+
+void StationStore::restore(const Station& identity)
+{
+    const int i = indexOf(identity.mmsi);
+    if (i >= 0) {
+        Station& s = m_stations[std::size_t(i)];
+        const auto fill = [](auto& field, const auto& from) {
+            if (!field.has_value() && from.has_value())
+                field = from;
+        };
+        const auto fillText = [](QString& field, const QString& from) {
+            if (field.isEmpty())
+                field = from;
+        };
+        fillText(s.name, identity.name);
+        fillText(s.callSign, identity.callSign);
+        fill(s.imo, identity.imo);
+        if (!s.shipTypeCode && identity.shipTypeCode) {
+            s.shipTypeCode = identity.shipTypeCode;
+            s.shipType = identity.shipType;
+        }
+        fill(s.length, identity.length);
+        fill(s.beam, identity.beam);
+        fill(s.draught, identity.draught);
+        fillText(s.destination, identity.destination);
+        fillText(s.eta, identity.eta);
+        fillText(s.vendorId, identity.vendorId);
+        fill(s.motherShip, identity.motherShip);
+        if (s.stationClass == StationClass::Other)
+            s.stationClass = identity.stationClass;
+        changed(s);
+        return;
+    }
+    if (int(m_restored.size()) >= std::max(1, m_limits.maxStations) && !m_restored.count(identity.mmsi))
+        return;
+    m_restored[identity.mmsi] = identity;
+}
+
+void StationStore::addListener(StationListener* listener)
+{
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void StationStore::removeListener(StationListener* listener)
+{
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+} // namespace stations

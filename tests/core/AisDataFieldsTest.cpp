@@ -1,0 +1,161 @@
+// The field table of the station messages: every row within its message, values
+// scaled, not-available values and short messages giving no value, six-bit text.
+#include "core/AisDataFields.h"
+#include "core/AisEncode.h"
+#include "core/AisTables.h"
+
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace {
+
+AisBuffer Buffer(const AisBitWriter& bits, int iChars = -1)
+{
+    QString sPayload = AisArmour(bits).sPayload;
+    if (iChars >= 0)
+        sPayload.truncate(iChars);
+    const QString sSentence = QStringLiteral(",") + sPayload + QStringLiteral(",");
+    AisBuffer b;
+    AisPayloadAppend(sSentence, 1, int(sSentence.size()), b);
+    b.Count = int(sPayload.size());
+    return b;
+}
+
+} // namespace
+
+TEST(AisDataFields, RowsLieWithinTheirMessages)
+{
+    // Longest message of each layout in bits (type 21 without, type 5 with its spare).
+    const std::pair<int, int> lengths[] = {{1, 168}, {2, 168}, {3, 168}, {4, 168}, {5, 424}, {9, 168},
+                                           {11, 168}, {18, 168}, {19, 312}, {21, 360}, {24, 168},
+                                           {kAisLayout24B, 168}, {27, 96}};
+    for (int f = 0; f < int(AisData::Count); ++f) {
+        for (const auto& [layout, bits] : lengths) {
+            const AisDataRow* row = AisDataFind(AisData(f), layout);
+            if (!row)
+                continue;
+            EXPECT_GE(row->start, 38) << "layout " << layout << " field " << f;
+            EXPECT_LE(row->start + row->width, bits) << "layout " << layout << " field " << f;
+            EXPECT_TRUE(row->isText ? row->width % 6 == 0 : row->width <= 32);
+        }
+    }
+    EXPECT_FALSE(AisDataFind(AisData::Name, 1));
+    EXPECT_FALSE(AisDataFind(AisData::Sog, 64));
+}
+
+TEST(AisDataFields, ValuesNotAvailableAndShortMessages)
+{
+    AisPositionA p;
+    p.lMmsi = 123456789;
+    p.iSog = 123;
+    p.lLatitude = AisCoordinateRaw(-33.5);
+    p.iCog = kAisCogNotAvailable;
+    p.iHeading = 359;
+    const AisBitWriter bits = AisEncodePositionA(p);
+
+    struct Case {
+        const char* name;
+        int chars; // payload characters kept, -1 all
+        AisData field;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"scaled", -1, AisData::Sog, 12.3},
+        {"signed and scaled", -1, AisData::Latitude, -33.5},
+        {"not available", -1, AisData::Cog, std::nullopt},
+        {"not available longitude", -1, AisData::Longitude, std::nullopt},
+        {"plain", -1, AisData::Heading, 359.0},
+        {"field ends at the last bit held", 10, AisData::Sog, 12.3},
+        {"field past the bits held", 9, AisData::Sog, std::nullopt},
+        {"nothing past the bits held, whatever the buffer holds", 14, AisData::Latitude, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AisBuffer b = Buffer(bits, c.chars);
+        const std::optional<double> v = AisDataValue(b, AisDataBits(b), AisDataLayout(b), c.field);
+        ASSERT_EQ(v.has_value(), c.value.has_value());
+        if (c.value) {
+            EXPECT_NEAR(*v, *c.value, 1e-9);
+        }
+    }
+}
+
+TEST(AisDataFields, SixBitText)
+{
+    AisAidToNavigation a;
+    a.lMmsi = 992351000;
+    a.sName = QStringLiteral("NAB TOWER EAST APPROACH BUOY");
+    AisStaticB b;
+    b.lMmsi = 235000001;
+    b.sName = QStringLiteral("SEA  SPRAY  ");
+    b.sCallSign = QStringLiteral("@@");
+    struct Case {
+        const char* name;
+        AisBuffer buffer;
+        AisData field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"name with its extension", Buffer(AisEncodeAidToNavigation(a)), AisData::Name,
+         "NAB TOWER EAST APPROACH BUOY"},
+        {"name cut in its extension", Buffer(AisEncodeAidToNavigation(a), 50), AisData::Name,
+         "NAB TOWER EAST APPROACH"},
+        {"trailing blanks dropped, inner kept", Buffer(AisEncodeStaticBPartA(b)), AisData::Name, "SEA  SPRAY"},
+        {"padding only", Buffer(AisEncodeStaticBPartB(b)), AisData::CallSign, ""},
+        {"cut inside the text", Buffer(AisEncodeStaticBPartA(b), 10), AisData::Name, "SEA"},
+        {"before the text", Buffer(AisEncodeStaticBPartA(b), 6), AisData::Name, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int layout = AisDataLayout(c.buffer);
+        EXPECT_EQ(AisDataTextField(c.buffer, AisDataBits(c.buffer), layout, c.field), QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(AisDataLayout(Buffer(AisEncodeStaticBPartB(b))), kAisLayout24B);
+    EXPECT_EQ(AisDataLayout(Buffer(AisEncodeStaticBPartA(b))), 24);
+}
+
+TEST(AisDataFields, RateOfTurn)
+{
+    EXPECT_FALSE(AisRateOfTurn(-128));
+    EXPECT_FALSE(AisRateOfTurn(127));
+    EXPECT_FALSE(AisRateOfTurn(-127));
+    EXPECT_DOUBLE_EQ(*AisRateOfTurn(0), 0.0);
+    EXPECT_NEAR(*AisRateOfTurn(14), 8.75, 0.01);
+    EXPECT_NEAR(*AisRateOfTurn(-14), -8.75, 0.01);
+}
+
+TEST(AisTables, CodesAndCountries)
+{
+    struct Case {
+        const char* name;
+        const QString& text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"status 0", AisNavStatusText(0), "Under way using engine"},
+        {"status 15 not defined", AisNavStatusText(15), ""},
+        {"status out of range", AisNavStatusText(-1), ""},
+        {"ship type 0", AisShipTypeText(0), ""},
+        {"ship type 52", AisShipTypeText(52), "Tug"},
+        {"ship type 84", AisShipTypeText(84), "Tanker, hazardous category D"},
+        {"ship type 99", AisShipTypeText(99), "Other type, no additional information"},
+        {"ship type 100", AisShipTypeText(100), ""},
+        {"aid type 31", AisAidTypeText(31), "Light vessel, LANBY or rig"},
+        {"fixing device 15", AisEpfdText(15), "Internal GNSS"},
+        {"MID 211", AisMidCountry(211), "Germany"},
+        {"MID 200 allocated to none", AisMidCountry(200), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, QString::fromUtf8(c.expected)) << c.name;
+
+    struct Mid {
+        std::uint32_t mmsi;
+        int mid;
+    };
+    const Mid mids[] = {{211234567, 211}, {2320001, 232}, {23200001, 232}, {111232001, 232},
+                        {992351000, 235}, {982350001, 235}, {970012345, 0},  {123456789, 0},
+                        {812345678, 0}, {825112345, 251},  {1000000000, 0}};
+    for (const Mid& m : mids)
+        EXPECT_EQ(AisMmsiMid(m.mmsi), m.mid) << m.mmsi;
+}

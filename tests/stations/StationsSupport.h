@@ -1,0 +1,38 @@
+#pragma once
+// Messages for the station store, built with the project's encoder.
+
+#include "core/AisEncode.h"
+#include "core/AisPayload.h"
+
+#include <QString>
+
+namespace stationstest {
+
+// The six-bit buffer of a whole message, as a completed assembly leaves it.
+inline core::AisBuffer Buffer(const core::AisBitWriter& bits)
+{
+    const QString sPayload = core::AisArmour(bits).sPayload;
+    const QString sSentence = QStringLiteral(",") + sPayload + QStringLiteral(",");
+    core::AisBuffer b;
+    core::AisPayloadAppend(sSentence, 1, int(sSentence.size()), b);
+    b.Count = int(sPayload.size());
+    return b;
+}
+
+// The buffer of an armoured payload as it arrives ("177KQJ5000G?tO`K>RA1wUbN0TKH").
+inline core::AisBuffer Payload(const QString& sPayload)
+{
+    const QString sSentence = QStringLiteral(",") + sPayload + QStringLiteral(",");
+    core::AisBuffer b;
+    core::AisPayloadAppend(sSentence, 1, int(sSentence.size()), b);
+    b.Count = int(sPayload.size());
+    return b;
+}
+
+// The same message cut to its first iChars payload characters.
+inline core::AisBuffer Cut(const core::AisBitWriter& bits, int iChars)
+{
+    return Payload(core::AisArmour(bits).sPayload.left(iChars));
+}
+
+} // namespace stationstest
