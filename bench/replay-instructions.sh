@@ -5,6 +5,7 @@
 #
 #   bench/replay-instructions.sh [FILE] [LINES]   default: the first 50,000 lines of
 #                                                 build/bench/corpus.txt
+# A FILE of plain NMEA lines (its first line starts with ! or $) is played with --nmea.
 # Needs valgrind (Debian package: valgrind).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,9 +20,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 head -n "$lines" "$corpus" >"$work/part.txt"
 head -n 1 "$corpus" >"$work/one.txt"
+nmea=()
+case $(head -c 1 "$corpus") in '!' | '$') nmea=(--nmea) ;; esac
 count() {
   TZ=UTC valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
-    "$build/bin/marvolt-replay" --quiet "$1" 2>&1 >/dev/null |
+    "$build/bin/marvolt-replay" --quiet "${nmea[@]}" "$1" 2>&1 >/dev/null |
     awk '/Collected :/ { print $NF }'
 }
 total=$(count "$work/part.txt")

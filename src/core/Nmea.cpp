@@ -40,6 +40,8 @@ QString CommEventMarker(int iCode)
     case 1008: return QStringLiteral("<<Rx Overflow>>");
     case 1009: return QStringLiteral("<<Parity Error>>");
     case 1100: return QStringLiteral("<<Device Lost>>");
+    case 1101: return QStringLiteral("<<Connection Lost>>");
+    case 1102: return QStringLiteral("<<Connected>>");
     default: return QStringLiteral("<<Event %1>>").arg(iCode);
     }
 }

@@ -128,10 +128,19 @@ bool ProfileFile::Load(const QString& sPath, QString* psError)
                     m_bBom = true;
                     bytes.remove(0, 3);
                 }
-                QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-                QString text = utf8(bytes);
-                if (utf8.hasError())
-                    text = DecodeCp1252(bytes);
+                // Line by line: a file the program wrote as UTF-8 and then edited in a
+                // Windows-1252 editor mixes the two, and each line reads as it was written.
+                QString text;
+                text.reserve(bytes.size());
+                for (qsizetype iStart = 0; iStart < bytes.size();) {
+                    qsizetype iEnd = bytes.indexOf('\n', iStart);
+                    iEnd = iEnd < 0 ? bytes.size() : iEnd + 1;
+                    const QByteArray line = bytes.mid(iStart, iEnd - iStart);
+                    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+                    const QString sLine = utf8(line);
+                    text += utf8.hasError() ? DecodeCp1252(line) : sLine;
+                    iStart = iEnd;
+                }
 
                 const qsizetype lf = text.indexOf(u'\n');
                 if (lf >= 0)

@@ -13,7 +13,7 @@
 // - The value is the rest of the line after the first "=", blanks removed at both
 //   ends. Values carry no quotes and no escapes.
 // - The first section of a name wins, and within it the first key of a name.
-// - Line ends LF and CR LF are both read. The file is read as UTF-8, or as
+// - Line ends LF and CR LF are both read. Each line is read as UTF-8, or as
 //   Windows-1252 (a superset of printable Latin-1) when it is not valid UTF-8.
 //
 // As written:

@@ -39,6 +39,12 @@ double Atan2(double x, double y)
 RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
                               double dLongitude2)
 {
+    // A target at the own position, and the own position at a pole, where every direction
+    // is south (north pole) or north (south pole): the formula below divides by a sine or
+    // cosine that rounding makes tiny but not zero, and its bearing there is noise.
+    const bool bPole1 = std::fabs(dLatitude1) >= 90;
+    if (dLatitude1 == dLatitude2 && (bPole1 || std::remainder(dLongitude2 - dLongitude1, 360.0) == 0))
+        return {};
     const double p1 = dLatitude1 * kPi / 180;
     const double l1 = dLongitude1 * kPi / 180;
     const double p2 = dLatitude2 * kPi / 180;
@@ -48,6 +54,10 @@ RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLat
     const double d = ArcCos(c);
     RangeBearing rb;
     rb.dRange = d * 60 * 180 / kPi;
+    if (bPole1) {
+        rb.dBearing = dLatitude1 > 0 ? 180 : 0;
+        return rb;
+    }
 
     const double x = (std::sin(p2) - std::sin(p1) * c) / (std::sin(d) * std::cos(p1));
     const double b = std::isnan(x) ? 0.0 : ArcCos(x) * 180 / kPi;

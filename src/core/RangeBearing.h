@@ -36,8 +36,9 @@ struct RangeBearing {
 // c = sin p1 sin p2 + cos p1 cos p2 cos(l1 - l2), d = ArcCos(c), range = d * 60 * 180 / pi;
 // b = ArcCos((sin p2 - sin p1 c) / (sin d cos p1)) in degrees, and the bearing is
 // 360 - b when the longitude difference, taken the short way round, is west.
-// Where that quotient has no value (the points coincide) b is 0: range 0, bearing 0.
-// A point due north gives 0, due south 180; no position on the globe gives a NaN.
+// Points that coincide (a pole with any longitude) give range 0 and bearing 0; from the
+// north pole every bearing is 180, from the south pole 0. A point due north gives 0, due
+// south 180; no position on the globe gives a NaN.
 RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
                               double dLongitude2);
 

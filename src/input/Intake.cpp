@@ -3,6 +3,7 @@
 
 #include "core/Format.h"
 #include "core/Nmea.h"
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -12,6 +13,8 @@
 namespace {
 // Longest partial line kept: a device that never sends CR (LF-only line ends, noise)
 // must not grow the buffer without end. NMEA 0183 sentences are at most 82 characters.
+// A line that reaches it is one "<<Line Too Long>>": the rest of it, up to and including
+// its CR, is dropped, as playback drops the rest of an over-long line.
 constexpr qsizetype kMaxLineLength = 1024;
 // A log list settles at 101 lines: the oldest goes only once it holds more than 100.
 constexpr int kLogLines = 100;
@@ -26,8 +29,19 @@ void frmMain::MSComm_OnComm(short Index)
         return;
     }
     CommData(Index, core::CommEventMarker(iEvent), false);
-    if (iEvent == platform::comEventDeviceLost)
-        StatusBar->SetPanelText(2, QStringLiteral("Input Comm - ") + port.LostDescription());
+    m_reception->PortEvent(Index, iEvent);
+    if (iEvent == platform::comEventDeviceLost) {
+        // The run goes on with the other ports; the fault stays in view beside the counts
+        // and the port's panel keeps counting from its last line until the next Start.
+        m_bCommLost[Index] = true;
+        RunFaultShow(QStringLiteral("Input Comm - ") + port.LostDescription());
+    }
+}
+
+void frmMain::RunFaultShow(const QString& sFault)
+{
+    m_sRunFault = m_sRunFault.isEmpty() ? sFault : m_sRunFault + QStringLiteral("; ") + sFault;
+    StatusBar->SetPanelText(2, m_sRunFault);
 }
 
 void frmMain::CommAssemble(short Index, const QString& sInput)
@@ -40,23 +54,22 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
         qsizetype j = i;
         while (j < n && sInput[j] != QChar('\r') && sInput[j] != QChar('\n'))
             ++j;
-        if (j > i) {
-            qsizetype take = j - i;
-            while (take > 0) {
-                const qsizetype room = kMaxLineLength - buffer.size();
-                const qsizetype part = std::min(take, room);
-                buffer.append(QStringView(sInput).mid(i, part));
-                i += part;
-                take -= part;
-                if (buffer.size() >= kMaxLineLength) {
-                    buffer.clear();
-                    CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
-                }
+        if (j > i && !m_bCommDiscard[Index]) {
+            const qsizetype part = std::min(j - i, kMaxLineLength - buffer.size());
+            buffer.append(QStringView(sInput).mid(i, part));
+            if (buffer.size() >= kMaxLineLength) {
+                buffer.clear();
+                CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
+                m_reception->Line(Index, pictures::LineOutcome::TooLong);
+                m_bCommDiscard[Index] = true;
             }
         }
+        i = j; // while discarding, the characters up to the CR are dropped
         if (i >= n)
             break;
-        if (sInput[i] == QChar('\r')) {
+        if (sInput[i] == QChar('\r') && m_bCommDiscard[Index]) {
+            m_bCommDiscard[Index] = false; // the over-long line ends here
+        } else if (sInput[i] == QChar('\r')) {
             m_dCommTime[Index] = platform::Clock::Now();
             NmeaProcess(Index);
             m_bCommReceived[Index] = true;
@@ -94,7 +107,7 @@ void frmMain::RxData(const QString& sLine) { LogAppend(*lstRxData, sLine, false)
 void frmMain::tmrComm_Timer()
 {
     for (short i = 0; i < 2; ++i) {
-        if (!MSComm[i]->PortOpen() && !m_bPlayback)
+        if (!MSComm[i]->PortOpen() && !m_bPlayback && !m_bCommLost[i])
             continue;
         if (m_bCommReceived[i]) {
             m_bCommReceived[i] = false;
@@ -130,20 +143,24 @@ void frmMain::NmeaProcess(short Index)
     const qsizetype L = sLine.size();
     if (L < 6) {
         StatusBar->SetPanelText(2, QStringLiteral("Size Error"));
+        m_reception->Line(Index, pictures::LineOutcome::SizeError);
         CommData(Index, QStringLiteral("<<Size Error>>"), false);
         return;
     }
     if (sLine[L - 3] == QChar('*')) {
         if (!core::NmeaChecksumMatches(QStringView(sLine).left(L - 3), QStringView(sLine).right(2))) {
             StatusBar->SetPanelText(2, QStringLiteral("Checksum Error"));
+            m_reception->Line(Index, pictures::LineOutcome::ChecksumError);
             CommData(Index, sLine, false);
             CommData(Index, QStringLiteral("<<Checksum Error>>"), false);
             return;
         }
     }
+    m_reception->Line(Index, pictures::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
     if (sId == u"$PNMLS") {
         CommData(Index, sLine, true);
+        m_reception->StatusReport(Index);
         RxNasaDecode(Index);
         m_bCommAis[Index] = false;
     } else if (sId == u"!AIVDM") {
@@ -167,30 +184,6 @@ void frmMain::NmeaProcess(short Index)
     }
     if (chkOutputEnabled->Value() == 1) {
         // The decoders read the line from the buffer but never change it.
-        const QString sForward = m_sCommBuffer[Index];
-        OutputSend(sForward + QStringLiteral("\r\n"));
-        OutputData(sForward, true);
+        OutputLine(QString(m_sCommBuffer[Index]));
     }
-}
-
-// Sends on the output port. A failed write never stops input: it is reported once per
-// run in status panel 2 and as a marker in the output log.
-void frmMain::OutputSend(const QString& sText)
-{
-    try {
-        MSCommOutput->Output(sText);
-    } catch (const platform::CommError& e) {
-        if (!m_bOutputFailed) {
-            m_bOutputFailed = true;
-            m_sRunFault = QStringLiteral("Output Comm - ") + e.Description();
-            StatusBar->SetPanelText(2, m_sRunFault);
-            OutputData(QStringLiteral("<<Output Error: %1>>").arg(e.Description()), false);
-        }
-    }
-}
-
-void frmMain::MSCommOutput_OnComm()
-{
-    const int iEvent = MSCommOutput->CommEvent();
-    OutputData(core::CommEventMarker(iEvent), false);
 }

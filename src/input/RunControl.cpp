@@ -1,6 +1,7 @@
 // Port control and the run state.
 #include "shell/frmMain.h"
 
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/BasicControls.h"
@@ -38,6 +39,7 @@ void frmMain::CommStart()
                 m_bCommAis[i] = false;
                 m_bCommReceived[i] = false;
                 m_sCommBuffer[i].clear();
+                m_bCommDiscard[i] = false;
             }
             m_lCommSeconds[i] = 0;
         }
@@ -69,11 +71,13 @@ bool frmMain::OutputOpen()
 
 void frmMain::CommStop()
 {
+    stationsRunEnding();
     for (auto& port : MSComm)
         if (port->PortOpen())
             port->SetPortOpen(false);
-    if ((m_bRecord || m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
+    if ((m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
         m_iDataFile.close();
+    RecordFinish();
     if (MSCommOutput->PortOpen())
         MSCommOutput->SetPortOpen(false);
     CommSetControls(false);
@@ -121,7 +125,10 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
+    m_bCommLost = {};
+    m_bOutputDropped = false;
     stationsClear();
+    m_reception->RunStarted();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

@@ -2,8 +2,12 @@
 
 #include <QAction>
 #include <algorithm>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QShortcut>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolBar>
@@ -175,7 +179,21 @@ protected:
 private:
     QTabBar** m_bar;
 };
+
 } // namespace
+
+// The platform's style with the space beside each tab caption set by the tab control, so
+// that the designed tabs fit one row.
+class TabControl::TabSpacingStyle : public QProxyStyle {
+public:
+    int m_iHSpace = -1; // pixels; -1: the platform's own
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace && m_iHSpace >= 0)
+            return m_iHSpace;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 TabControl::TabControl(QWidget* parent, const QStringList& captions) : Control(new TabFrame(parent, &m_bar))
 {
@@ -183,6 +201,10 @@ TabControl::TabControl(QWidget* parent, const QStringList& captions) : Control(n
     m_bar->setDrawBase(false);
     m_bar->setExpanding(false);
     m_bar->setUsesScrollButtons(true);
+    m_bar->setElideMode(Qt::ElideNone);
+    m_style = new TabSpacingStyle;
+    m_style->setParent(m_bar);
+    m_bar->setStyle(m_style);
     for (const auto& c : captions) {
         m_bar->addTab(c);
         m_pages.push_back(new QWidget(Widget()));
@@ -198,6 +220,47 @@ TabControl::TabControl(QWidget* parent, const QStringList& captions) : Control(n
         emit Click(iPrevious);
     });
     ShowCurrent();
+    // The keys of every tab widget: Ctrl+Tab and Ctrl+PgDn to the next tab,
+    // Ctrl+Shift+Tab and Ctrl+PgUp to the previous one, round the end.
+    const std::pair<QKeySequence, int> keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), +1},
+                                                 {QKeySequence(Qt::CTRL | Qt::Key_PageDown), +1},
+                                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                                                 {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto& [key, iStep] : keys) {
+        auto* shortcut = new QShortcut(key, Widget());
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, this,
+                         [this, iStep = iStep] { SetTab((m_iTab + iStep + Tabs()) % Tabs()); });
+    }
+}
+
+void TabControl::FitDesignedTabs()
+{
+    const int iRoom = m_bar->width()
+                      - (Tabs() > static_cast<int>(m_designedPages)
+                             ? 2 * m_style->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, m_bar)
+                             : 0);
+    const int iNatural = m_style->baseStyle()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, m_bar);
+    auto designedWidth = [this] {
+        int iWidth = 0;
+        for (size_t i = 0; i < m_designedPages; ++i)
+            iWidth += m_bar->tabRect(static_cast<int>(i)).width();
+        return iWidth;
+    };
+    auto apply = [this](int iHSpace) {
+        if (m_style->m_iHSpace == iHSpace)
+            return;
+        m_style->m_iHSpace = iHSpace;
+        QEvent changed(QEvent::StyleChange);
+        QCoreApplication::sendEvent(m_bar, &changed);
+    };
+    // From the platform's spacing down, a pixel less each side at a time, to 2 pixels each side.
+    for (int iHSpace = iNatural; iHSpace >= 4; iHSpace -= 2) {
+        apply(iHSpace);
+        if (designedWidth() <= iRoom || iRoom <= 0)
+            break;
+    }
 }
 
 QWidget* TabControl::AddPage(const QString& caption)
@@ -206,7 +269,7 @@ QWidget* TabControl::AddPage(const QString& caption)
     auto* page = new QWidget(Widget());
     m_pages.push_back(page);
     page->setVisible(false);
-    ApplyGeometry();
+    ApplyGeometry(); // fits the designed tabs beside the scroll buttons
     return page;
 }
 
@@ -230,6 +293,8 @@ void TabControl::ApplyGeometry()
 {
     Control::ApplyGeometry();
     const QSize sz = Widget()->size();
+    m_bar->setGeometry(0, 0, sz.width(), m_bar->sizeHint().height());
+    FitDesignedTabs();
     m_bar->setGeometry(0, 0, sz.width(), m_bar->sizeHint().height());
     const int barHeight = m_bar->sizeHint().height();
     for (size_t i = 0; i < m_pages.size(); ++i) {

@@ -102,7 +102,12 @@ protected:
 
 private:
     void ShowCurrent();
+    // The designed tabs share one row at the control's width, beside the scroll buttons
+    // when added pages need them: the space beside their captions shrinks to fit.
+    void FitDesignedTabs();
     QTabBar* m_bar;
+    class TabSpacingStyle;
+    TabSpacingStyle* m_style = nullptr;
     std::vector<QWidget*> m_pages;
     size_t m_designedPages = 0; // pages placed in twips from the control's corner
     int m_iTab = 0;

@@ -1,6 +1,7 @@
 #include "platform/BasicControls.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +17,14 @@ CheckBox::CheckBox(QWidget* parent, const QString& sCaption) : Control(new QChec
         m_iValue = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
         emit Click();
     });
+}
+
+void CheckBox::ApplyGeometry()
+{
+    Control::ApplyGeometry();
+    const int iNeed = m_box->text().isEmpty() ? 0 : m_box->sizeHint().width();
+    if (iNeed > m_box->width() && m_box->width() > 0)
+        m_box->resize(iNeed, m_box->height());
 }
 
 void CheckBox::SetValue(int iValue)
@@ -95,6 +104,20 @@ Frame::Frame(QWidget* parent, const QString& sCaption, bool bBorder)
     : Control(bBorder ? static_cast<QWidget*>(new QGroupBox(sCaption, parent)) : new QWidget(parent)),
       m_sCaption(sCaption)
 {
+}
+
+void Frame::GrowToContents()
+{
+    int iLeft = -1;
+    int iRight = 0;
+    for (QWidget* child : Widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = child->geometry();
+        iLeft = iLeft < 0 ? r.left() : std::min(iLeft, r.left());
+        iRight = std::max(iRight, r.right() + 1);
+    }
+    const double dNeed = PixelsToTwips(iRight + std::max(iLeft, 0));
+    if (dNeed > Width())
+        SetWidth(dNeed);
 }
 
 CommandButton::CommandButton(QWidget* parent, const QString& sCaption)

@@ -27,6 +27,11 @@ public:
 signals:
     void Click();
 
+protected:
+    // A caption wider than the designed width is shown whole: the box grows to the right.
+    // The designed geometry (what the logic reads) is unchanged.
+    void ApplyGeometry() override;
+
 private:
     QCheckBox* m_box;
     int m_iValue = 0;
@@ -61,6 +66,9 @@ public:
     Frame(QWidget* parent, const QString& sCaption, bool bBorder = true);
     QWidget* Container() const { return Widget(); }
     QString Caption() const { return m_sCaption; }
+    // Widens the frame, when needed, so that every control in it shows whole with the
+    // margin of the leftmost one on the right as well. Call once its controls are placed.
+    void GrowToContents();
 
 private:
     QString m_sCaption;

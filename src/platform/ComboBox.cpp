@@ -6,34 +6,45 @@
 
 namespace platform {
 
+namespace {
+// Added items the view is told of one by one before the next pass; past that it reloads.
+constexpr size_t kMostInserts = 32;
+} // namespace
+
+// Reads the combo's items in place; its row count is what the view has been told. It tells
+// the view of added rows one by one, or has it reload after a removal or when many were
+// added: neither copies the list.
 class ComboBoxModel : public QAbstractListModel {
 public:
-    explicit ComboBoxModel(QObject* parent) : QAbstractListModel(parent) {}
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-    }
+    ComboBoxModel(QObject* parent, const ComboBox& combo) : QAbstractListModel(parent), m_combo(combo) {}
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_iRows; }
     QVariant data(const QModelIndex& index, int role) const override
     {
         const int r = index.row();
-        if (r < 0 || r >= static_cast<int>(m_rows.size()))
+        if (r < 0 || r >= m_iRows || r >= m_combo.ListCount())
             return {};
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return m_rows[static_cast<size_t>(r)];
+            return m_combo.m_items[static_cast<size_t>(r)].sText;
         return {};
     }
-    void Load(const std::vector<ComboBox::Item>& items)
+    void Update(const std::vector<int>& inserts, bool bReload)
     {
-        beginResetModel();
-        m_rows.clear();
-        m_rows.reserve(items.size());
-        for (const auto& it : items)
-            m_rows.push_back(it.sText);
-        endResetModel();
+        if (bReload) {
+            beginResetModel();
+            m_iRows = m_combo.ListCount();
+            endResetModel();
+            return;
+        }
+        for (const int i : inserts) {
+            beginInsertRows(QModelIndex(), i, i);
+            ++m_iRows;
+            endInsertRows();
+        }
     }
 
 private:
-    std::vector<QString> m_rows;
+    const ComboBox& m_combo;
+    int m_iRows = 0;
 };
 
 ComboBox::ComboBox(QWidget* parent, Style style) : Control(new QComboBox(parent)), m_style(style)
@@ -41,7 +52,7 @@ ComboBox::ComboBox(QWidget* parent, Style style) : Control(new QComboBox(parent)
     m_view = static_cast<QComboBox*>(Widget());
     m_view->setEditable(style == DropDownCombo);
     m_view->setInsertPolicy(QComboBox::NoInsert);
-    m_model = new ComboBoxModel(this);
+    m_model = new ComboBoxModel(this, *this);
     m_view->setModel(m_model);
     m_view->setCurrentIndex(-1);
 
@@ -125,12 +136,16 @@ void ComboBox::SetItemData(int i, qint32 lData)
 void ComboBox::AddItem(const QString& sItem, int iIndex)
 {
     if (iIndex >= 0 && iIndex < ListCount()) {
-        m_items.insert(m_items.begin() + iIndex, Item{sItem, 0});
         if (m_iListIndex >= iIndex)
             ++m_iListIndex;
     } else {
-        m_items.push_back(Item{sItem, 0});
+        iIndex = ListCount();
     }
+    m_items.insert(static_cast<size_t>(iIndex), Item{sItem, 0});
+    if (m_viewInserts.size() >= kMostInserts)
+        Reload();
+    else if (!m_bViewReload)
+        m_viewInserts.push_back(iIndex);
     Touch();
 }
 
@@ -138,12 +153,12 @@ void ComboBox::RemoveItem(int i)
 {
     if (i < 0 || i >= ListCount())
         return;
-    m_items.erase(m_items.begin() + i);
+    m_items.erase(static_cast<size_t>(i));
     if (m_iListIndex == i)
         m_iListIndex = -1;
     else if (m_iListIndex > i)
         --m_iListIndex;
-    Touch();
+    Reload();
 }
 
 void ComboBox::Clear()
@@ -152,6 +167,13 @@ void ComboBox::Clear()
     m_iListIndex = -1;
     if (m_style == DropDownCombo)
         m_sEditText.clear();
+    Reload();
+}
+
+void ComboBox::Reload()
+{
+    m_bViewReload = true;
+    m_viewInserts.clear();
     Touch();
 }
 
@@ -167,7 +189,9 @@ void ComboBox::Flush()
 {
     m_bFlushPending = false;
     m_bUpdatingView = true;
-    m_model->Load(m_items);
+    m_model->Update(m_viewInserts, m_bViewReload);
+    m_viewInserts.clear();
+    m_bViewReload = false;
     m_bUpdatingView = false;
     ShowSelection();
 }

@@ -6,8 +6,10 @@
 // by the user or by the logic, before the setter returns; Change when the user edits
 // the text of an editable combo.
 
+#include "core/ChunkedVector.h"
 #include "platform/Control.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <vector>
@@ -17,6 +19,18 @@ class QComboBox;
 namespace platform {
 
 class ComboBoxModel;
+
+// One item of a combo box: its text and its 32-bit item datum.
+struct ComboBoxItem {
+    QString sText;
+    qint32 lData = 0;
+};
+
+} // namespace platform
+
+Q_DECLARE_TYPEINFO(platform::ComboBoxItem, Q_RELOCATABLE_TYPE);
+
+namespace platform {
 
 class ComboBox : public QObject, public Control {
     Q_OBJECT
@@ -50,17 +64,20 @@ signals:
     void Change();
 
 private:
-    struct Item {
-        QString sText;
-        qint32 lData = 0;
-    };
+    using Item = ComboBoxItem;
     void Touch();
+    void Reload();
     void ShowSelection();
 
     QComboBox* m_view;
     ComboBoxModel* m_model;
     Style m_style;
-    std::vector<Item> m_items;
+    // A list of many thousand items takes one in the middle at a steady cost.
+    core::ChunkedVector<Item, 512, QList<Item>> m_items;
+    // What the view has not been told yet: the places of the items added since, in
+    // order, or that it must reload (after a removal).
+    std::vector<int> m_viewInserts;
+    bool m_bViewReload = false;
     int m_iListIndex = -1;
     QString m_sEditText;
     bool m_bFlushPending = false;
@@ -69,3 +86,4 @@ private:
 };
 
 } // namespace platform
+

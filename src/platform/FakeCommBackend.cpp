@@ -17,15 +17,15 @@ bool FakeCommBackend::Open(const QString& sDevice, const LineSettings& settings,
     return true;
 }
 
-bool FakeCommBackend::Write(const QByteArray& bytes, QString* psError)
+WriteResult FakeCommBackend::Write(const QByteArray& bytes, QString* psError)
 {
     if (!m_bOpen || !m_sFailWrites.isEmpty()) {
         if (psError)
             *psError = m_bOpen ? m_sFailWrites : QStringLiteral("Port is not open");
-        return false;
+        return WriteResult::Failed;
     }
     m_written.append(bytes);
-    return true;
+    return WriteResult::Written;
 }
 
 void FakeCommBackend::Feed(const QByteArray& bytes)

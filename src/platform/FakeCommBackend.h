@@ -20,7 +20,7 @@ public:
     bool Open(const QString& sDevice, const LineSettings& settings, QString* psError) override;
     void Close() override { m_bOpen = false; }
     bool IsOpen() const override { return m_bOpen; }
-    bool Write(const QByteArray& bytes, QString* psError) override;
+    WriteResult Write(const QByteArray& bytes, QString* psError) override;
 
     // As if the bytes were received; ignored while closed.
     void Feed(const QByteArray& bytes);

@@ -1,10 +1,14 @@
 #include "platform/SerialBackend.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -210,7 +214,7 @@ bool SerialBackend::IsOpen() const
     return m_port->isOpen();
 }
 
-bool SerialBackend::Write(const QByteArray& bytes, QString* psError)
+WriteResult SerialBackend::Write(const QByteArray& bytes, QString* psError)
 {
     QString sError;
     if (!m_port->isOpen()) {
@@ -218,14 +222,36 @@ bool SerialBackend::Write(const QByteArray& bytes, QString* psError)
     } else if (!m_sWriteError.isEmpty()) {
         sError = m_sWriteError;
         m_sWriteError.clear();
+    } else if (m_port->bytesToWrite() + bytes.size() > kWriteBound) {
+        return WriteResult::Dropped;
     } else if (m_port->write(bytes) != bytes.size()) {
         sError = QStringLiteral("%1: write failed (%2)").arg(m_sDevice, m_port->errorString());
+    } else {
+        // Many lines queued in one pass of the event loop: hand them to the driver now
+        // rather than let them count against the bound until the loop comes round.
+        if (m_port->bytesToWrite() > kWriteBound / 4)
+            m_port->flush();
+        return WriteResult::Written;
     }
-    if (sError.isEmpty())
-        return true;
     if (psError)
         *psError = sError;
-    return false;
+    return WriteResult::Failed;
+}
+
+qint64 SerialBackend::BytesToWrite() const
+{
+    return m_port->isOpen() ? m_port->bytesToWrite() : 0;
+}
+
+void SerialBackend::Drain(int msBound, int msStall)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_port->isOpen() && m_port->bytesToWrite() > 0) {
+        const qint64 msLeft = msBound - timer.elapsed();
+        if (msLeft <= 0 || !m_port->waitForBytesWritten(static_cast<int>(std::min<qint64>(msLeft, msStall))))
+            break;
+    }
 }
 
 void SerialBackend::OnReadyRead()
@@ -263,6 +289,10 @@ void SerialBackend::OnError(QSerialPort::SerialPortError error)
         return;
     switch (error) {
     case QSerialPort::ResourceError:
+        // A device that takes nothing at the moment (a terminal nobody reads) is reported
+        // as a resource error with EAGAIN; what is queued waits for it to drain.
+        if (DeviceFull() && !HungUp())
+            break;
         LoseDevice(m_port->errorString());
         return;
     case QSerialPort::ReadError:
@@ -284,6 +314,17 @@ void SerialBackend::OnError(QSerialPort::SerialPortError error)
         return;
     }
     m_port->clearError();
+}
+
+bool SerialBackend::DeviceFull() const
+{
+#ifdef Q_OS_UNIX
+    const QString sText = m_port->errorString();
+    return sText == QString::fromLocal8Bit(std::strerror(EAGAIN))
+           || sText == QString::fromLocal8Bit(std::strerror(EWOULDBLOCK));
+#else
+    return false;
+#endif
 }
 
 bool SerialBackend::HungUp() const

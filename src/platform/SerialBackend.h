@@ -33,7 +33,9 @@ public:
     bool IsOpen() const override;
     // Queues the bytes; QSerialPort sends them from the event loop. A write error found
     // while sending is returned by the next Write.
-    bool Write(const QByteArray& bytes, QString* psError) override;
+    WriteResult Write(const QByteArray& bytes, QString* psError) override;
+    qint64 BytesToWrite() const override;
+    void Drain(int msBound, int msStall) override;
 
     // True while the driver marks line errors in the stream.
     bool MarksLineErrors() const { return m_bMarks; }
@@ -58,6 +60,7 @@ private:
     bool ApplySettings(const LineSettings& settings, QString* psError);
     void EnableLineMarks();
     bool HungUp() const;
+    bool DeviceFull() const;
     void LoseDevice(const QString& sWhy);
     void Shutdown();
     void Deliver();

@@ -1,13 +1,20 @@
 #include "platform/SerialComm.h"
 
+#include "platform/NetworkBackend.h"
 #include "platform/SerialBackend.h"
 
+#include <QSignalBlocker>
 #include <QStringList>
 #include <limits>
 
 namespace platform {
 
 namespace {
+// Closing waits this long at most for what was written to leave, and gives up sooner when
+// the device takes nothing for kDrainStallMs.
+constexpr int kDrainMs = 3000;
+constexpr int kDrainStallMs = 1000;
+
 std::function<std::unique_ptr<CommBackend>()>& Factory()
 {
     static std::function<std::unique_ptr<CommBackend>()> factory;
@@ -165,47 +172,95 @@ QString ResolveDevice(const QString& sPort)
 
 SerialComm::SerialComm(QObject* parent) : QObject(parent)
 {
-    m_backend = Factory() ? Factory()() : std::make_unique<SerialBackend>();
-    connect(m_backend.get(), &CommBackend::Received, this, &SerialComm::OnReceived, Qt::DirectConnection);
-    connect(m_backend.get(), &CommBackend::LineEvent, this, &SerialComm::OnLineEvent, Qt::DirectConnection);
-    connect(m_backend.get(), &CommBackend::Lost, this, &SerialComm::OnLost, Qt::DirectConnection);
+    m_serial = Factory() ? Factory()() : std::make_unique<SerialBackend>();
+    m_active = m_serial.get();
+    Attach(m_serial.get());
 }
 
 SerialComm::~SerialComm()
 {
     // No events while going away.
-    m_backend->disconnect(this);
-    m_backend->Close();
+    for (CommBackend* backend : {static_cast<CommBackend*>(m_serial.get()), static_cast<CommBackend*>(m_network.get())}) {
+        if (backend) {
+            backend->disconnect(this);
+            backend->Close();
+        }
+    }
+}
+
+void SerialComm::Attach(CommBackend* backend)
+{
+    connect(backend, &CommBackend::Received, this, &SerialComm::OnReceived, Qt::DirectConnection);
+    connect(backend, &CommBackend::LineEvent, this, &SerialComm::OnLineEvent, Qt::DirectConnection);
+    connect(backend, &CommBackend::Lost, this, &SerialComm::OnLost, Qt::DirectConnection);
 }
 
 void SerialComm::SetSettings(const QString& sSettings)
 {
-    ParseSettings(sSettings);
+    // A network port has no line settings; its settings box is kept as typed.
+    if (!IsNetworkPort(m_sPort))
+        ParseSettings(sSettings);
     m_sSettings = sSettings;
 }
 
 bool SerialComm::PortOpen() const
 {
-    return m_backend->IsOpen();
+    return m_active->IsOpen();
 }
 
 void SerialComm::SetPortOpen(bool bOpen)
 {
     if (!bOpen) {
-        m_backend->Close();
+        {
+            // What the device still sends while we wait is not wanted any more.
+            const QSignalBlocker blocker(m_active);
+            if (m_active->IsOpen())
+                m_active->Drain(kDrainMs, kDrainStallMs);
+            m_active->Close();
+        }
         m_waiting.clear();
         m_bOverflowed = false;
         return;
     }
-    if (m_backend->IsOpen())
+    if (m_active->IsOpen())
         return;
-    const QString sDevice = ResolveDevice(m_sPort);
-    const LineSettings settings = ParseSettings(m_sSettings);
     m_waiting.clear();
     m_bOverflowed = false;
+    m_nDropped = 0;
+    if (IsNetworkPort(m_sPort)) {
+        OpenNetwork();
+        return;
+    }
+    QString sDevice;
+    try {
+        sDevice = ResolveDevice(m_sPort);
+    } catch (const CommError& e) {
+        throw CommError(e.Description() + QStringLiteral("; accepted are ") + AcceptedPortForms(m_role));
+    }
+    const LineSettings settings = ParseSettings(m_sSettings);
+    m_active = m_serial.get();
     QString sError;
-    if (!m_backend->Open(sDevice, settings, &sError))
+    if (!m_serial->Open(sDevice, settings, &sError))
         throw CommError(sError.isEmpty() ? sDevice + QStringLiteral(": cannot open the device") : sError);
+}
+
+void SerialComm::OpenNetwork()
+{
+    const NetworkEndpoint endpoint = ParseNetworkPort(m_sPort, m_role);
+    // The last network backend may be the sender of the signal being handled: let it go
+    // from the event loop.
+    if (m_network) {
+        m_network->disconnect(this);
+        m_network.release()->deleteLater();
+    }
+    m_network = std::make_unique<NetworkBackend>(endpoint, m_role);
+    Attach(m_network.get());
+    m_active = m_network.get();
+    QString sError;
+    if (!m_network->Open(m_sPort.trimmed(), LineSettings{}, &sError)) {
+        m_active = m_serial.get();
+        throw CommError(sError);
+    }
 }
 
 QString SerialComm::Input()
@@ -216,13 +271,17 @@ QString SerialComm::Input()
     return s;
 }
 
-void SerialComm::Output(const QString& s)
+WriteResult SerialComm::Output(const QString& s)
 {
-    if (!m_backend->IsOpen())
+    if (!m_active->IsOpen())
         throw CommError(QStringLiteral("Port is not open"));
     QString sError;
-    if (!m_backend->Write(s.toLatin1(), &sError))
+    const WriteResult result = m_active->Write(s.toLatin1(), &sError);
+    if (result == WriteResult::Failed)
         throw CommError(sError.isEmpty() ? QStringLiteral("Write to the port failed") : sError);
+    if (result == WriteResult::Dropped || result == WriteResult::Partly)
+        ++m_nDropped;
+    return result;
 }
 
 void SerialComm::SetBackendFactory(std::function<std::unique_ptr<CommBackend>()> factory)

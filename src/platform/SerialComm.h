@@ -5,12 +5,19 @@
 //
 // Opening: SetCommPort("1"), SetSettings("38400,n,8,1"), SetPortOpen(true). Errors reach the
 // caller as CommError whose Description() a user can act on ("/dev/ttyUSB0: no such device").
+// A port text of a network form (NetworkPort.h) opens a network endpoint instead; the
+// settings text does not apply to it.
 // Receiving: OnComm is emitted on the user-interface thread with CommEvent() == comEvReceive
 // as soon as RThreshold characters wait; the handler takes them with Input(). Line errors,
 // overflows and the loss of the device are further OnComm events, in stream order.
 //
+// Sending: Output() never waits. At most kWriteBound bytes wait to be written per device
+// (per client of a server); a line that does not fit is dropped and counted.
+//
 // The device work is done by a CommBackend: SerialBackend (QSerialPort) in production,
-// FakeCommBackend in tests (SetBackendFactory).
+// FakeCommBackend in tests (SetBackendFactory); NetworkBackend for the network forms.
+
+#include "platform/NetworkPort.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -30,6 +37,20 @@ constexpr int comEventOverrun = 1006;     // hardware overrun: a character was l
 constexpr int comEventRxOver = 1008;      // receive buffer overflow: characters were dropped
 constexpr int comEventRxParity = 1009;    // parity error
 constexpr int comEventDeviceLost = 1100;  // the device disappeared; the port is now closed
+constexpr int comEventConnectionLost = 1101;  // a network connection broke; it is being made again
+constexpr int comEventConnected = 1102;       // the connection is back after comEventConnectionLost
+
+// Bytes that may wait to be written on one device or one client of a server.
+constexpr qint64 kWriteBound = 64 * 1024;
+
+// What became of bytes handed to a port for sending.
+enum class WriteResult {
+    Written,   // queued for the device (for a server: every client, or there is none)
+    Partly,    // a server: some clients took them, others were full and lost them
+    Dropped,   // full: more than kWriteBound would wait; nothing was queued
+    Offline,   // a network connection is down and being made again; nothing was queued
+    Failed,    // the write failed (backends only; SerialComm throws CommError instead)
+};
 
 // Failure of a port operation. Description() is the text shown to the user after
 // "Input Comm - " or "Output Comm - "; what() is the same text in UTF-8.
@@ -85,8 +106,19 @@ public:
     // Closes the device and forgets everything not yet delivered. Harmless when closed.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
-    // Queues the bytes for sending. On failure returns false and sets *psError.
-    virtual bool Write(const QByteArray& bytes, QString* psError) = 0;
+    // Queues the bytes for sending unless more than kWriteBound would then wait. Never
+    // waits. On failure returns Failed and sets *psError.
+    virtual WriteResult Write(const QByteArray& bytes, QString* psError) = 0;
+    // Bytes queued and not yet handed to the system (the most of any client of a server).
+    virtual qint64 BytesToWrite() const { return 0; }
+    // Waits until what was queued has been handed to the system, at most msBound in all and
+    // giving up when nothing moves for msStall. Before closing, so that what was shown as
+    // sent is sent.
+    virtual void Drain(int msBound, int msStall)
+    {
+        Q_UNUSED(msBound);
+        Q_UNUSED(msStall);
+    }
 
 signals:
     // An in-order chunk of data bytes (line-error marks already removed).
@@ -139,8 +171,18 @@ public:
     // Every character waiting, in arrival order, one QChar per byte (Latin-1). Empties the buffer.
     QString Input();
     // Queues the characters for sending as Latin-1 bytes (a character above U+00FF becomes
-    // '?'). Throws CommError when the port is closed or the write fails.
-    void Output(const QString& s);
+    // '?'); never waits. Written (or Partly, for a server) when they were queued; Dropped
+    // (counted in DroppedWrites) or Offline when not. Throws CommError when the port is
+    // closed or the write fails.
+    WriteResult Output(const QString& s);
+    // Writes dropped since the port was opened (a server's partly written ones included).
+    qint64 DroppedWrites() const { return m_nDropped; }
+    qint64 BytesToWrite() const { return m_active->BytesToWrite(); }
+
+    // Input: received data raises events; Output: a network endpoint sends (udp://HOST:PORT,
+    // tcp-listen://) and what arrives is discarded. Chooses which network forms are taken.
+    void SetRole(CommRole role) { m_role = role; }
+    CommRole Role() const { return m_role; }
 
     // Code of the event being reported; valid inside OnComm (0 before the first event; after
     // a nested event returns, the outer event's code again).
@@ -148,7 +190,10 @@ public:
     // Description of the last comEventDeviceLost ("/dev/ttyUSB0: device disconnected (...)").
     QString LostDescription() const { return m_sLostDescription; }
 
-    CommBackend* Backend() const { return m_backend.get(); }
+    // The backend made by the factory (serial ports); ActiveBackend() is the one of the
+    // current or last open, the network backend after opening a network port.
+    CommBackend* Backend() const { return m_serial.get(); }
+    CommBackend* ActiveBackend() const { return m_active; }
 
     // Factory of the backends of port objects made from now on; an empty function restores
     // the real backend (SerialBackend).
@@ -163,8 +208,14 @@ private:
     void OnLineEvent(int iCode);
     void OnLost(const QString& sDescription);
     void Raise(int iCode);
+    void Attach(CommBackend* backend);
+    void OpenNetwork();
 
-    std::unique_ptr<CommBackend> m_backend;
+    std::unique_ptr<CommBackend> m_serial;
+    std::unique_ptr<CommBackend> m_network;   // made at each open of a network port
+    CommBackend* m_active = nullptr;          // m_serial or m_network
+    CommRole m_role = CommRole::Input;
+    qint64 m_nDropped = 0;
     QString m_sPort = QStringLiteral("1");
     QString m_sSettings = QStringLiteral("9600,n,8,1");
     int m_iRThreshold = 1;

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace platform {
 
@@ -70,9 +71,11 @@ void TextBox::SetText(const QString& sText)
 {
     if (sText == m_sText)
         return;
+    const int iPos = SelStart();
     m_sText = sText;
     m_bSetting = true;
     m_edit->setText(sText);
+    m_edit->setCursorPosition(std::min(iPos, static_cast<int>(sText.size())));
     m_bSetting = false;
     emit Change();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Text box over a QLineEdit, with the event model the window logic relies on:
 // - setting Text raises Change before the setter returns (only when the text differs);
-//   a user edit raises Change too;
+//   a user edit raises Change too; setting Text keeps the cursor's place (within the new
+//   text), so a text the program sets while the user edits does not move the cursor;
 // - KeyDown(key code, shift) comes first for every key; setting the key code to 0
 //   swallows the key. Key codes: 8 backspace, 13 enter, 35 end, 36 home, 37 left,
 //   38 up, 39 right, 40 down, 46 delete, 48-57 digits, 65-90 letters. Shift: 1 shift,

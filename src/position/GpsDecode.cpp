@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 
 #include "core/Gps.h"
+#include "pictures/Reception.h"
 #include "platform/TextBox.h"
 
 void frmMain::GpsDecodeGll(short Index)
@@ -16,6 +17,7 @@ void frmMain::GpsDecodeGll(short Index)
     m_sGllTime = fix.sGllTime;
     GpsData(fix.sLogLine);
     if (fix.bOk) {
+        m_reception->Fix();
         txtGpsLat->SetText(fix.sLatitude);
         txtGpsLon->SetText(fix.sLongitude);
     }
@@ -27,6 +29,7 @@ void frmMain::GpsDecodeRmc(short Index)
     GpsData(fix.sLogLine);
     if (fix.bOk) {
         stationsRmc(Index);
+        m_reception->Fix();
         txtGpsLat->SetText(fix.sLatitude);
         txtGpsLon->SetText(fix.sLongitude);
     }

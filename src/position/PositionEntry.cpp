@@ -7,7 +7,9 @@
 // the 1-based places 3, 6, 9 (latitude) and 4, 7, 10 (longitude); the cursor skips them.
 // One character is always selected and a typed character replaces it, so the length
 // never changes by hand: deleting, pasting, cutting, undoing and replacing several
-// characters at once are refused. Every change of a box's text, by the user or by code,
+// characters at once are refused. A text that does not read as a position (e.g. a damaged
+// profile) gives way to the start text at the first key or click, so that it can be
+// repaired in place. A text set by the program keeps the selected place. Every change of a box's text, by the user or by code,
 // is read at once into m_dGpsLatitude / m_dGpsLongitude (-999 when it does not read).
 #include "shell/frmMain.h"
 
@@ -15,11 +17,14 @@
 #include "platform/Dialogs.h"
 #include "platform/TextBox.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -65,10 +70,13 @@ double Stepped(const BoxLayout& box, double dValue, int iPlace, double dDelta)
 
 // Keeps the other roads into a line box closed: the editing key sequences of the
 // platform, the context menu (paste, delete, undo) and the middle-button paste of
-// the selection clipboard. Drops are refused by the box itself.
+// the selection clipboard. Drops are refused by the box itself. Before any key reaches
+// the box, onKey may put a readable text in place; a focus gained by Tab (which would
+// select the whole text) reaches the box as a plain focus, then onTabIn selects one place.
 class FixedLayoutGuard : public QObject {
 public:
-    explicit FixedLayoutGuard(QLineEdit* edit) : QObject(edit)
+    FixedLayoutGuard(QLineEdit* edit, std::function<void()> onKey, std::function<void()> onTabIn)
+        : QObject(edit), m_onKey(std::move(onKey)), m_onTabIn(std::move(onTabIn))
     {
         edit->setAcceptDrops(false);
         edit->installEventFilter(this);
@@ -80,12 +88,24 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
+            if (!IsPassingKey(k->key()))
+                m_onKey();
             for (QKeySequence::StandardKey key :
                  {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
                   QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
                   QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
                 if (k->matches(key))
                     return true;
+            break;
+        }
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+                QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+                QCoreApplication::sendEvent(watched, &plain);
+                m_onTabIn();
+                return true;
+            }
             break;
         }
         case QEvent::ContextMenu:
@@ -101,6 +121,17 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    // Keys that pass through a box without editing it: modifiers alone, and Tab out.
+    static bool IsPassingKey(int iKey)
+    {
+        return iKey == Qt::Key_Shift || iKey == Qt::Key_Control || iKey == Qt::Key_Alt || iKey == Qt::Key_Meta
+               || iKey == Qt::Key_AltGr || iKey == Qt::Key_Tab || iKey == Qt::Key_Backtab;
+    }
+
+    std::function<void()> m_onKey;
+    std::function<void()> m_onTabIn;
 };
 
 } // namespace
@@ -136,11 +167,26 @@ void frmMain::ConnectPositionEvents()
     connect(txtGpsLon.get(), &platform::TextBox::Click, this, &frmMain::txtGpsLon_Click);
     txtGpsLon->onKeyDown = [this](int& KeyCode, int Shift) { txtGpsLon_KeyDown(KeyCode, Shift); };
     txtGpsLon->onKeyPress = [this](int& KeyAscii) { txtGpsLon_KeyPress(KeyAscii); };
-    for (platform::TextBox* box : {txtGpsLat.get(), txtGpsLon.get()})
-        new FixedLayoutGuard(box->View());
+    new FixedLayoutGuard(
+        txtGpsLat->View(), [this] { GpsTextRepair(*txtGpsLat, true); }, [this] { txtGpsLat_Click(); });
+    new FixedLayoutGuard(
+        txtGpsLon->View(), [this] { GpsTextRepair(*txtGpsLon, false); }, [this] { txtGpsLon_Click(); });
     // The start texts were set before these handlers existed: read them now.
     txtGpsLat_Change();
     txtGpsLon_Change();
+}
+
+bool frmMain::GpsTextRepair(platform::TextBox& txtBox, bool bLatitude)
+{
+    const QString& sText = txtBox.Text();
+    if ((bLatitude ? core::LatitudeFromString(sText) : core::LongitudeFromString(sText)).bOk)
+        return false;
+    // The start text's layout, blank separators and all: it reads as 0, and every place
+    // can be typed over or stepped from there.
+    txtBox.SetText(bLatitude ? QStringLiteral("00 00.00 N") : QStringLiteral("000 00.00 W"));
+    txtBox.SetSelStart(0);
+    txtBox.SetSelLength(1);
+    return true;
 }
 
 void frmMain::GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3)
@@ -255,12 +301,14 @@ void frmMain::txtGpsLon_Change()
 
 void frmMain::txtGpsLat_Click()
 {
-    GpsTextSelectChar(*txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
+    if (!GpsTextRepair(*txtGpsLat, true))
+        GpsTextSelectChar(*txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
 }
 
 void frmMain::txtGpsLon_Click()
 {
-    GpsTextSelectChar(*txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
+    if (!GpsTextRepair(*txtGpsLon, false))
+        GpsTextSelectChar(*txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
 }
 
 void frmMain::txtGpsLat_KeyDown(int& KeyCode, int /*Shift*/) { GpsTextKeyDown(*txtGpsLat, true, KeyCode); }

@@ -64,30 +64,33 @@ bool shell::ProfileWritable(const QString& sPath)
     return !file.exists() || file.isWritable();
 }
 
-QString shell::ProfileFileFor(const QString& sExecutable)
+shell::ProfileFiles shell::ProfileFilesFor(const QString& sExecutable)
 {
     const QFileInfo exe(sExecutable);
-    const QString sBeside = QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".Ini"));
-    const QString sUser = UserProfileFile();
-    const bool bUser = QFileInfo::exists(sUser);
-    if (QFileInfo::exists(sBeside))
-        return bUser && !ProfileWritable(sBeside) ? sUser : sBeside;
-    // An installed copy's folder cannot be written: the user's configuration folder
-    // holds the profile then.
-    return bUser || !QFileInfo(exe.absolutePath()).isWritable() ? sUser : sBeside;
+    const QFileInfo beside(QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".Ini")));
+    const QFileInfo user(UserProfileFile());
+    if (ProfileWritable(beside.filePath())) {
+        const bool bUserNewer = beside.exists() && user.exists() && user.lastModified() > beside.lastModified();
+        return {bUserNewer ? user.filePath() : beside.filePath(), beside.filePath()};
+    }
+    return {user.exists() ? user.filePath() : beside.filePath(), user.filePath()};
 }
 
-QString frmMain::ProfilePath()
+QString shell::ProfileFileFor(const QString& sExecutable) { return ProfileFilesFor(sExecutable).sRead; }
+
+shell::ProfileFiles frmMain::ProfilePaths()
 {
     if (s_sProfileOverride)
-        return *s_sProfileOverride;
-    return shell::ProfileFileFor(QCoreApplication::applicationFilePath());
+        return {*s_sProfileOverride, *s_sProfileOverride};
+    return shell::ProfileFilesFor(QCoreApplication::applicationFilePath());
 }
 
-void frmMain::ProfileLoad()
+QString frmMain::ProfilePath() { return ProfilePaths().sWrite; }
+
+void frmMain::ProfileLoad(const QString& sFrom)
 {
     core::ProfileFile profile;
-    if (!profile.Load(m_sProfileFile))
+    if (!profile.Load(sFrom.isEmpty() ? m_sProfileFile : sFrom))
         return;
     QString sValue;
     auto read = [&](const QString& sSection, const QString& sKey) {
@@ -135,6 +138,9 @@ void frmMain::ProfileLoad()
         case 'H': outer.setHeight(iTwips); break;
         default: outer.setWidth(iTwips); break;
         }
+        const QSize pixels(platform::TwipsToPixels(outer.width()), platform::TwipsToPixels(outer.height()));
+        if ((sKey[0] == 'H' || sKey[0] == 'W') && !FitsDesktop(pixels))
+            continue;
         SetWindowOuterTwips(outer);
     }
     PullIntoView();
@@ -173,25 +179,26 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
 
 void frmMain::ProfileSave()
 {
-    QString sError;
-    core::ProfileFile profile;
-    if (profile.Load(m_sProfileFile, &sError)) {
-        ProfileWriteAll(profile);
-        if (profile.Save(&sError))
-            return;
-    }
-    // The folder beside the executable may not be writable: keep the settings in the
-    // user's configuration folder rather than lose them.
     const QString sUser = shell::UserProfileFile();
+    // The user's configuration folder may not exist yet; a profile there makes it.
+    auto save = [&](const QString& sFile, QString& sError) {
+        if (QFileInfo(sFile).absoluteFilePath() == QFileInfo(sUser).absoluteFilePath())
+            QDir().mkpath(QFileInfo(sUser).absolutePath());
+        core::ProfileFile profile;
+        if (!profile.Load(sFile, &sError))
+            return false;
+        ProfileWriteAll(profile);
+        return profile.Save(&sError);
+    };
+    QString sError;
+    if (save(m_sProfileFile, sError))
+        return;
+    // The profile beside the executable may have become unwritable while running: keep the
+    // settings in the user's configuration folder rather than lose them.
     if (QFileInfo(m_sProfileFile).absoluteFilePath() != QFileInfo(sUser).absoluteFilePath()) {
         QString sUserError;
-        core::ProfileFile user;
-        QDir().mkpath(QFileInfo(sUser).absolutePath());
-        if (user.Load(sUser, &sUserError)) {
-            ProfileWriteAll(user);
-            if (user.Save(&sUserError))
-                return;
-        }
+        if (save(sUser, sUserError))
+            return;
         sError += QStringLiteral("; ") + sUserError;
     }
     std::fprintf(stderr, "marvolt: settings not saved: %s\n", qPrintable(sError));
@@ -212,8 +219,9 @@ void frmMain::SetWindowOuterTwips(const QRect& outer)
 {
     auto px = [](int tw) { return platform::TwipsToPixels(tw); };
     move(px(outer.left()), px(outer.top()));
-    const QSize inner(px(outer.width()) - m_frameExtra.width(), px(outer.height()) - m_frameExtra.height());
-    resize(inner.expandedTo(minimumSize()));
+    const QSize wanted(px(outer.width()), px(outer.height()));
+    resize((wanted - m_frameExtra).expandedTo(minimumSize()));
+    m_pendingOuter.emplace(wanted, size());
 }
 
 // A stored position off every screen is brought back onto the primary one.

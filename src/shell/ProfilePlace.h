@@ -15,13 +15,20 @@ QString UserProfileFile();
 // writable. False for a path that names a folder.
 bool ProfileWritable(const QString& sPath);
 
-// The profile the program at sExecutable reads (/opt/marvolt/marvolt ->
-// /opt/marvolt/marvolt.Ini beside it):
-// - the one beside it, unless that cannot be saved and the user's profile exists: an exit
-//   that could not save beside the program saved to the user's profile, which is then the
-//   newer one;
-// - with none beside it, the user's profile when that exists or the program's folder
-//   cannot be written, and otherwise the new one beside the program.
+// The profiles of the program at sExecutable (/opt/marvolt/marvolt -> /opt/marvolt/marvolt.Ini
+// beside it). One rule: the user's profile is used only by a copy whose own folder or
+// profile cannot be written.
+// - Own profile writable (or creatable): it is the one written. It is read too, unless the
+//   user's profile also exists and is newer: the copy had fallen back to the user's profile
+//   while its own could not be written, and reads the settings saved there once.
+// - Own profile not writable: the user's profile is written, and read when it exists;
+//   until then the one beside the program (e.g. shipped with it) is read.
+struct ProfileFiles {
+    QString sRead;
+    QString sWrite;
+};
+ProfileFiles ProfileFilesFor(const QString& sExecutable);
+// The profile read at start: ProfileFilesFor(sExecutable).sRead.
 QString ProfileFileFor(const QString& sExecutable);
 
 } // namespace shell

@@ -3,13 +3,16 @@
 
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
+#include "shell/ProfilePlace.h"
 
 void frmMain::Form_Load() { FormInit(); }
 
 void frmMain::FormInit()
 {
-    m_sProfileFile = ProfilePath();
-    ProfileLoad();
+    const shell::ProfileFiles files = ProfilePaths();
+    m_sProfileFile = files.sWrite;
+    ProfileLoad(files.sRead);
+    PicturesLoad(files.sRead);
     // The sort choice is not kept: every start sorts by MMSI. The click handler is
     // focus-guarded, so nothing is sorted now.
     if (cmbTargetSort->ListIndex() == -1)
@@ -19,6 +22,7 @@ void frmMain::FormInit()
     SpecGridInit();
     TimingCalc();
     CommStop();
+    stationMemoryOpen();
 }
 
 void frmMain::SetAboutTexts()

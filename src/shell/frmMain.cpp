@@ -1,5 +1,8 @@
 #include "shell/frmMain.h"
 
+#include "pictures/PlotView.h"
+#include "pictures/Reception.h"
+#include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -10,6 +13,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "recording/RecordWriter.h"
 
 #include <QCloseEvent>
 
@@ -22,6 +26,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    m_recordWriter.reset(); // its last lines on disk before the window goes
     // Ports first: their events must not reach a half-destroyed window.
     for (auto& port : MSComm)
         if (port)
@@ -64,6 +69,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+    FollowFrame();
 }
 
 void frmMain::changeEvent(QEvent* event)

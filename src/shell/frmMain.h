@@ -4,8 +4,10 @@
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
 #include "core/AisPayload.h"
+#include "core/ChunkedVector.h"
 #include "core/Vdm.h"
 #include "stations/StationStore.h"
+#include "storage/StationMemory.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,26 @@ class Toolbar;
 } // namespace platform
 
 class QFrame;
+class QTimer;
+
+namespace stations {
+class StationsView;
+}
+
+namespace shell {
+struct ProfileFiles;
+} // namespace shell
+namespace recording {
+class RecordSink;
+class RecordWriter;
+} // namespace recording
+
+namespace pictures {
+class PlotTab;
+class Reception;
+class ReceptionTab;
+class StorePlotSource;
+} // namespace pictures
 
 namespace core {
 class ProfileFile;
@@ -85,6 +108,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class frmMainTest;
@@ -117,16 +142,27 @@ private:
     void SetAboutTexts();
 
     // ---- settings profile (src/shell/Profile.cpp)
+    // The profile this copy writes (m_sProfileFile), and the one it reads at start.
+    static shell::ProfileFiles ProfilePaths();
     static QString ProfilePath();
     // When set, windows made from now on read this profile in place of ProfilePath();
     // an empty text reads none (the design values). Set by the replay tool.
     static inline std::optional<QString> s_sProfileOverride;
-    void ProfileLoad();
+    // Reads sFrom, or m_sProfileFile when empty.
+    void ProfileLoad(const QString& sFrom = QString());
     void ProfileSave();
     void ProfileWriteAll(core::ProfileFile& profile) const;
     QRect WindowOuterTwips() const;
     void SetWindowOuterTwips(const QRect& outer);
     void PullIntoView();
+
+    // ---- the stored outer size once the window manager's frame is known (src/shell/WindowFrame.cpp)
+    void FollowFrame();
+    // Whether a stored outer size (pixels) fits the available desktop; else the design size holds.
+    static bool FitsDesktop(const QSize& outer);
+    // The outer size the profile asked for and the inner size that gave, pixels, while the
+    // frame is not known and the user has not resized the window.
+    std::optional<std::pair<QSize, QSize>> m_pendingOuter;
 
     // ---- sentence intake (src/input)
     void MSComm_OnComm(short Index);
@@ -140,7 +176,9 @@ private:
     void GpsData(const QString& sLine);
     void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
-    void OutputSend(const QString& sText);
+    // Sends the line and CR LF on the output port and shows it, highlighted, in the output
+    // log once it was handed to the device (src/output).
+    void OutputLine(const QString& sLine);
 
     // ---- run control (src/input)
     void Toolbar_ButtonClick(const QString& sKey);
@@ -159,13 +197,14 @@ private:
 
     // ---- output, recording, playback (src/output, src/recording)
     void RecordWriteLine(const QDateTime& dTime, const QString& sLine);
-    void RecordWriteFailed(const QString& sDescription);
     void RecordStart();
     void PlaybackStart(bool bBurst);
     bool PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError);
     bool PlaybackReadLine(short Index);
     void PlaybackStep(short Index);
     void PlaybackBurst(short Index);
+    void PlaybackBurstSlice(short Index, qint64 iBudgetMs);
+    void PlaybackBurstNext();
 
     // ---- receiver commands (src/receiver)
     void ConnectReceiverCommands();
@@ -251,7 +290,7 @@ private:
     float TextWidth(const QString& sText) const;
 
     // ==== controls
-    QSize m_frameExtra;          // outer minus inner window size, known once the window is shown
+    QSize m_frameExtra{0, 0};    // outer minus inner window size, known once the window is shown
     QWidget* m_client = nullptr; // the client area: toolbar, tab control and status bar are placed in it
     QFrame* lnMenu = nullptr;
     std::unique_ptr<platform::Toolbar> Toolbar;
@@ -366,7 +405,7 @@ private:
         qint64 lMmsi;
     };
     static constexpr qint64 kTargetRowText = -(qint64(1) << 40);
-    std::vector<TargetStation> m_targetStations;
+    core::ChunkedVector<TargetStation> m_targetStations;
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
 
@@ -376,6 +415,8 @@ private:
 
     // ==== own position (src/position): the boxes txtGpsLat / txtGpsLon are its single source
     void ConnectPositionEvents();
+    // A text that does not read gives way to the start text, first digit selected: true then.
+    bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
     void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
     void GpsLatitudeStep(double dDelta);
     void GpsLongitudeStep(double dDelta);
@@ -431,9 +472,76 @@ private:
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;
 
+    // ==== Stations tab and station memory (src/stations/view/StationsWindow.cpp)
+    void ComposeStationsTab();
+    qint64 stationsNowMs();
+    void stationsRunEnding();
+    void stationMemoryOpen();
+    void stationMemorySave();
+    void stationMemoryFailed(const QString& sReason);
+    // When set, windows made from now on keep their station memory in this file in place
+    // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
+    static inline std::optional<QString> s_sStationMemoryFile;
+    // Declared after the store it listens to: destroyed before it.
+    struct StationsViewDeleter {
+        void operator()(stations::StationsView* view) const;
+    };
+    std::unique_ptr<stations::StationsView, StationsViewDeleter> m_stationsView;
+    std::unique_ptr<storage::StationMemory> m_stationMemory;
+    QTimer* m_stationMemoryTimer = nullptr;
+    quint64 m_stationMemoryRevision = 0; // store revision of the last save
+    // Per station in the store: what it was first heard at (a new station of the same MMSI
+    // after one left differs) and its message count at the last save.
+    struct StationMemoryMark {
+        qint64 firstHeardMs = 0;
+        std::uint32_t messages = 0;
+    };
+    std::unordered_map<std::uint32_t, StationMemoryMark> m_stationMemoryMarks;
+    bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
+    qint64 m_stationsPlaybackMs = 0;
+
     // ==== receiver commands
     // Commands waiting while another is being sent (port, whole line), and whether a send
     // is in progress; a Set click during a send queues behind it.
     std::deque<std::pair<short, QString>> m_rxNasaQueue;
     bool m_bRxNasaSending = false;
+
+    // ==== input faults (src/input): per input port, the device went away in this run
+    // (its panel counts on from the last line), and the rest of an over-long line is being
+    // dropped up to its CR
+    std::array<bool, 2> m_bCommLost{};
+    std::array<bool, 2> m_bCommDiscard{};
+    // ==== bounded output (src/output): lines were dropped in this run (reported once)
+    bool m_bOutputDropped = false;
+    // Shows a fault of this run in panel 2, after those shown already.
+    void RunFaultShow(const QString& sFault);
+
+    // ==== recording through its writer thread (src/recording/Record.cpp)
+    void RecordWriterStopped();
+    void RecordFinish();
+    std::unique_ptr<recording::RecordWriter> m_recordWriter;
+    QString m_sRecordFile;        // the record file's path as panel 2 names it
+    QString m_sRecordFaultShown;  // the writer's fault, once it is in panel 2
+    QDateTime m_dRecordLast;      // time stamp of the last line the writer took
+    // Seams for tests: the queue's length in lines (0: RecordWriter::kCapacity), and a
+    // wrapper put around the record file.
+    qsizetype m_iRecordQueueLines = 0;
+    std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
+
+    // ==== burst playback in slices (src/recording/Playback.cpp): the timer of the next
+    // slice, the file's size for the share played (0: a pipe, no share), and the length of
+    // a slice in ms (tests; negative: the standard length)
+    QTimer* m_pPlaybackSliceTimer = nullptr;
+    qint64 m_iPlaybackSize = 0;
+    qint64 m_iPlaybackSliceMs = -1;
+
+    // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
+    void ComposePictureTabs();
+    // Reads the alarm thresholds and the kept coverage beside the profile read at start.
+    void PicturesLoad(const QString& sProfileRead);
+    std::unique_ptr<pictures::Reception> m_reception;
+    pictures::ReceptionTab* m_receptionTab = nullptr;
+    int m_iReceptionTab = -1;
+    std::unique_ptr<pictures::StorePlotSource> m_plotSource;
+    pictures::PlotTab* m_plotTab = nullptr;
 };

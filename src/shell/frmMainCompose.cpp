@@ -119,11 +119,14 @@ void frmMain::ComposeWindow()
     ComposeSpecTab(SSTab->Page(8));
     ComposeTimingTab(SSTab->Page(9));
     ComposeOutputTab(SSTab->Page(10));
+    ComposeStationsTab();
+    ComposePictureTabs();
 
     for (auto& port : MSComm)
         port = std::make_unique<SerialComm>(this);
     MSCommOutput = std::make_unique<SerialComm>(this);
     MSCommOutput->SetRThreshold(0);
+    MSCommOutput->SetRole(platform::CommRole::Output);
 
     cdlComm = std::make_unique<FileDialog>();
     cdlComm->DefaultExt = QStringLiteral(".txt");
@@ -197,6 +200,7 @@ void frmMain::ComposeReceiverTab(QWidget* page)
     AddLabel(frame, QStringLiteral("19=1uV=-107dBm"), 120, 1440, 1515, 240);
     AddLabel(frame, QStringLiteral("29=10 uV=-87dBm"), 120, 1680, 1515, 240);
     AddLabel(frame, QStringLiteral("40=100uV=-67dBm"), 120, 1920, 1515, 240);
+    frmRxNasa->GrowToContents(); // the captions in the font in use
 
     lstRxData = NewList(page, false, "Receiver Data", 120, 600, 3735, 1425);
     lstRxData->SetMonospace(true);

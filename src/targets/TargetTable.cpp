@@ -10,6 +10,7 @@
 #include "platform/FlexGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using platform::FlexGrid;
@@ -106,30 +107,48 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     const qint64 lNow = ClockSeconds(dTime);
     if (m_targetStations.size() != static_cast<size_t>(cmbTargetTarget->ListCount()))
         TargetStationsRebuild(dTime);
-    const auto it = std::lower_bound(m_targetStations.begin(), m_targetStations.end(), lMmsi,
-                                     [](const TargetStation& s, qint32 l) { return s.lMmsi < l; });
-    const int k = static_cast<int>(it - m_targetStations.begin());
+    const size_t k = m_targetStations.LowerBound([lMmsi](const TargetStation& s) { return s.lMmsi < lMmsi; });
     qint64 lPrevious = lNow;
-    if (it != m_targetStations.end() && it->lMmsi == lMmsi) {
-        lPrevious = it->lSeconds;
-        it->lSeconds = lNow;
+    if (k < m_targetStations.size() && m_targetStations[k].lMmsi == lMmsi) {
+        TargetStation& station = m_targetStations[k];
+        lPrevious = station.lSeconds;
+        station.lSeconds = lNow;
     } else {
-        cmbTargetTarget->AddItem(sMmsi, k);  // k == ListCount() appends
-        m_targetStations.insert(it, TargetStation{lMmsi, lNow});
+        cmbTargetTarget->AddItem(sMmsi, static_cast<int>(k));  // k == ListCount() appends
+        m_targetStations.insert(k, TargetStation{lMmsi, lNow});
     }
-    cmbTargetTarget->SetItemData(k, iTime);
+    cmbTargetTarget->SetItemData(static_cast<int>(k), iTime);
 
     if (static_cast<qint32>(m_targetRows.size()) != grid.Rows())
         TargetRowsRebuild();
     if (grid.Rows() > kTargetKeep) {
         const qint32 lOldest = m_lTargetMessage - kTargetKeep;
-        for (long r = grid.Rows() - 1; r >= 1; --r) {
-            if (m_targetRows[static_cast<size_t>(r)].lMessage <= lOldest) {
-                grid.RemoveItem(r);
-                m_targetRows.erase(m_targetRows.begin() + r);
-                if (r <= m_lTargetSorted)
-                    --m_lTargetSorted;
+        // The old rows are found in the index alone (there is usually one) and removed
+        // from the last up, so each stays where it was found.
+        std::array<qint32, 16> found;
+        size_t nFound = 0;
+        bool bMany = false;
+        const TargetRow* rows = m_targetRows.data();
+        for (qint32 r = static_cast<qint32>(m_targetRows.size()) - 1; r >= 1 && !bMany; --r) {
+            if (rows[r].lMessage <= lOldest) {
+                bMany = nFound == found.size();
+                if (!bMany)
+                    found[nFound++] = r;
             }
+        }
+        auto remove = [&](qint32 r) {
+            grid.RemoveItem(r);
+            m_targetRows.erase(m_targetRows.begin() + r);
+            if (r <= m_lTargetSorted)
+                --m_lTargetSorted;
+        };
+        if (bMany) {
+            for (qint32 r = static_cast<qint32>(grid.Rows()) - 1; r >= 1; --r)
+                if (m_targetRows[static_cast<size_t>(r)].lMessage <= lOldest)
+                    remove(r);
+        } else {
+            for (size_t i = 0; i < nFound; ++i)
+                remove(found[i]);
         }
     }
 

@@ -121,6 +121,14 @@ TEST_F(ProfileFileTest, NotUtf8FallsBackToWindows1252)
                                       "Longitude=000 00.00 W\r\n"));
 }
 
+TEST_F(ProfileFileTest, EachLineReadsInItsOwnEncoding)
+{
+    // The program's own UTF-8 degree sign, and one line edited in a Windows-1252 editor.
+    const QString path = Write("[Gps Data]\nLatitude=49\xC2\xB0" "16.45'N\nNote=caf\xE9\n");
+    EXPECT_EQ(Read(path, "Gps Data", "Latitude"), QString::fromUtf8("49\u00B016.45'N"));
+    EXPECT_EQ(Read(path, "Gps Data", "Note"), QString::fromUtf8("caf\u00E9"));
+}
+
 TEST_F(ProfileFileTest, WriteReplacesInPlaceAndKeepsEverythingElse)
 {
     const QString path = Write(kProfile);

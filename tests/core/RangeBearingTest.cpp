@@ -50,8 +50,6 @@ TEST(RangeBearing, DegeneratePositionsGiveNumbers)
         {"same position on the equator", 0, 0, 0, 0, "0.0", "0"},
         {"due north", 10, 20, 11, 20, "60.0", "0"},
         {"due south", 10, 20, 9, 20, "60.0", "180"},
-        {"from the north pole", 90, 0, 89, 45, nullptr, nullptr},
-        {"from the south pole", -90, 0, -89, -45, nullptr, nullptr},
         {"antipode", 0, 0, 0, 180, "10800.0", nullptr},
     };
     for (const auto& c : cases) {
@@ -63,6 +61,31 @@ TEST(RangeBearing, DegeneratePositionsGiveNumbers)
         }
         if (c.bearing) {
             EXPECT_EQ(t.sBearing, c.bearing) << c.name;
+        }
+    }
+}
+
+TEST(RangeBearing, FromAPoleAndAtTheOwnPosition)
+{
+    // Every direction from the north pole is south, from the south pole north, whatever
+    // the longitudes; a target at the own position is at range 0, bearing 0.
+    const double longitudes[] = {-180, -135.25, -90, -1, 0, 0.01, 45, 100.5, 179.99, 180};
+    for (double lon1 : longitudes) {
+        for (double lon2 : longitudes) {
+            EXPECT_EQ(core::RangeBearingToString(90, lon1, 45, lon2).sBearing, "180") << lon1 << " " << lon2;
+            EXPECT_EQ(core::RangeBearingToString(-90, lon1, -10.5, lon2).sBearing, "0") << lon1 << " " << lon2;
+            EXPECT_EQ(core::RangeBearingToString(90, lon1, -90, lon2).sRange, "10800.0");
+            for (double pole : {90.0, -90.0}) {
+                const core::RangeBearingText t = core::RangeBearingToString(pole, lon1, pole, lon2);
+                EXPECT_EQ(t.sRange + " " + t.sBearing, "0.0 0") << pole << " " << lon1 << " " << lon2;
+            }
+        }
+    }
+    EXPECT_EQ(core::RangeBearingToString(90, 10, 89, 170).sRange, "60.0");
+    for (double lat : {-89.99, -60.5, -33.8688, -0.0001, 0.0, 12.3456, 45.5, 49.1575, 71.25, 89.9}) {
+        for (double lon : {-179.5, -123.185333, -0.5, 0.0, 7.5, 151.2093, 180.0}) {
+            const core::RangeBearingText t = core::RangeBearingToString(lat, lon, lat, lon);
+            EXPECT_EQ(t.sRange + " " + t.sBearing, "0.0 0") << lat << " " << lon;
         }
     }
 }

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -96,14 +95,13 @@ TEST_F(Recovery, InputDeviceUnpluggedMidSentenceAndPluggedInAgain)
     EXPECT_EQ(StatusBar()->PanelText(1), "Stopped");
 }
 
-// The process may write no file beyond iBytes while this lives (as under `ulimit -f`);
-// a write past it fails with EFBIG instead of raising SIGXFSZ.
+// The process may write no file beyond iBytes while this lives (as under `ulimit -f`). A
+// write past it raises SIGXFSZ, which ends the process unless the monitor ignores it.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t iBytes)
     {
         ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_old;
         limit.rlim_cur = iBytes;
         m_bSet = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
@@ -111,13 +109,11 @@ public:
     ~FileSizeLimit()
     {
         ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
     }
     bool IsSet() const { return m_bSet; }
 
 private:
     rlimit m_old {};
-    void (*m_oldSignal)(int) = nullptr;
     bool m_bSet = false;
 };
 
@@ -141,6 +137,7 @@ TEST_F(Recovery, RecordDiskFullEndsRecordingInputGoesOn)
         for (int i = 0; i < 30; ++i)
             ASSERT_TRUE(ais.Write((kVdm + "\r\n").toLatin1()));
         ASSERT_TRUE(testsupport::RunEventsUntil([&] { return Lines(*lstCommData()[0]).count(kVdm) == 30; }));
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !m_bRecord(); }));
     }
     // The reason stays in view beside the target counts.
     const QString reason = "Record - " + path + ": " + QString::fromLocal8Bit(std::strerror(EFBIG));
@@ -155,6 +152,7 @@ TEST_F(Recovery, RecordDiskFullEndsRecordingInputGoesOn)
     Toolbar()->Click("Stop");
     platform::FileDialog::QueueAnswer(path);
     Toolbar()->Click("Playback Burst");
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !m_bPlaybackBurst(); }));
     EXPECT_EQ(StatusBar()->PanelText(1), "Done") << StatusBar()->PanelText(2).toStdString();
     EXPECT_EQ(Lines(*lstCommData()[0]).count(kVdm), 10);
 }

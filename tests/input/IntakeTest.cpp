@@ -108,13 +108,29 @@ TEST_F(Intake, LogsSettleAt101LinesWithTheNewestCurrent)
     EXPECT_EQ(lstCommData()[0]->ListIndex(), 100);
 }
 
-TEST_F(Intake, EndlessLineIsDroppedWithAMarker)
+TEST_F(Intake, AnOverLongLineIsOneMarkerAndNothingElse)
 {
-    Feed(0, QString(1023, QChar('A')));
-    EXPECT_TRUE(Lines(*lstCommData()[0]).isEmpty());
-    Feed(0, QStringLiteral("B") + QString(600, QChar('C')));
-    EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({"<<Line Too Long>>"}));
-    EXPECT_EQ(m_sCommBuffer()[0].size(), 600);
+    // Nothing of an over-long line, up to and including its CR, is logged as a line.
+    const QString a1023(1023, QChar('A'));
+    struct Case {
+        const char* name;
+        QStringList chunks; // as they arrive, one receive event each
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"1,500 characters", {QString(1500, QChar('A')) + "\r\n" + kVdm + "\r\n"}, {"<<Line Too Long>>", kVdm}},
+        {"exactly 1,024", {QString(1024, QChar('A')) + "\r" + kVdm + "\r"}, {"<<Line Too Long>>", kVdm}},
+        {"over several events", {a1023, "BB", QString(600, QChar('C')), "C\r" + kVdm + "\r"},
+         {"<<Line Too Long>>", kVdm}},
+        {"1,023 is a line", {a1023 + "\r"}, {a1023}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (const QString& chunk : c.chunks)
+            Feed(0, chunk);
+        EXPECT_EQ(Lines(*lstCommData()[0]), c.lines) << c.name;
+        EXPECT_TRUE(m_sCommBuffer()[0].isEmpty()) << c.name;
+    }
     // Binary noise of every byte value never grows the buffer past the bound.
     QString noise;
     for (int i = 0; i < 5000; ++i)
@@ -128,13 +144,13 @@ TEST_F(Intake, EndlessLineIsDroppedWithAMarker)
 TEST_F(Intake, RecordHookWritesHighlightedLinesOnly)
 {
     QTemporaryDir dir;
-    m_iDataFile().setFileName(dir.filePath("rec.txt"));
-    ASSERT_TRUE(m_iDataFile().open(QIODevice::WriteOnly));
-    m_bRecord() = true;
+    Toolbar()->Click("Start");
+    platform::FileDialog::QueueAnswer(dir.filePath("rec.txt"));
+    Toolbar()->Click("Record");
+    ASSERT_TRUE(m_bRecord());
     platform::Clock::Set(QDateTime(QDate(2026, 12, 18), QTime(7, 8, 9)));
     Feed(0, kVdm + "\r" + "$GPGLL,1*00\r" + WithChecksum("$GPGGA,1") + "\r\r" + WithChecksum("$GPRMC,1") + "\r");
-    m_iDataFile().close();
-    m_bRecord() = false;
+    Toolbar()->Click("Stop");
     QFile f(dir.filePath("rec.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("12/18/2026 07:08:09 ") + kVdm.toLatin1() + "\r\n" + "12/18/2026 07:08:09 "

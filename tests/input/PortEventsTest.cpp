@@ -50,6 +50,39 @@ TEST_F(PortEvents, LostDeviceIsMarkedAndTheWindowStaysUsable)
     EXPECT_TRUE(m_sCommBuffer()[0].isEmpty());
 }
 
+TEST_F(PortEvents, ALostDeviceStaysInViewUntilTheNextStart)
+{
+    const QString gll = "$GPGLL,4916.45,N,12311.12,W,225444,A*31";
+    chkCommEnabled()[1]->SetValue(1);
+    Toolbar()->Click("Start");
+    FakePort(1).Feed((gll + "\r\n").toLatin1());
+    tmrComm_Timer();
+    EXPECT_EQ(StatusBar()->PanelText(4), "00:00");
+    FakePort(1).Lose("/dev/ttyUSB1: device removed");
+    tmrComm_Timer();
+    tmrComm_Timer();
+    // The GPS's data grows old in view; an AIS message does not hide why.
+    EXPECT_EQ(StatusBar()->PanelText(4), "00:02");
+    FakePort(0).Feed((kVdm + "\r\n").toLatin1());
+    EXPECT_EQ(StatusBar()->PanelText(2), "Input Comm - /dev/ttyUSB1: device removed; 1 Targets, 1 Messages");
+    FakePort(0).Lose("/dev/ttyUSB0: device removed");
+    EXPECT_EQ(StatusBar()->PanelText(2),
+              "Input Comm - /dev/ttyUSB1: device removed; Input Comm - /dev/ttyUSB0: device removed");
+    tmrComm_Timer();
+    tmrComm_Timer();
+    EXPECT_EQ(StatusBar()->PanelText(3), "00:01");
+    EXPECT_EQ(StatusBar()->PanelText(4), "00:04");
+
+    Toolbar()->Click("Stop");
+    chkCommEnabled()[1]->SetValue(0);
+    Toolbar()->Click("Start");
+    FakePort(0).Feed((kVdm + "\r\n").toLatin1());
+    EXPECT_EQ(StatusBar()->PanelText(2), "1 Targets, 1 Messages");
+    StatusBar()->SetPanelText(4, "");
+    tmrComm_Timer();
+    EXPECT_EQ(StatusBar()->PanelText(4), ""); // port #2 is not in this run
+}
+
 TEST_F(PortEvents, StartOpensTheEnabledPortsWithTheirSettings)
 {
     txtCommPort()[0]->SetText("/dev/ttyUSB3");

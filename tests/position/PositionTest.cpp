@@ -112,13 +112,71 @@ TEST_F(Position, ArrowsStepNothingWithoutOneCharacterOrAReadableText)
     box.SetSelLength(4);
     Key(box, Qt::Key_Up);
     EXPECT_EQ(box.Text(), Q("45°30.00'N"));
+}
 
-    box.SetText(Q("45x30.00'N"));
-    EXPECT_EQ(m_dGpsLatitude(), -999);
-    Select(box, 0);
+TEST_F(Position, ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick)
+{
+    struct Case {
+        const char* name;
+        bool latitude;
+        const char* stored;
+        std::function<void(platform::TextBox&)> act;
+        const char* after;
+        int selected;
+    };
+    const auto key = [](Qt::Key k) { return [=](platform::TextBox& box) { Key(box, k); }; };
+    const auto click = [](platform::TextBox& box) {
+        QTest::mouseClick(box.View(), Qt::LeftButton, {}, QPoint(box.View()->width() - 4, box.View()->height() / 2));
+    };
+    const Case cases[] = {
+        {"digit typed", true, "4530N", [](platform::TextBox& box) { Type(box, "4"); }, "40 00.00 N", 1},
+        {"up arrow", true, "4530N", key(Qt::Key_Up), "10°00.00'N", 0},
+        {"delete", false, "garbage", key(Qt::Key_Delete), "000 00.00 W", 0},
+        {"backspace", false, "garbage", key(Qt::Key_Backspace), "000 00.00 W", 0},
+        {"click", false, "garbage", click, "000 00.00 W", 0},
+        {"an empty text", true, "", key(Qt::Key_Right), "00 00.00 N", 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
+        box.SetText(Q(c.stored));
+        EXPECT_EQ(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), -999) << c.name;
+        Select(box, 2);
+        c.act(box);
+        EXPECT_EQ(box.Text(), Q(c.after)) << c.name;
+        EXPECT_EQ(box.SelStart(), c.selected) << c.name;
+        EXPECT_EQ(box.SelLength(), 1) << c.name;
+        EXPECT_NE(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), -999) << c.name;
+    }
+}
+
+TEST_F(Position, ATextSetByTheProgramKeepsTheSelectedPlace)
+{
+    platform::TextBox& box = Focus(Lat());
+    box.SetText(Q("45°30.00'N"));
+    Select(box, 4);
+    Feed(1, WithChecksum("$GPGLL,4916.45,N,12311.12,W,225444,A") + "\r");
+    ASSERT_EQ(box.Text(), Q("49°16.45'N"));
+    EXPECT_EQ(box.SelStart(), 4);
+    EXPECT_EQ(box.SelLength(), 1);
     Key(box, Qt::Key_Up);
-    EXPECT_EQ(box.Text(), Q("45x30.00'N"));
-    EXPECT_EQ(m_dGpsLatitude(), -999);
+    EXPECT_EQ(box.Text(), Q("49°17.45'N"));
+}
+
+TEST_F(Position, TabIntoABoxSelectsOnePlace)
+{
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        platform::TextBox& box = Focus(Lon());
+        box.SetText(Q("122°24.00'W"));
+        Focus(Lat());
+        box.View()->setFocus(reason);
+        ASSERT_TRUE(box.View()->hasFocus());
+        EXPECT_EQ(box.SelLength(), 1);
+        EXPECT_NE(box.SelStart(), 10); // never the hemisphere by itself
+        const QString before = box.Text();
+        Key(box, Qt::Key_Up);
+        EXPECT_NE(box.Text(), before);
+    }
 }
 
 TEST_F(Position, CursorSkipsSeparatorsAndKeepsOneCharacterSelected)

@@ -1,7 +1,13 @@
 // Recording: the save dialog, the record file's lines, the Record button, failures.
 #include "support/frmMainTest.h"
 
+#include "recording/RecordWriter.h"
+#include "support/Pty.h"
+
 #include <QTemporaryDir>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -55,8 +61,6 @@ TEST_F(Record, WritesExactlyTheHighlightedLinesWithTheirTimes)
     const QString rejectedVdm = WithChecksum("!AIVDM,9,9");
     const QString rmc = WithChecksum("$GNRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E");
     Feed(0, kGll + "\r\n");
-    // Each line is in the file as soon as it is handled.
-    EXPECT_EQ(FileBytes(path), "12/17/2006 22:54:44 " + kGll.toLatin1() + "\r\n");
     Feed(0, kVdm + "\r\n" + status + "\r\n");
     Feed(0, WithChecksum("$GPGGA,225444,4916.45,N") + "\r\n" + "$GPGLL,1*00\r\n" + "$GP\r\n");
     platform::Clock::Advance(1200);
@@ -123,11 +127,11 @@ TEST_F(Record, AFailedWriteEndsRecordingAndInputGoesOn)
         ASSERT_TRUE(m_bRecord()) << c.name;
         c.afterStart(c.path);
         Feed(0, kVdm + "\r\n");
+        // The writer's thread finds the fault; the window hears of it at its next event.
+        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !m_bRecord(); })) << c.name;
         EXPECT_TRUE(StatusBar()->PanelText(2).startsWith("Record - ")) << c.name;
         EXPECT_TRUE(StatusBar()->PanelText(2).contains(c.reason)) << c.name << ": "
                                                                    << StatusBar()->PanelText(2).toStdString();
-        EXPECT_FALSE(m_bRecord()) << c.name;
-        EXPECT_FALSE(m_iDataFile().isOpen()) << c.name;
         EXPECT_EQ(StatusBar()->PanelText(1), "Running") << c.name;
         EXPECT_EQ(Toolbar()->ButtonValue("Record"), 0) << c.name;
         EXPECT_FALSE(Toolbar()->ButtonEnabled("Record")) << c.name; // a new file needs a new run
@@ -140,6 +144,94 @@ TEST_F(Record, AFailedWriteEndsRecordingAndInputGoesOn)
         Toolbar()->Click("Stop");
         EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
     }
+}
+
+// A record file whose writes wait while the test keeps the gate shut: a disk that does not
+// keep up, without any timing.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bOpen = false;
+    int iWrites = 0; // writes begun
+
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bOpen = true;
+        changed.notify_all();
+    }
+    bool WaitForWrites(int n)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return iWrites >= n; });
+    }
+};
+
+class GatedFile : public recording::RecordSink {
+public:
+    GatedFile(std::unique_ptr<recording::RecordSink> file, std::shared_ptr<Gate> gate)
+        : m_file(std::move(file)), m_gate(std::move(gate))
+    {
+    }
+    QString Write(const QByteArray& line) override
+    {
+        std::unique_lock<std::mutex> lock(m_gate->mutex);
+        ++m_gate->iWrites;
+        m_gate->changed.notify_all();
+        m_gate->changed.wait(lock, [&] { return m_gate->bOpen; });
+        lock.unlock();
+        return m_file->Write(line);
+    }
+    QString Sync() override { return m_file->Sync(); }
+
+private:
+    std::unique_ptr<recording::RecordSink> m_file;
+    std::shared_ptr<Gate> m_gate;
+};
+
+TEST_F(Record, ADiskThatCannotKeepUpEndsRecordingWithEveryLineBeforeIt)
+{
+    const QString path = Path("slow.txt");
+    auto gate = std::make_shared<Gate>();
+    // Whatever fails below, the writer is let go before the window waits for it.
+    const std::unique_ptr<Gate, std::function<void(Gate*)>> openAtEnd(gate.get(), [](Gate* g) { g->Open(); });
+    m_iRecordQueueLines() = 4;
+    m_recordSinkWrap() = [gate](std::unique_ptr<recording::RecordSink> file) {
+        return std::make_unique<GatedFile>(std::move(file), gate);
+    };
+    platform::Clock::Set(QDateTime(QDate(2006, 12, 17), QTime(22, 54, 44)));
+    StartRecording(path);
+    ASSERT_TRUE(m_bRecord());
+    const auto gll = [](int i) { return WithChecksum(QStringLiteral("$GPGLL,4916.45,N,12311.12,W,2254%1,A").arg(i, 2, 10, QChar('0'))); };
+
+    // Line 1 is being written (and waits); 2 to 5 fill the queue; 6 finds it full.
+    Feed(0, gll(1) + "\r\n");
+    ASSERT_TRUE(gate->WaitForWrites(1));
+    for (int i = 2; i <= 5; ++i) {
+        platform::Clock::Advance(1000);
+        Feed(0, gll(i) + "\r\n");
+    }
+    EXPECT_TRUE(m_bRecord());
+    platform::Clock::Advance(1000);
+    Feed(0, gll(6) + "\r\n");
+    const QString reason = "Record - " + path + ": Disk too slow, recording ended after line 5 (12/17/2006 22:54:48)";
+    EXPECT_EQ(StatusBar()->PanelText(2), reason);
+    EXPECT_FALSE(m_bRecord());
+    EXPECT_EQ(StatusBar()->PanelText(1), "Running");
+    EXPECT_EQ(Toolbar()->ButtonValue("Record"), 0);
+
+    // The window goes on, and says it once.
+    Feed(0, gll(7) + "\r\n" + kVdm + "\r\n");
+    EXPECT_EQ(Lines(*lstCommData()[0]).size(), 8);
+    EXPECT_EQ(StatusBar()->PanelText(2), reason + "; 1 Targets, 1 Messages");
+
+    gate->Open();
+    Toolbar()->Click("Stop");
+    EXPECT_EQ(StatusBar()->PanelText(2), reason + "; 1 Targets, 1 Messages");
+    QByteArray expected;
+    for (int i = 1; i <= 5; ++i)
+        expected += "12/17/2006 22:54:" + QByteArray::number(43 + i) + ' ' + gll(i).toLatin1() + "\r\n";
+    EXPECT_EQ(FileBytes(path), expected);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-# Runs marvolt-replay once and checks what it did. Variables (-D):
+# Runs marvolt-replay (or another tool) once and checks what it did. Variables (-D):
 #   TOOL      the executable
 #   ARGS      its arguments, separated by "|"
 #   RC        the exit code expected
@@ -7,8 +7,17 @@
 #   CONTAINS  file: lines the standard output must hold, each a whole line
 #   EXCLUDES  regular expression the standard output must not match
 #   STDERR    regular expression the standard error must match
+#   INPUT     file: given to the tool through a pipe on its standard input
+#   OUTPUT    file: the tool's standard output goes there instead
 string(REPLACE "|" ";" args "${ARGS}")
-execute_process(COMMAND "${TOOL}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(INPUT)
+  execute_process(COMMAND cat "${INPUT}" COMMAND "${TOOL}" ${args}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+elseif(OUTPUT)
+  execute_process(COMMAND "${TOOL}" ${args} RESULT_VARIABLE rc OUTPUT_FILE "${OUTPUT}" ERROR_VARIABLE err)
+else()
+  execute_process(COMMAND "${TOOL}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
 
 set(failed "")
 if(NOT "${rc}" STREQUAL "${RC}")
@@ -45,5 +54,5 @@ if(STDERR AND NOT "${err}" MATCHES "${STDERR}")
   string(APPEND failed "standard error does not match ${STDERR}\n")
 endif()
 if(failed)
-  message(FATAL_ERROR "marvolt-replay ${ARGS}\n${failed}standard error:\n${err}")
+  message(FATAL_ERROR "${TOOL} ${ARGS}\n${failed}standard error:\n${err}")
 endif()

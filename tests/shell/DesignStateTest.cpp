@@ -35,7 +35,8 @@ TEST_F(DesignState, CaptionToolbarTabsAndStatusBar)
 
     const QStringList tabs = {"Input", "Receiver", "AIS",  "GPS",    "Targets", "Messages",
                               "Diagram", "About",  "Spec", "Timing", "Output"};
-    ASSERT_EQ(SSTab()->Tabs(), 11);
+    // The designed tabs first; the parts beside the designed window come after them.
+    ASSERT_GE(SSTab()->Tabs(), 11);
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(SSTab()->TabCaption(i), tabs[i]);
     EXPECT_EQ(SSTab()->Tab(), 6);

@@ -1,7 +1,11 @@
 // The settings profile: read into the controls at start, written from them at exit.
+#include "shell/ProfilePlace.h"
 #include "support/frmMainTest.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -169,6 +173,34 @@ TEST_F(Profile, WindowKeysOnlyInTheNormalState)
         EXPECT_TRUE(ReadProfile().contains(key)) << key;
 }
 
+TEST_F(Profile, TheStoredWindowSizeComesBackUnchanged)
+{
+    const QByteArray stored = "[Window Data]\nTop=1440\nLeft=720\nHeight=8790\nWidth=9180\n";
+    WriteProfile(stored);
+    for (int iStart = 0; iStart < 3; ++iStart) {
+        Restart();
+        w->show();
+        QCoreApplication::processEvents();
+        CloseWindow();
+        for (const char* key : {"Top=1440", "Left=720", "Height=8790", "Width=9180"})
+            EXPECT_TRUE(ReadProfile().contains(key)) << key << " at start " << iStart;
+    }
+}
+
+TEST_F(Profile, AStoredSizeBeyondTheDesktopGivesTheDesignSize)
+{
+    const QSize design = w->size();
+    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    const int iFits = static_cast<int>(platform::PixelsToTwips(desktop.width()));
+    WriteProfile("[Window Data]\nHeight=99999999\nWidth=" + QByteArray::number(iFits) + "\n");
+    Restart();
+    EXPECT_EQ(w->height(), design.height());
+    EXPECT_EQ(w->width(), desktop.width());
+    WriteProfile("[Window Data]\nHeight=" + QByteArray::number(iFits * 4) + "\nWidth=99999999\n");
+    Restart();
+    EXPECT_EQ(w->size(), design);
+}
+
 TEST_F(Profile, UnwritableProfileFallsBackToTheUserFolder)
 {
     QTemporaryDir home;
@@ -183,6 +215,95 @@ TEST_F(Profile, UnwritableProfileFallsBackToTheUserFolder)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Comm Port #0=/dev/ttyACM0"));
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+// XDG_CONFIG_HOME pointed at a folder of the test's own while it lives.
+class ConfigHome {
+public:
+    explicit ConfigHome(const QString& sPath) { qputenv("XDG_CONFIG_HOME", sPath.toLocal8Bit()); }
+    ~ConfigHome() { qunsetenv("XDG_CONFIG_HOME"); }
+};
+
+void WriteFile(const QString& sPath, const QByteArray& text, const QDateTime& modified)
+{
+    QDir().mkpath(QFileInfo(sPath).absolutePath());
+    QFile f(sPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+TEST_F(Profile, TheUsersProfileOnlyForACopyThatCannotWriteItsOwn)
+{
+    struct Case {
+        const char* name;
+        bool bFolderWritable;
+        int iBesideAge; // seconds before now; 0: no profile beside the program
+        int iUserAge;   // 0: no user's profile
+        bool bReadUser;
+        bool bWriteUser;
+    };
+    const Case cases[] = {
+        {"installed copy, first start", false, 0, 0, false, true},
+        {"installed copy, its saved settings", false, 0, 60, true, true},
+        {"own folder writable, only the user's profile exists", true, 0, 60, false, false},
+        {"fallen back, own profile writable again: the newer user's", true, 120, 60, true, false},
+        {"own profile newer than the user's", true, 60, 120, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home, install;
+        ConfigHome config(home.path());
+        // A folder that does not exist takes no file, even for root.
+        const QString folder = c.bFolderWritable ? install.path() : install.filePath("missing");
+        const QString exe = QDir(folder).filePath("marvolt");
+        const QString beside = QDir(folder).filePath("marvolt.Ini");
+        const QString user = shell::UserProfileFile();
+        ASSERT_TRUE(user.startsWith(home.path()));
+        const QDateTime now = QDateTime::currentDateTime();
+        if (c.iBesideAge)
+            WriteFile(beside, "[Nmea Data]\n", now.addSecs(-c.iBesideAge));
+        if (c.iUserAge)
+            WriteFile(user, "[Nmea Data]\n", now.addSecs(-c.iUserAge));
+        const shell::ProfileFiles files = shell::ProfileFilesFor(exe);
+        EXPECT_EQ(files.sRead, c.bReadUser ? user : beside);
+        EXPECT_EQ(files.sWrite, c.bWriteUser ? user : beside);
+    }
+}
+
+TEST_F(Profile, AFallenBackCopyReadsTheNewerUsersSettingsThenSavesBesideItself)
+{
+    QTemporaryDir home, install;
+    ConfigHome config(home.path());
+    const QString exe = install.filePath("marvolt");
+    const QString beside = install.filePath("marvolt.Ini");
+    const QDateTime now = QDateTime::currentDateTime();
+    WriteFile(beside, "[Nmea Data]\nComm Port #0=old\n", now.addSecs(-120));
+    WriteFile(shell::UserProfileFile(), "[Nmea Data]\nComm Port #0=newer\n", now.addSecs(-60));
+    const shell::ProfileFiles files = shell::ProfileFilesFor(exe);
+    m_sProfileFile() = files.sWrite;
+    ProfileLoad(files.sRead);
+    EXPECT_EQ(txtCommPort()[0]->Text(), "newer");
+    CloseWindow();
+    QFile f(beside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Comm Port #0=newer"));
+    EXPECT_EQ(shell::ProfileFileFor(exe), beside); // from now on
+}
+
+TEST_F(Profile, AnInstalledCopyMakesTheUsersConfigurationFolder)
+{
+    QTemporaryDir home, install;
+    ConfigHome config(home.path());
+    const QString exe = install.filePath("missing/marvolt");
+    m_sProfileFile() = shell::ProfileFilesFor(exe).sWrite;
+    txtCommPort()[0]->SetText("/dev/ttyACM0");
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(shell::UserProfileFile()).absolutePath()));
+    CloseWindow();
+    QFile f(shell::UserProfileFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Comm Port #0=/dev/ttyACM0"));
 }
 
 } // namespace

@@ -165,10 +165,13 @@ public:
     MARVOLT_MEMBER(m_dPlaybackFirst)
     MARVOLT_CALL(OutputRmc)
     MARVOLT_CALL(RecordStart)
+    MARVOLT_MEMBER(m_iRecordQueueLines)
+    MARVOLT_MEMBER(m_recordSinkWrap)
     MARVOLT_CALL(PlaybackStart)
     MARVOLT_CALL(PlaybackReadLine)
     MARVOLT_CALL(PlaybackStep)
     MARVOLT_CALL(PlaybackBurst)
+    MARVOLT_MEMBER(m_iPlaybackSliceMs)
     MARVOLT_CALL(RxNasaSend)
     MARVOLT_CALL(Delay)
 };

@@ -7,16 +7,18 @@
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "platform/TextBox.h"
+#include "pictures/Reception.h"
 #include "shell/frmMain.h"
 #include "stations/StationColumns.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
-const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--nmea] [--quiet] [--stations] FILE";
+const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] [--reception] FILE";
 
 namespace {
 // Records are gathered and written in blocks.
@@ -39,6 +41,22 @@ bool RowShown(const Grid&, long, ...)
 {
     return true;
 }
+// A message for the error stream: control characters (a NUL read from a damaged file
+// would end the text there) and backslashes shown as \xHH.
+QByteArray EscapedForTerminal(const QString& sText)
+{
+    const QByteArray bytes = sText.toLocal8Bit();
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || u == '\\')
+            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
+}
 } // namespace
 
 bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString* psError)
@@ -55,10 +73,18 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
                 return false;
             }
             options.sProfile = QString::fromLocal8Bit(argv[++i]);
+        } else if (sArg == QLatin1String("--db")) {
+            if (i + 1 >= argc) {
+                *psError = QStringLiteral("--db needs a file");
+                return false;
+            }
+            options.sDb = QString::fromLocal8Bit(argv[++i]);
         } else if (sArg == QLatin1String("--nmea")) {
             options.bNmea = true;
         } else if (sArg == QLatin1String("--quiet")) {
             options.bQuiet = true;
+        } else if (sArg == QLatin1String("--reception")) {
+            options.bReception = true;
         } else if (sArg == QLatin1String("--stations")) {
             options.bStations = true;
         } else if (sArg.startsWith(QChar('-')) && sArg.size() > 1) {
@@ -88,10 +114,15 @@ void ReplayDriver::Record(const std::string& sRecord)
 {
     m_buffer += sRecord;
     m_buffer += '\n';
-    if (m_buffer.size() >= kFlushBytes) {
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
-        m_buffer.clear();
-    }
+    if (m_buffer.size() >= kFlushBytes)
+        WriteBuffer();
+}
+
+void ReplayDriver::WriteBuffer()
+{
+    if (m_iWriteErrno == 0 && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size())
+        m_iWriteErrno = errno != 0 ? errno : EIO;
+    m_buffer.clear();
 }
 
 void ReplayDriver::FlushMessageBoxes()
@@ -156,6 +187,29 @@ void ReplayDriver::PrintEnd(frmMain& w)
     }
 }
 
+void ReplayDriver::PrintReception(frmMain& w)
+{
+    const pictures::Reception& reception = *w.m_reception;
+    for (int i = 0; i < pictures::PortCounter::kPorts; ++i) {
+        const pictures::PortCounts& n = reception.ports().at(i);
+        std::string s = "Reception\tPort\t#" + std::to_string(i + 1);
+        for (quint64 v : {n.received, n.accepted, n.checksumErrors, n.sizeErrors, n.parityErrors, n.framingErrors,
+                          n.overruns, n.breaks, n.tooLong, n.deviceLosses, n.statusReports})
+            s += '\t' + std::to_string(v);
+        Record(s);
+    }
+    const pictures::Coverage& coverage = reception.stats().coverage();
+    const pictures::Coverage::Sectors hour = coverage.LastHour(reception.stats().latestMs());
+    for (int i = 0; i < pictures::Coverage::kSectors; ++i) {
+        std::string s = "Reception\tCoverage\t" + std::to_string(i * 10);
+        for (double nm : {hour[static_cast<size_t>(i)], coverage.AllTime()[static_cast<size_t>(i)]}) {
+            s += '\t';
+            Append(s, QString::number(nm, 'f', 2));
+        }
+        Record(s);
+    }
+}
+
 // Every station by MMSI, its columns as raw values; Age counts from the last line played.
 void ReplayDriver::PrintStations(frmMain& w)
 {
@@ -193,9 +247,11 @@ int ReplayDriver::Run()
     // The window loads as it always does, with these settings in place of its profile;
     // it is never closed, so nothing is written at exit.
     frmMain::s_sProfileOverride = m_options.sProfile.value_or(QString());
+    frmMain::s_sStationMemoryFile = m_options.sDb.value_or(QString());
     platform::MessageBoxLog::Record(true);
     frmMain w;
     frmMain::s_sProfileOverride.reset();
+    frmMain::s_sStationMemoryFile.reset();
     platform::MessageBoxLog::Take(); // boxes of the load, if any, are not the playback's
     w.chkOutputEnabled->SetValue(0);
 
@@ -213,6 +269,7 @@ int ReplayDriver::Run()
                      sOpenError.toLocal8Bit().constData());
         return 2;
     }
+    w.PlaybackBurst(0); // every slice at once: there is no one to answer
     w.m_logObserver = nullptr;
     if (m_options.bQuiet)
         platform::MessageBoxLog::Take();
@@ -221,13 +278,20 @@ int ReplayDriver::Run()
     PrintEnd(w);
     if (m_options.bStations)
         PrintStations(w);
-    std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
-    m_buffer.clear();
-    std::fflush(m_out);
+    if (m_options.bReception)
+        PrintReception(w);
+    WriteBuffer();
+    errno = 0;
+    if ((std::fflush(m_out) != 0 || std::ferror(m_out)) && m_iWriteErrno == 0)
+        m_iWriteErrno = errno != 0 ? errno : EIO;
     platform::MessageBoxLog::Record(false);
 
+    if (m_iWriteErrno != 0) {
+        std::fprintf(m_err, "marvolt-replay: cannot write the output: %s\n", std::strerror(m_iWriteErrno));
+        return 2;
+    }
     if (w.StatusBar->PanelText(1) == QLatin1String("Done"))
         return 0;
-    std::fprintf(m_err, "%s\n", w.StatusBar->PanelText(2).toLocal8Bit().constData());
+    std::fprintf(m_err, "%s\n", EscapedForTerminal(w.StatusBar->PanelText(2)).constData());
     return 1;
 }

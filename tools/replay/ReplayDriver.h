@@ -12,10 +12,18 @@
 //   StatusBar<TAB>n<TAB>text                   panels 1 to 5
 //   txtGpsLat<TAB>text, txtGpsLon<TAB>text
 //   Stations<TAB>C0...                         with --stations: one per station, by MMSI
+// and with --reception, after those:
+//   Reception<TAB>Port<TAB>#n<TAB>received<TAB>accepted<TAB>checksum errors<TAB>size errors
+//     <TAB>parity<TAB>framing<TAB>overruns<TAB>breaks<TAB>too long<TAB>device losses
+//     <TAB>status reports                     input ports #1 and #2
+//   Reception<TAB>Coverage<TAB>bearing<TAB>last hour<TAB>all time
+//                                              36 sectors from 0 to 350 degrees, nm, 2 decimals
+//
+// The file may be a pipe (/dev/stdin, <(...)): it is read as a stream to its end.
 //
 // Needs a QApplication. Exit codes: 0 the end of the file was reached, 1 a bad line stopped
-// the playback (panel 2's text also goes to the error stream), 2 usage error or a file that
-// cannot be opened.
+// the playback (panel 2's text also goes to the error stream, control characters shown as
+// \xHH), 2 usage error, a file that cannot be opened, or output that could not be written.
 
 #include <QString>
 #include <cstdio>
@@ -31,6 +39,8 @@ struct ReplayOptions {
     std::optional<QString> sProfile; // settings; none: the design values
     bool bNmea = false;              // plain NMEA lines, stamped with the current time
     bool bQuiet = false;             // only the records of the ended playback
+    std::optional<QString> sDb;      // station memory; none: no database
+    bool bReception = false;         // and the reception statistics after them
     bool bStations = false;          // the station store's table after the end-state records
     QString sFile;
 };
@@ -48,8 +58,10 @@ public:
 
 private:
     void Record(const std::string& sRecord);
+    void WriteBuffer(); // the gathered records to the output; the first failure is kept
     void FlushMessageBoxes();
     void PrintEnd(frmMain& w);
+    void PrintReception(frmMain& w);
     void PrintStations(frmMain& w);
     const char* ListName(frmMain& w, const platform::ListBox& list) const;
 
@@ -57,4 +69,5 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
     std::string m_buffer;
+    int m_iWriteErrno = 0; // why the output could not be written, 0 while it could
 };

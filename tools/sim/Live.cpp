@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
@@ -84,7 +87,192 @@ void TakeCommands(QByteArray& input, Traffic& traffic)
     }
 }
 
+void SetNonBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+// Sends whole lines of at most about iWant bytes, one datagram each; the first line goes
+// even when it is longer than iWant, so that slow paces still send. Returns the bytes
+// consumed. A line the system cannot take now, or that nobody receives, is lost, as UDP is.
+qsizetype SendDatagrams(int fd, const QByteArray& pending, qsizetype iFrom, qsizetype iWant)
+{
+    qsizetype iDone = 0;
+    while (iDone < iWant) {
+        const qsizetype iStart = iFrom + iDone;
+        const qsizetype iEnd = pending.indexOf('\n', iStart);
+        if (iEnd < 0)
+            break;
+        const qsizetype iLength = iEnd + 1 - iStart;
+        ::send(fd, pending.constData() + iStart, std::size_t(iLength), MSG_NOSIGNAL);
+        iDone += iLength;
+    }
+    return iDone;
+}
+
+// The clients of a TCP server: each gets every byte, in order, from when it connected; a
+// client that falls more than this far behind loses what does not fit.
+constexpr qsizetype kClientBacklog = 256 * 1024;
+
+struct ServerClient {
+    int fd = -1;
+    QByteArray queued;
+    QByteArray input;
+};
+
+void Serve(int iListenFd, std::vector<ServerClient>& clients, const char* pData, qsizetype iSize, Traffic& traffic)
+{
+    for (;;) {
+        const int fd = ::accept(iListenFd, nullptr, nullptr);
+        if (fd < 0)
+            break;
+        SetNonBlocking(fd);
+        clients.push_back(ServerClient{fd, {}, {}});
+    }
+    for (ServerClient& client : clients) {
+        if (client.queued.size() + iSize <= kClientBacklog)
+            client.queued.append(pData, iSize);
+        while (!client.queued.isEmpty()) {
+            const ssize_t n = ::send(client.fd, client.queued.constData(), std::size_t(client.queued.size()), MSG_NOSIGNAL);
+            if (n > 0) {
+                client.queued.remove(0, n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                ::close(client.fd);
+                client.fd = -1;
+            }
+            break;
+        }
+        char buffer[512];
+        while (client.fd >= 0) {
+            const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                client.input.append(buffer, n);
+                TakeCommands(client.input, traffic);
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                ::close(client.fd);
+                client.fd = -1;
+            }
+            break;
+        }
+    }
+    clients.erase(std::remove_if(clients.begin(), clients.end(), [](const ServerClient& c) { return c.fd < 0; }),
+                  clients.end());
+}
+
 } // namespace
+
+bool OpenUdp(const QString& sHostPort, LiveTarget& target, QString& sError)
+{
+    QString sHost;
+    QString sPort;
+    const qsizetype iColon = sHostPort.lastIndexOf(QLatin1Char(':'));
+    if (iColon > 0) {
+        sHost = sHostPort.left(iColon);
+        sPort = sHostPort.mid(iColon + 1);
+        if (sHost.startsWith(QLatin1Char('[')) && sHost.endsWith(QLatin1Char(']')))
+            sHost = sHost.mid(1, sHost.size() - 2);
+    }
+    bool bOk = false;
+    const int iPort = sPort.toInt(&bOk);
+    if (sHost.isEmpty() || !bOk || iPort < 1 || iPort > 65535) {
+        sError = QStringLiteral("--udp wants HOST:PORT (port 1 to 65535), not \"%1\"").arg(sHostPort);
+        return false;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const int iLookup = ::getaddrinfo(sHost.toLocal8Bit().constData(), sPort.toLatin1().constData(), &hints, &found);
+    if (iLookup != 0) {
+        sError = QStringLiteral("%1: %2").arg(sHost, QString::fromLocal8Bit(::gai_strerror(iLookup)));
+        return false;
+    }
+    int fd = -1;
+    int iErrno = 0;
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (fd < 0) {
+            iErrno = errno;
+            continue;
+        }
+        const int iOn = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &iOn, sizeof iOn);
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            iErrno = errno;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0) {
+        sError = QStringLiteral("%1: %2").arg(sHostPort, QString::fromLocal8Bit(std::strerror(iErrno)));
+        return false;
+    }
+    SetNonBlocking(fd);
+    target.kind = LiveTarget::Kind::Datagram;
+    target.iWriteFd = fd;
+    target.iReadFd = -1;
+    target.bDropWhenFull = true;
+    return true;
+}
+
+bool OpenTcpListen(int iPort, LiveTarget& target, int& iBoundPort, QString& sError)
+{
+    auto fail = [&](int fd) {
+        sError = QStringLiteral("tcp port %1: %2").arg(iPort).arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    };
+    // Both IPv6 and IPv4 clients where the system has IPv6, else IPv4 alone.
+    int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    const int iOn = 1;
+    const int iOff = 0;
+    if (fd >= 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &iOn, sizeof iOn);
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &iOff, sizeof iOff);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_any;
+        address.sin6_port = htons(std::uint16_t(iPort));
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            if (errno != EAFNOSUPPORT && errno != EADDRNOTAVAIL)
+                return fail(fd);
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return fail(fd);
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &iOn, sizeof iOn);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(std::uint16_t(iPort));
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return fail(fd);
+    }
+    if (::listen(fd, 16) != 0)
+        return fail(fd);
+    sockaddr_storage bound{};
+    socklen_t iLength = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &iLength);
+    iBoundPort = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
+                                             : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    SetNonBlocking(fd);
+    target.kind = LiveTarget::Kind::Server;
+    target.iListenFd = fd;
+    target.iWriteFd = -1;
+    target.iReadFd = -1;
+    return true;
+}
 
 void InstallStopSignals()
 {
@@ -143,6 +331,7 @@ int RunLive(Traffic& traffic, const LiveTarget& target, int iBaud, const LiveLim
     const qsizetype iBacklog = iBaud > 0 ? std::max<qsizetype>(256, qsizetype(iBaud / 40)) : 65536;
 
     std::vector<Line> lines;
+    std::vector<ServerClient> clients;
     QByteArray pending;
     qsizetype iPendingAt = 0;
     QByteArray input;
@@ -150,6 +339,7 @@ int RunLive(Traffic& traffic, const LiveTarget& target, int iBaud, const LiveLim
     double dCredit = 0;
     std::int64_t iLinesSent = 0;
     bool bGenerating = true;
+    int iFinalSlices = 0;
     Clock::time_point last = Clock::now();
 
     while (!g_bStop) {
@@ -184,7 +374,18 @@ int RunLive(Traffic& traffic, const LiveTarget& target, int iBaud, const LiveLim
             dCredit = std::min(dCredit + dElapsedMs * dBytesPerMs, dBytesPerMs * kSliceMs * 2 + 16);
             iWant = std::min<qsizetype>(iWant, qsizetype(dCredit));
         }
-        if (iWant > 0) {
+        if (target.kind == LiveTarget::Kind::Server) {
+            // Clients are taken and heard in every slice, with or without traffic.
+            Serve(target.iListenFd, clients, pending.constData() + iPendingAt, std::max<qsizetype>(iWant, 0), traffic);
+            iPendingAt += std::max<qsizetype>(iWant, 0);
+            dCredit -= double(std::max<qsizetype>(iWant, 0));
+        } else if (target.kind == LiveTarget::Kind::Datagram) {
+            if (iWant > 0) {
+                const qsizetype n = SendDatagrams(target.iWriteFd, pending, iPendingAt, iWant);
+                iPendingAt += n;
+                dCredit -= double(n);
+            }
+        } else if (iWant > 0) {
             const ssize_t n = ::write(target.iWriteFd, pending.constData() + iPendingAt, std::size_t(iWant));
             if (n > 0) {
                 iPendingAt += n;
@@ -216,8 +417,13 @@ int RunLive(Traffic& traffic, const LiveTarget& target, int iBaud, const LiveLim
             pending.remove(0, iPendingAt);
             iPendingAt = 0;
         }
-        if (!bGenerating && iPendingAt >= pending.size())
-            break;
+        if (!bGenerating && iPendingAt >= pending.size()) {
+            // A server's clients get what they still have queued, for a second at most.
+            const bool bQueued = std::any_of(clients.begin(), clients.end(),
+                                             [](const ServerClient& c) { return !c.queued.isEmpty(); });
+            if (!bQueued || ++iFinalSlices > 1000 / kSliceMs)
+                break;
+        }
 
         if (target.iReadFd >= 0) {
             char buffer[512];
@@ -229,6 +435,8 @@ int RunLive(Traffic& traffic, const LiveTarget& target, int iBaud, const LiveLim
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
     }
+    for (const ServerClient& client : clients)
+        ::close(client.fd);
     return 0;
 }
 

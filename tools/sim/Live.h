@@ -1,6 +1,6 @@
 #pragma once
-// Live output of marvolt-sim: a pseudo-terminal, a serial device or standard output,
-// with simulated time following the wall clock.
+// Live output of marvolt-sim: a pseudo-terminal, a serial device, standard output, UDP
+// datagrams or a TCP server, with simulated time following the wall clock.
 //
 // At a line speed (baud > 0) the bytes go out no faster than the line carries them
 // (ten bits a character: 38400 baud is 3840 characters a second). When the traffic is
@@ -16,7 +16,14 @@
 namespace sim {
 
 struct LiveTarget {
+    enum class Kind {
+        Stream,     // bytes to iWriteFd
+        Datagram,   // each line one datagram on the connected UDP socket iWriteFd
+        Server,     // every line to every client of the listening socket iListenFd
+    };
+    Kind kind = Kind::Stream;
     int iWriteFd = -1;
+    int iListenFd = -1;
     int iReadFd = -1;          // where receiver commands may come from, -1 for none
     int iHeldSlaveFd = -1;     // a pseudo-terminal's slave, held open by us
     bool bDropWhenFull = false; // a full terminal nobody reads: drop, as an unread line would
@@ -34,6 +41,14 @@ bool OpenPty(LiveTarget& target, QString& sSlavePath, QString& sError);
 // Opens a serial device (or any file) for writing; a terminal is set to raw mode at the
 // given speed when the system knows it.
 bool OpenDevice(const QString& sPath, int iBaud, LiveTarget& target, QString& sError);
+
+// A UDP socket sending to HOST:PORT ("127.0.0.1:10110", "[::1]:10110", "255.255.255.255:10110";
+// broadcast allowed).
+bool OpenUdp(const QString& sHostPort, LiveTarget& target, QString& sError);
+
+// A TCP server on PORT of every local address (0: the system chooses); the port it got in
+// iPort.
+bool OpenTcpListen(int iPort, LiveTarget& target, int& iBoundPort, QString& sError);
 
 // Streams the traffic until a limit is reached or SIGINT / SIGTERM arrives. Receiver
 // commands read from the target ("$PNMLC,A*hh" channel A, B or S; "$PNMLT," and the

@@ -2,6 +2,8 @@
 //
 //   marvolt-sim --pty                      a pseudo-terminal to give the monitor as port #1
 //   marvolt-sim --device /dev/ttyUSB0      a serial line
+//   marvolt-sim --udp 127.0.0.1:10110      datagrams, one line each
+//   marvolt-sim --tcp-listen 10110         a TCP server for any number of clients
 //   marvolt-sim --record demo.txt --duration 600 --seed 1 --start 2026-01-01T12:00:00
 //   marvolt-sim                            standard output
 
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -31,7 +34,7 @@ bool ReadNumber(const QCommandLineParser& parser, const QString& sName, double d
         return true;
     bool bOk = false;
     const double d = parser.value(sName).toDouble(&bOk);
-    if (!bOk || d < dLow || d > dHigh) {
+    if (!bOk || !(d >= dLow && d <= dHigh)) { // NaN is in no range
         sError = QStringLiteral("--%1 wants a number from %2 to %3, not \"%4\"")
                      .arg(sName)
                      .arg(dLow, 0, 'g', 12)
@@ -87,7 +90,9 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "AIS traffic simulator for Marvolt: class A and B vessels, a base station, aids to\n"
         "navigation, NASA AIS Engine status reports ($PNMLS) and a GPS (GLL, RMC).\n"
-        "Output: --pty, --device PATH, --record FILE, or standard output."));
+        "Output: --pty, --device PATH, --udp HOST:PORT, --tcp-listen PORT, --record FILE, or\n"
+        "standard output. UDP and TCP are paced by --baud when it is given, else they carry\n"
+        "the simulated traffic as it comes."));
     parser.addHelpOption();
     const QList<QCommandLineOption> options = {
         {QStringLiteral("vessels"), QStringLiteral("Number of vessels, class A and B (default 20)."),
@@ -111,6 +116,11 @@ int main(int argc, char** argv)
          QStringLiteral("B"), QStringLiteral("38400")},
         {QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal and stream into it; prints its path.")},
         {QStringLiteral("device"), QStringLiteral("Stream into a serial device."), QStringLiteral("PATH")},
+        {QStringLiteral("udp"), QStringLiteral("Send each line as a datagram to HOST:PORT (broadcast allowed)."),
+         QStringLiteral("HOST:PORT")},
+        {QStringLiteral("tcp-listen"),
+         QStringLiteral("Serve the traffic to every client that connects to PORT (0: any free port, printed)."),
+         QStringLiteral("PORT")},
         {QStringLiteral("record"), QStringLiteral("Write a record file for playback, as fast as possible."),
          QStringLiteral("FILE")},
         {QStringLiteral("duration"), QStringLiteral("Stop after this much simulated time."), QStringLiteral("SECONDS")},
@@ -151,6 +161,18 @@ int main(int argc, char** argv)
     }
     opts.dtStart.setTime(QTime(opts.dtStart.time().hour(), opts.dtStart.time().minute(),
                                opts.dtStart.time().second()));
+    // Record stamps have four-digit years, and the monitor reads no other: the whole run,
+    // its --duration or else a day, stays within years 1000 to 9999 of local time.
+    {
+        const QDateTime dtFirst(QDate(1000, 1, 1), QTime(0, 0));
+        const QDateTime dtLast = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))
+                                     .addSecs(-(dDuration >= 0 ? qint64(std::ceil(dDuration)) : 86400));
+        if (opts.dtStart < dtFirst || opts.dtStart > dtLast)
+            return Fail(QStringLiteral("--start wants a time from %1 to %2 (the run must end within year 9999), "
+                                       "not \"%3\"")
+                            .arg(dtFirst.toString(Qt::ISODate), dtLast.toString(Qt::ISODate),
+                                 parser.value(QStringLiteral("start"))));
+    }
 
     sim::LiveLimits limits;
     if (dDuration >= 0)
@@ -158,10 +180,19 @@ int main(int argc, char** argv)
     if (dSentences >= 0)
         limits.iLines = std::int64_t(dSentences);
 
-    const int iOutputs = int(parser.isSet(QStringLiteral("pty"))) + int(parser.isSet(QStringLiteral("device")))
-                         + int(parser.isSet(QStringLiteral("record")));
+    int iOutputs = 0;
+    for (const char* sOutput : {"pty", "device", "record", "udp", "tcp-listen"})
+        iOutputs += int(parser.isSet(QString::fromLatin1(sOutput)));
     if (iOutputs > 1)
-        return Fail(QStringLiteral("give one of --pty, --device and --record"));
+        return Fail(QStringLiteral("give one of --pty, --device, --udp, --tcp-listen and --record"));
+    double dListenPort = 0;
+    if (!ReadNumber(parser, QStringLiteral("tcp-listen"), 0, 65535, dListenPort, sError)
+        || dListenPort != double(int(dListenPort)))
+        return Fail(sError.isEmpty() ? QStringLiteral("--tcp-listen wants a whole port number") : sError);
+    // A network link has no line speed of its own.
+    const bool bNetwork = parser.isSet(QStringLiteral("udp")) || parser.isSet(QStringLiteral("tcp-listen"));
+    if (bNetwork && !parser.isSet(QStringLiteral("baud")))
+        dBaud = 0;
 
     sim::InstallStopSignals();
     sim::Traffic traffic(opts);
@@ -181,6 +212,16 @@ int main(int argc, char** argv)
         std::printf("Give %s as port #1 in Marvolt (settings %d,n,8,1); stop with Ctrl+C.\n", qPrintable(sPath),
                     int(dBaud > 0 ? dBaud : 38400));
         std::fflush(stdout);
+    } else if (parser.isSet(QStringLiteral("udp"))) {
+        if (!sim::OpenUdp(parser.value(QStringLiteral("udp")), target, sError))
+            return Fail(sError);
+    } else if (parser.isSet(QStringLiteral("tcp-listen"))) {
+        int iBound = 0;
+        if (!sim::OpenTcpListen(int(dListenPort), target, iBound, sError))
+            return Fail(sError);
+        std::printf("Serving on TCP port %d; give tcp://HOST:%d as a port in Marvolt; stop with Ctrl+C.\n", iBound,
+                    iBound);
+        std::fflush(stdout);
     } else if (parser.isSet(QStringLiteral("device"))) {
         if (!sim::OpenDevice(parser.value(QStringLiteral("device")), int(dBaud), target, sError))
             return Fail(sError);
@@ -188,8 +229,10 @@ int main(int argc, char** argv)
         target.iWriteFd = STDOUT_FILENO;
     }
     const int iCode = sim::RunLive(traffic, target, int(dBaud), limits);
-    if (target.iWriteFd != STDOUT_FILENO)
+    if (target.iWriteFd >= 0 && target.iWriteFd != STDOUT_FILENO)
         ::close(target.iWriteFd);
+    if (target.iListenFd >= 0)
+        ::close(target.iListenFd);
     if (target.iHeldSlaveFd >= 0)
         ::close(target.iHeldSlaveFd);
     return iCode;

@@ -1,0 +1,52 @@
+#include "pictures/Alarms.h"
+
+#include <algorithm>
+
+namespace pictures {
+
+void AlarmWatch::SetOpen(const std::array<bool, kPorts>& open, qint64 nowMs)
+{
+    for (int i = 0; i < kPorts; ++i) {
+        Port& p = m_ports[static_cast<size_t>(i)];
+        if (open[static_cast<size_t>(i)] && !p.open) {
+            p.openedMs = nowMs;
+            p.lineSinceOpen = false;
+        }
+        p.open = open[static_cast<size_t>(i)];
+    }
+}
+
+void AlarmWatch::Line(int port, qint64 nowMs)
+{
+    if (port < 0 || port >= kPorts)
+        return;
+    Port& p = m_ports[static_cast<size_t>(port)];
+    p.lastLineMs = nowMs;
+    p.lineSinceOpen = true;
+}
+
+void AlarmWatch::AisMessage(qint64 nowMs) { m_lastAisMs = nowMs; }
+void AlarmWatch::Fix(qint64 nowMs) { m_lastFixMs = nowMs; }
+
+QStringList AlarmWatch::Current(qint64 nowMs) const
+{
+    // How long before nowMs the last event came, counting from the port's opening.
+    auto since = [nowMs](const Port& p, qint64 lastMs) { return nowMs - std::max(p.openedMs, lastMs); };
+    const qint64 noLineMs = qint64(m_thresholds.noLineSeconds) * 1000;
+    QStringList alarms;
+    for (int i = 0; i < kPorts; ++i) {
+        const Port& p = m_ports[static_cast<size_t>(i)];
+        if (p.open && since(p, p.lastLineMs) >= noLineMs)
+            alarms << QStringLiteral("No line on input #%1 for %2 s").arg(i + 1).arg(m_thresholds.noLineSeconds);
+    }
+    const Port& ais = m_ports[kAisPort];
+    const bool aisGivesLines = ais.open && ais.lineSinceOpen && nowMs - ais.lastLineMs < noLineMs;
+    if (aisGivesLines && since(ais, m_lastAisMs) >= qint64(m_thresholds.noAisSeconds) * 1000)
+        alarms << QStringLiteral("No AIS message for %1 s").arg(m_thresholds.noAisSeconds);
+    const Port& gps = m_ports[kGpsPort];
+    if (gps.open && since(gps, m_lastFixMs) >= qint64(m_thresholds.noFixSeconds) * 1000)
+        alarms << QStringLiteral("No GPS fix for %1 s").arg(m_thresholds.noFixSeconds);
+    return alarms;
+}
+
+} // namespace pictures

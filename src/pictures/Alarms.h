@@ -1,0 +1,53 @@
+#pragma once
+// The installation's alarms: an enabled input that gives no line, an AIS port that gives
+// lines but no AIS message, a GPS port without a fix. Each holds while its condition does
+// and clears itself when it ends. Times are clock milliseconds (platform::Clock).
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace pictures {
+
+// Seconds; profile keys of the [Reception] section.
+struct AlarmThresholds {
+    int noLineSeconds = 60;
+    int noAisSeconds = 300;
+    int noFixSeconds = 30;
+};
+
+class AlarmWatch {
+public:
+    static constexpr int kPorts = 2;
+    static constexpr int kAisPort = 0; // port #1
+    static constexpr int kGpsPort = 1; // port #2
+
+    void SetThresholds(const AlarmThresholds& thresholds) { m_thresholds = thresholds; }
+    const AlarmThresholds& thresholds() const { return m_thresholds; }
+
+    // Whether each input port is open (enabled while running); an opening starts its
+    // waits afresh.
+    void SetOpen(const std::array<bool, kPorts>& open, qint64 nowMs);
+    void Line(int port, qint64 nowMs);
+    void AisMessage(qint64 nowMs);
+    // A GLL or RMC sentence with a valid position.
+    void Fix(qint64 nowMs);
+
+    // The alarms that hold at nowMs, in a fixed order (empty when all is well).
+    QStringList Current(qint64 nowMs) const;
+
+private:
+    struct Port {
+        bool open = false;
+        qint64 openedMs = 0;
+        qint64 lastLineMs = 0;
+        bool lineSinceOpen = false;
+    };
+    AlarmThresholds m_thresholds;
+    std::array<Port, kPorts> m_ports{};
+    qint64 m_lastAisMs = 0;
+    qint64 m_lastFixMs = 0;
+};
+
+} // namespace pictures

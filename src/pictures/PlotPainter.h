@@ -1,0 +1,66 @@
+#pragma once
+// The plot of the stations around the own ship: north up, the own ship at the centre,
+// range rings, bearings every 30 degrees, a symbol per station by class with its 6-minute
+// course and speed vector and, where there is room, its name. Paints into any QPainter,
+// so the same code serves the widget, the tests and the benchmark.
+
+#include "stations/StationStore.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace pictures {
+
+struct PlotScene {
+    bool ownPosition = false;         // without it nothing but a message is drawn
+    std::optional<double> ownCog;     // degrees true
+    std::optional<double> ownSog;     // knots
+    double scaleNm = 10;              // range of the outer ring
+    std::vector<const stations::Station*> stations;
+    std::uint32_t selected = 0;
+    std::function<bool(const stations::Station&)> stale;
+    std::function<bool(const stations::Station&)> dangerous;
+};
+
+// Colours of the plot, also read by the tests.
+struct PlotColours {
+    static QColor Background();
+    static QColor Station();
+    static QColor Stale();
+    static QColor Dangerous();
+};
+
+class PlotPainter {
+public:
+    static constexpr double kVectorMinutes = 6;
+    static constexpr double kMovingKnots = 0.5; // slower: no vector
+
+    // The centre and the outer ring's radius (pixels) of the plot in `area`.
+    static QPointF Centre(const QRectF& area);
+    static double Radius(const QRectF& area);
+    // Where a station is drawn, or nullopt when it has no range and bearing or is beyond
+    // the outer ring.
+    static std::optional<QPointF> StationPoint(const QRectF& area, double scaleNm, const stations::Station& s);
+    // The MMSI of the station drawn nearest to `point`, within a symbol's reach; 0 when none.
+    static std::uint32_t StationAt(const QRectF& area, const PlotScene& scene, const QPointF& point);
+
+    static void Paint(QPainter& painter, const QRectF& area, const PlotScene& scene);
+};
+
+// One line about a station: name, MMSI, range, bearing, SOG, COG, CPA/TCPA and age
+// (nowMs in the store's time).
+QString StationSummary(const stations::Station& s, qint64 nowMs);
+
+// A range as the ring labels show it: "0.5 nm", "2.5 nm", "10 nm".
+QString RangeText(double nm);
+
+} // namespace pictures

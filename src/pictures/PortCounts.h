@@ -1,0 +1,49 @@
+#pragma once
+// Per input port, what arrived since Start: the lines and what became of them, the serial
+// line errors and device losses, and when the last line and receiver status report came.
+
+#include <QtGlobal>
+
+#include <array>
+
+namespace pictures {
+
+struct PortCounts {
+    quint64 received = 0;       // complete lines, and lines rejected for their length
+    quint64 accepted = 0;       // lines that passed the size and checksum checks
+    quint64 checksumErrors = 0;
+    quint64 sizeErrors = 0;
+    quint64 parityErrors = 0;
+    quint64 framingErrors = 0;
+    quint64 overruns = 0;       // hardware overrun and receive buffer overflow
+    quint64 breaks = 0;
+    quint64 tooLong = 0;        // lines cut off at the longest kept
+    quint64 deviceLosses = 0;
+    quint64 statusReports = 0;  // receiver status reports
+    // Clock times of the last line and the last status report, 0 when none. Stamped by
+    // the owner's one-second tick, not per line: reading the clock costs more than a line.
+    qint64 lastLineMs = 0;
+    qint64 lastStatusMs = 0;
+};
+
+enum class LineOutcome { Accepted, SizeError, ChecksumError, TooLong };
+
+class PortCounter {
+public:
+    static constexpr int kPorts = 2;
+
+    void Line(int port, LineOutcome outcome);
+    // A port event other than received characters (platform::comEvent* codes).
+    void Event(int port, int eventCode);
+    void StatusReport(int port);
+    void SetTimes(int port, qint64 lastLineMs, qint64 lastStatusMs);
+    void Clear() { m_ports = {}; }
+
+    const PortCounts& at(int port) const { return m_ports[static_cast<size_t>(port)]; }
+
+private:
+    PortCounts* Port(int port);
+    std::array<PortCounts, kPorts> m_ports{};
+};
+
+} // namespace pictures

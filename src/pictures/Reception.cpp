@@ -1,0 +1,126 @@
+#include "pictures/Reception.h"
+
+#include "platform/Clock.h"
+
+#include <cstdio>
+
+namespace pictures {
+
+namespace {
+qint64 NowMs() { return platform::Clock::Now().toMSecsSinceEpoch(); }
+} // namespace
+
+Reception::Reception(QObject* parent) : QObject(parent)
+{
+    m_alarmTimer.setInterval(1000);
+    connect(&m_alarmTimer, &QTimer::timeout, this, [this] { CheckAlarms(); });
+    m_alarmTimer.start();
+    m_saveTimer.setInterval(kSaveIntervalMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { SaveMemory(); });
+}
+
+Reception::~Reception() { SaveMemory(); }
+
+void Reception::PortEvent(int port, int eventCode)
+{
+    m_ports.Event(port, eventCode);
+    ++m_revision;
+}
+
+void Reception::RunStarted()
+{
+    m_ports.Clear();
+    m_tickLines = {};
+    m_tickStatus = {};
+    m_stats.ClearRun();
+    ++m_revision;
+}
+
+void Reception::messageAdded(const stations::Station& station, int messageType, int port, QChar channel,
+                             qint64 timeMs)
+{
+    m_stats.messageAdded(station, messageType, port, channel, timeMs);
+    ++m_aisMessages;
+    ++m_revision;
+}
+
+void Reception::signalAdded(const stations::Station& station, double dbm, int port)
+{
+    m_stats.signalAdded(station, dbm, port);
+    ++m_revision;
+}
+
+void Reception::CheckAlarms()
+{
+    const qint64 now = NowMs();
+    if (openPorts)
+        m_alarms.SetOpen(openPorts(), now);
+    for (int i = 0; i < PortCounter::kPorts; ++i) {
+        const PortCounts& n = m_ports.at(i);
+        const size_t k = static_cast<size_t>(i);
+        const bool line = n.received != m_tickLines[k];
+        const bool status = n.statusReports != m_tickStatus[k];
+        if (line)
+            m_alarms.Line(i, now);
+        if (line || status)
+            m_ports.SetTimes(i, line ? now : n.lastLineMs, status ? now : n.lastStatusMs);
+        m_tickLines[k] = n.received;
+        m_tickStatus[k] = n.statusReports;
+    }
+    if (m_fixes != m_tickFixes)
+        m_alarms.Fix(now);
+    if (m_aisMessages != m_tickAisMessages)
+        m_alarms.AisMessage(now);
+    m_tickFixes = m_fixes;
+    m_tickAisMessages = m_aisMessages;
+    QStringList texts = m_alarms.Current(now);
+    if (texts == m_alarmTexts)
+        return;
+    m_alarmTexts = std::move(texts);
+    if (onAlarms)
+        onAlarms(m_alarmTexts);
+}
+
+QString Reception::OpenMemory(const QString& path)
+{
+    m_saveTimer.stop();
+    m_memory.reset();
+    if (path.isEmpty())
+        return QString();
+    m_memory = std::make_unique<ReceptionMemory>(path);
+    if (!m_memory->isOpen())
+        return m_memory->error();
+    if (const std::optional<Coverage::Sectors> kept = m_memory->Load())
+        m_stats.coverage().RestoreAllTime(*kept);
+    if (!m_memory->isOpen())
+        return m_memory->error();
+    m_savedRevision = m_stats.coverage().AllTimeRevision();
+    m_saveTimer.start();
+    return QString();
+}
+
+void Reception::SaveMemory()
+{
+    if (!memoryOpen() || m_stats.coverage().AllTimeRevision() == m_savedRevision)
+        return;
+    if (m_memory->Save(m_stats.coverage().AllTime())) {
+        m_savedRevision = m_stats.coverage().AllTimeRevision();
+        return;
+    }
+    // Once, then the program goes on without the kept coverage.
+    std::fprintf(stderr, "marvolt: reception statistics not kept: %s\n", qPrintable(m_memory->error()));
+    m_saveTimer.stop();
+}
+
+void Reception::ResetStatistics()
+{
+    m_ports.Clear();
+    m_tickLines = {};
+    m_tickStatus = {};
+    m_stats.ClearRun();
+    m_stats.coverage().ClearAll();
+    ++m_revision;
+    SaveMemory();
+}
+
+} // namespace pictures

@@ -1,0 +1,94 @@
+#pragma once
+// The health of the installation, fed by the window: per-port counts, the statistics of
+// what the station store hears, the alarms, and the all-time coverage kept on disk.
+
+#include "pictures/Alarms.h"
+#include "pictures/PortCounts.h"
+#include "pictures/ReceptionMemory.h"
+#include "pictures/ReceptionStats.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace pictures {
+
+class Reception : public QObject, public stations::StationListener {
+public:
+    // Least time between two writes of the kept coverage.
+    static constexpr int kSaveIntervalMs = 10 * 1000;
+
+    explicit Reception(QObject* parent = nullptr);
+    ~Reception() override; // writes what is not yet kept
+
+    // ---- from the window's input path: counts only, so a line costs next to nothing;
+    // the one-second tick reads the clock (platform::Clock) and stamps what came.
+    void Line(int port, LineOutcome outcome)
+    {
+        m_ports.Line(port, outcome);
+        ++m_revision;
+    }
+    void PortEvent(int port, int eventCode);
+    void StatusReport(int port)
+    {
+        m_ports.StatusReport(port);
+        ++m_revision;
+    }
+    void Fix() { ++m_fixes; }
+    // Start (or a playback) clears what counts since Start.
+    void RunStarted();
+
+    // ---- from the station store
+    void messageAdded(const stations::Station& station, int messageType, int port, QChar channel,
+                      qint64 timeMs) override;
+    void signalAdded(const stations::Station& station, double dbm, int port) override;
+
+    // Which input ports are open, asked once a second for the alarms.
+    std::function<std::array<bool, 2>()> openPorts;
+    // Told when the alarms change.
+    std::function<void(const QStringList&)> onAlarms;
+    // Stamps what came since the last tick and works the alarms out (the one-second tick
+    // does it too).
+    void CheckAlarms();
+    const QStringList& alarmTexts() const { return m_alarmTexts; }
+
+    // Reads the kept coverage from `path` (empty: none); returns the failure, empty when
+    // all went well.
+    QString OpenMemory(const QString& path);
+    // Writes the coverage when it changed since the last write.
+    void SaveMemory();
+    bool memoryOpen() const { return m_memory && m_memory->isOpen(); }
+    // Everything counted, all-time coverage and what is kept included.
+    void ResetStatistics();
+
+    ReceptionStats& stats() { return m_stats; }
+    const ReceptionStats& stats() const { return m_stats; }
+    const PortCounter& ports() const { return m_ports; }
+    AlarmWatch& alarms() { return m_alarms; }
+    // Raised by every count and every message.
+    quint64 revision() const { return m_revision; }
+
+private:
+    ReceptionStats m_stats;
+    PortCounter m_ports;
+    AlarmWatch m_alarms;
+    QStringList m_alarmTexts;
+    // What the last tick saw: lines and status reports per port, fixes, AIS messages.
+    std::array<quint64, PortCounter::kPorts> m_tickLines{};
+    std::array<quint64, PortCounter::kPorts> m_tickStatus{};
+    quint64 m_fixes = 0;
+    quint64 m_tickFixes = 0;
+    quint64 m_aisMessages = 0;
+    quint64 m_tickAisMessages = 0;
+    std::unique_ptr<ReceptionMemory> m_memory;
+    quint64 m_savedRevision = 0;
+    quint64 m_revision = 0;
+    QTimer m_alarmTimer;
+    QTimer m_saveTimer;
+};
+
+} // namespace pictures

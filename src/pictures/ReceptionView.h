@@ -1,0 +1,99 @@
+#pragma once
+// The Reception tab: an alarm banner, the coverage polar chart (own painting), traffic and
+// signal charts (Qt Charts), the per-port counts and a "Reset statistics" button.
+// Repaints through the window's pacing: at most four times a second, never while hidden.
+
+#include "pictures/ReceptionStats.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QChartView;
+class QLabel;
+class QLineSeries;
+class QPushButton;
+class QScatterSeries;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QValueAxis;
+
+namespace platform {
+class ViewPacer;
+}
+
+namespace pictures {
+
+class Reception;
+
+// Greatest range per 10-degree sector, north up: the all-time ranges light, the last hour's
+// dark over them.
+class CoverageChart : public QWidget {
+public:
+    explicit CoverageChart(QWidget* parent = nullptr);
+    void SetRanges(const Coverage::Sectors& lastHour, const Coverage::Sectors& allTime);
+
+    static QColor AllTimeColour();
+    static QColor LastHourColour();
+    // The outer ring's range for the ranges shown.
+    double ScaleNm() const { return m_scaleNm; }
+
+    QSize sizeHint() const override { return QSize(240, 240); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Coverage::Sectors m_lastHour{};
+    Coverage::Sectors m_allTime{};
+    double m_scaleNm = 1;
+};
+
+class ReceptionTab : public QWidget {
+public:
+    explicit ReceptionTab(Reception& reception, QWidget* parent = nullptr);
+    ~ReceptionTab() override;
+
+    // Brings every part up to date now.
+    void Refresh();
+    // The banner's text; "No alarms" when all is well.
+    void ShowAlarms(const QStringList& alarms);
+
+    QLabel& banner() { return *m_banner; }
+    QPushButton& resetButton() { return *m_reset; }
+    CoverageChart& coverage() { return *m_coverage; }
+    QTableWidget& portTable() { return *m_ports; }
+    QChartView& trafficView() { return *m_trafficView; }
+    QChartView& signalView() { return *m_signalView; }
+    QScatterSeries& signalSeries() { return *m_signal; }
+    QTabWidget& pages() { return *m_pages; }
+
+private:
+    void Poll();
+    void RefreshTraffic(qint64 nowMs);
+    void RefreshSignal(qint64 nowMs);
+    void RefreshPorts();
+
+    Reception& m_reception;
+    QLabel* m_banner;
+    QPushButton* m_reset;
+    QTabWidget* m_pages;
+    CoverageChart* m_coverage;
+    QChartView* m_trafficView;
+    QLineSeries* m_channelA;
+    QLineSeries* m_channelB;
+    QLineSeries* m_stations;
+    QValueAxis* m_trafficY;
+    QChartView* m_signalView;
+    QScatterSeries* m_signal;
+    QValueAxis* m_signalX;
+    QValueAxis* m_signalY;
+    QTableWidget* m_ports;
+    QTimer* m_poll;
+    std::unique_ptr<platform::ViewPacer> m_pacer;
+    quint64 m_shownRevision = ~quint64(0);
+    qint64 m_shownSecond = -1;
+};
+
+} // namespace pictures

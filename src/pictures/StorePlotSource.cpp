@@ -1,0 +1,44 @@
+#include "pictures/StorePlotSource.h"
+
+#include <cmath>
+
+namespace pictures {
+
+PlotScene StorePlotSource::Scene() const
+{
+    PlotScene scene;
+    if (ownShip)
+        ownShip(scene);
+    if (!m_store)
+        return scene;
+    scene.stations.reserve(static_cast<size_t>(m_store->size()));
+    for (int i = 0; i < m_store->size(); ++i)
+        scene.stations.push_back(&m_store->at(i));
+    scene.selected = m_store->selected();
+    const stations::StationStore* store = m_store;
+    const qint64 nowMs = NowMs();
+    scene.stale = [store, nowMs](const stations::Station& s) { return store->isStale(s, nowMs); };
+    scene.dangerous = [store](const stations::Station& s) { return store->isDangerous(s); };
+    return scene;
+}
+
+void StorePlotSource::Select(std::uint32_t mmsi)
+{
+    if (m_store)
+        m_store->setSelected(mmsi);
+}
+
+quint64 StorePlotSource::Revision() const
+{
+    // The stations, the selection, the own ship and the second (ages and stale marks).
+    PlotScene own;
+    if (ownShip)
+        ownShip(own);
+    quint64 r = m_store ? m_store->revision() * 1000003u + m_store->selected() : 0;
+    r = r * 31u + (own.ownPosition ? 1u : 0u);
+    r = r * 31u + static_cast<quint64>(std::llround(own.ownCog.value_or(-1) * 10));
+    r = r * 31u + static_cast<quint64>(std::llround(own.ownSog.value_or(-1) * 10));
+    return r * 31u + static_cast<quint64>(NowMs() / 1000);
+}
+
+} // namespace pictures

@@ -1,0 +1,280 @@
+// The pure parts of the plot and the reception statistics: scale choice, polar binning,
+// traffic per minute, the signal scatter's bounds, the port counts and the alarm rules.
+#include "pictures/Alarms.h"
+#include "pictures/PlotScale.h"
+#include "pictures/PortCounts.h"
+#include "pictures/ReceptionStats.h"
+#include "platform/SerialComm.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace pictures;
+
+namespace {
+// 2026-12-18 12:00:00 UTC, in milliseconds since the epoch.
+constexpr qint64 kNoon = 1797595200000;
+constexpr qint64 kSecond = 1000;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+} // namespace
+
+TEST(PlotScale, FitsTheFarthestStation)
+{
+    struct Case {
+        const char* name;
+        double farthestNm;
+        double scaleNm;
+    };
+    const Case cases[] = {
+        {"nothing heard", 0, 0.5},
+        {"not a number", kNaN, 0.5},
+        {"negative", -3, 0.5},
+        {"inside the smallest", 0.2, 0.5},
+        {"on a ring exactly", 2, 2},
+        {"just beyond a ring", 2.01, 5},
+        {"between 20 and 50", 31, 50},
+        {"the largest", 100, 100},
+        {"beyond every scale", 450, 100},
+        {"infinite", std::numeric_limits<double>::infinity(), 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ScaleNm(ScaleIndexFor(c.farthestNm)), c.scaleNm) << c.name;
+}
+
+TEST(PlotScale, StepsStayOnTheList)
+{
+    struct Case {
+        const char* name;
+        int from;
+        int steps;
+        double scaleNm;
+    };
+    const Case cases[] = {
+        {"one out", 3, 1, 10},    {"one in", 3, -1, 2},        {"in past the smallest", 0, -1, 0.5},
+        {"out past the largest", 7, 1, 100}, {"a wheel's many notches", 2, 20, 100}, {"far in", 5, -50, 0.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ScaleNm(StepScale(c.from, c.steps)), c.scaleNm) << c.name;
+}
+
+TEST(Coverage, BinsTheGreatestRangePerSector)
+{
+    struct Case {
+        const char* name;
+        double bearing;
+        int sector;
+    };
+    const Case cases[] = {
+        {"north", 0, 0},          {"just below 10", 9.999, 0}, {"10 starts the next", 10, 1},
+        {"east", 90, 9},          {"last sector", 359.9, 35},  {"360 is north", 360, 0},
+        {"negative wraps", -5, 35}, {"above 360 wraps", 725, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Coverage::SectorOf(c.bearing), c.sector) << c.name;
+
+    Coverage coverage;
+    coverage.Add(45, 12.5, kNoon);
+    coverage.Add(47, 20.0, kNoon + 10 * kSecond);
+    coverage.Add(49, 3.0, kNoon + 20 * kSecond);     // nearer in the same sector: no change
+    coverage.Add(180, kNaN, kNoon);                    // not a range
+    coverage.Add(180, -1, kNoon);                      // not a range
+    coverage.Add(180, Coverage::kMaxRangeNm + 1, kNoon); // a wrong position, not reception
+    coverage.Add(kNaN, 5, kNoon);
+    const Coverage::Sectors hour = coverage.LastHour(kNoon + 30 * kSecond);
+    EXPECT_DOUBLE_EQ(hour[4], 20.0);
+    EXPECT_DOUBLE_EQ(hour[18], 0.0);
+    EXPECT_DOUBLE_EQ(coverage.AllTime()[4], 20.0);
+    EXPECT_DOUBLE_EQ(coverage.AllTime()[18], 0.0);
+}
+
+TEST(Coverage, TheLastHourMovesOnAndAllTimeStays)
+{
+    Coverage coverage;
+    coverage.Add(100, 30, kNoon);
+    coverage.Add(100, 8, kNoon + 40 * 60 * kSecond);
+    // 59 minutes on the far one still counts, 60 minutes on it does not.
+    EXPECT_DOUBLE_EQ(coverage.LastHour(kNoon + 59 * 60 * kSecond)[10], 30);
+    EXPECT_DOUBLE_EQ(coverage.LastHour(kNoon + 60 * 60 * kSecond)[10], 8);
+    EXPECT_DOUBLE_EQ(coverage.LastHour(kNoon + 101 * 60 * kSecond)[10], 0);
+    // A minute of the next hour takes the bucket of the same minute an hour before.
+    coverage.Add(100, 2, kNoon + 60 * 60 * kSecond);
+    EXPECT_DOUBLE_EQ(coverage.LastHour(kNoon + 60 * 60 * kSecond)[10], 8);
+    EXPECT_DOUBLE_EQ(coverage.AllTime()[10], 30);
+
+    coverage.ClearRecent();
+    EXPECT_DOUBLE_EQ(coverage.LastHour(kNoon + 60 * 60 * kSecond)[10], 0);
+    EXPECT_DOUBLE_EQ(coverage.AllTime()[10], 30);
+
+    Coverage::Sectors kept{};
+    kept[3] = 17;
+    kept[4] = kNaN;  // a damaged value is no range
+    kept[5] = -2;
+    coverage.RestoreAllTime(kept);
+    EXPECT_DOUBLE_EQ(coverage.AllTime()[3], 17);
+    EXPECT_DOUBLE_EQ(coverage.AllTime()[4], 0);
+    EXPECT_DOUBLE_EQ(coverage.AllTime()[5], 0);
+    EXPECT_DOUBLE_EQ(coverage.AllTime()[10], 0);
+    coverage.ClearAll();
+    EXPECT_DOUBLE_EQ(coverage.AllTime()[3], 0);
+}
+
+TEST(Traffic, CountsMessagesPerChannelAndStationsPerMinute)
+{
+    Traffic traffic;
+    traffic.Add(kNoon, QChar('A'), 1);
+    traffic.Add(kNoon + 5 * kSecond, QChar('A'), 1);
+    traffic.Add(kNoon + 6 * kSecond, QChar('B'), 2);
+    traffic.Add(kNoon + 7 * kSecond, QChar(), 3);     // no channel: a station, no channel count
+    traffic.Add(kNoon + 60 * kSecond, QChar('B'), 1); // the next minute
+    traffic.Add(kNoon - 30 * 60 * kSecond, QChar('A'), 9);
+    traffic.Add(kNoon - 61 * 60 * kSecond, QChar('A'), 9); // before the hour shown
+
+    const std::vector<Traffic::Minute> hour = traffic.LastHour(kNoon + 60 * kSecond);
+    ASSERT_EQ(hour.size(), 60u);
+    const Traffic::Minute& now = hour[59];
+    const Traffic::Minute& before = hour[58];
+    EXPECT_EQ(now.channelA, 0);
+    EXPECT_EQ(now.channelB, 1);
+    EXPECT_EQ(now.stations, 1);
+    EXPECT_EQ(before.channelA, 2);
+    EXPECT_EQ(before.channelB, 1);
+    EXPECT_EQ(before.stations, 3);
+    EXPECT_EQ(hour[59 - 31].channelA, 1);
+    int total = 0;
+    for (const Traffic::Minute& m : hour)
+        total += m.channelA + m.channelB;
+    EXPECT_EQ(total, 5);
+
+    // An hour later the same slots hold nothing of the earlier hour.
+    for (const Traffic::Minute& m : traffic.LastHour(kNoon + 2 * 60 * 60 * kSecond))
+        EXPECT_EQ(m.channelA + m.channelB + m.stations, 0);
+    traffic.Clear();
+    EXPECT_EQ(traffic.LastHour(kNoon + 60 * kSecond)[58].stations, 0);
+}
+
+TEST(SignalScatter, KeepsTheLastHourAndNoMoreThanItsBound)
+{
+    SignalScatter scatter;
+    scatter.Add(kNoon, -80, 10);
+    scatter.Add(kNoon, kNaN, 10);
+    scatter.Add(kNoon, -80, kNaN);
+    EXPECT_EQ(scatter.size(), 1u);
+    scatter.Add(kNoon + 60 * 60 * kSecond, -70, 2); // an hour later: the first one goes
+    ASSERT_EQ(scatter.size(), 1u);
+    EXPECT_DOUBLE_EQ(scatter.LastHour(kNoon + 60 * 60 * kSecond)[0].dbm, -70);
+
+    for (size_t i = 0; i < SignalScatter::kMaxPoints + 100; ++i)
+        scatter.Add(kNoon + 2 * 60 * 60 * kSecond + qint64(i), -90, 1);
+    EXPECT_EQ(scatter.size(), SignalScatter::kMaxPoints);
+}
+
+TEST(PortCounter, CountsEachOutcomeAndLineEvent)
+{
+    PortCounter counter;
+    counter.Line(0, LineOutcome::Accepted);
+    counter.Line(0, LineOutcome::Accepted);
+    counter.Line(0, LineOutcome::ChecksumError);
+    counter.Line(0, LineOutcome::SizeError);
+    counter.Line(1, LineOutcome::TooLong);
+    for (int code : {platform::comEventRxParity, platform::comEventFrame, platform::comEventOverrun,
+                     platform::comEventRxOver, platform::comEventBreak, platform::comEventDeviceLost, 4242})
+        counter.Event(1, code);
+    counter.StatusReport(0);
+    counter.Line(2, LineOutcome::Accepted); // no such port: ignored
+    counter.Event(-1, platform::comEventBreak);
+
+    const PortCounts& a = counter.at(0);
+    EXPECT_EQ(a.received, 4u);
+    EXPECT_EQ(a.accepted, 2u);
+    EXPECT_EQ(a.checksumErrors, 1u);
+    EXPECT_EQ(a.sizeErrors, 1u);
+    EXPECT_EQ(a.statusReports, 1u);
+    const PortCounts& b = counter.at(1);
+    EXPECT_EQ(b.received, 1u);
+    EXPECT_EQ(b.tooLong, 1u);
+    EXPECT_EQ(b.parityErrors, 1u);
+    EXPECT_EQ(b.framingErrors, 1u);
+    EXPECT_EQ(b.overruns, 2u);
+    EXPECT_EQ(b.breaks, 1u);
+    EXPECT_EQ(b.deviceLosses, 1u);
+    counter.Clear();
+    EXPECT_EQ(counter.at(1).received, 0u);
+}
+
+namespace {
+struct AlarmStep {
+    qint64 atSeconds;
+    enum What { Open, Close, LineAis, LineGps, Ais, Fix, Check } what;
+    QStringList expected = {}; // for Check
+};
+
+// Runs the steps on a watch with the given thresholds, both ports open from second 0
+// unless the steps say otherwise.
+void RunAlarmSteps(const char* name, const AlarmThresholds& thresholds, std::array<bool, 2> open,
+                   const std::vector<AlarmStep>& steps)
+{
+    AlarmWatch watch;
+    watch.SetThresholds(thresholds);
+    watch.SetOpen(open, kNoon);
+    for (const AlarmStep& s : steps) {
+        const qint64 t = kNoon + s.atSeconds * kSecond;
+        switch (s.what) {
+        case AlarmStep::Open: watch.SetOpen({true, true}, t); break;
+        case AlarmStep::Close: watch.SetOpen({false, false}, t); break;
+        case AlarmStep::LineAis: watch.Line(0, t); break;
+        case AlarmStep::LineGps: watch.Line(1, t); break;
+        case AlarmStep::Ais: watch.AisMessage(t); break;
+        case AlarmStep::Fix: watch.Fix(t); break;
+        case AlarmStep::Check: EXPECT_EQ(watch.Current(t), s.expected) << name << " at " << s.atSeconds << " s"; break;
+        }
+    }
+}
+} // namespace
+
+TEST(AlarmWatch, RaisesAndClearsEachRule)
+{
+    const QStringList none;
+    const QString noLine1 = "No line on input #1 for 60 s";
+    const QString noLine2 = "No line on input #2 for 60 s";
+    const QString noAis = "No AIS message for 300 s";
+    const QString noFix = "No GPS fix for 30 s";
+    struct Case {
+        const char* name;
+        std::array<bool, 2> open;
+        std::vector<AlarmStep> steps;
+    };
+    using S = AlarmStep;
+    const std::vector<Case> cases = {
+        {"closed ports raise nothing", {false, false}, {{600, S::Check, none}}},
+        {"no line on #1 after 60 s, cleared by a line",
+         {true, false},
+         {{59, S::Check, none}, {60, S::Check, {noLine1}}, {61, S::LineAis}, {61, S::Check, none},
+          {120, S::Check, none}, {121, S::Check, {noLine1}}}},
+        {"stopping clears the alarm", {true, false}, {{70, S::Check, {noLine1}}, {71, S::Close}, {72, S::Check, none}}},
+        {"a new start waits afresh",
+         {true, false},
+         {{70, S::Close}, {100, S::Open}, {159, S::Check, {noFix}}, {160, S::Check, {noLine1, noLine2, noFix}}}},
+        {"lines without AIS for 5 min",
+         {true, false},
+         {{10, S::LineAis}, {100, S::LineAis}, {200, S::LineAis}, {290, S::LineAis}, {299, S::Check, none},
+          {300, S::Check, {noAis}}, {301, S::Ais}, {302, S::Check, none}}},
+        {"no AIS alarm when the port gives no lines: the no-line alarm says it",
+         {true, false},
+         {{10, S::LineAis}, {300, S::Check, {noLine1}}}},
+        {"no fix on #2 for 30 s, cleared by a fix",
+         {false, true},
+         {{5, S::LineGps}, {29, S::Check, none}, {30, S::Check, {noFix}}, {31, S::Fix}, {31, S::Check, none},
+          {61, S::Check, {noFix}}}},
+        {"no fix alarm while #2 is not enabled", {true, false}, {{1, S::LineAis}, {40, S::Check, none}}},
+    };
+    for (const Case& c : cases)
+        RunAlarmSteps(c.name, AlarmThresholds{}, c.open, c.steps);
+
+    // Thresholds from the profile change the rules and the texts.
+    RunAlarmSteps("thresholds", AlarmThresholds{5, 20, 2}, {true, true},
+                  {{1, S::LineAis}, {1, S::LineGps}, {1, S::Check, none},
+                   {2, S::Check, {"No GPS fix for 2 s"}},
+                   {6, S::Check, {"No line on input #1 for 5 s", "No line on input #2 for 5 s", "No GPS fix for 2 s"}}});
+}

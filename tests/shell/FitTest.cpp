@@ -1,0 +1,108 @@
+// The designed window at its designed size in the font in use: every tab in one row, every
+// caption whole, and the keys that move between tabs.
+#include "support/frmMainTest.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class Fit : public frmMainTest {
+public:
+    void ShowAtDesignSize()
+    {
+        w->show();
+        w->resize(w->minimumSize()); // the designed client area
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Fit, TheElevenDesignedTabsShowInOneRow)
+{
+    for (int iAdded : {0, 3}) {
+        SCOPED_TRACE(iAdded);
+        SetUp();
+        for (int i = 0; i < iAdded; ++i)
+            SSTab()->AddPage(QStringLiteral("Added page %1").arg(i));
+        ShowAtDesignSize();
+        QTabBar* bar = SSTab()->Bar();
+        // The tabs show left of any visible scroll button.
+        int iRight = bar->width();
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            if (button->isVisible())
+                iRight = std::min(iRight, button->x());
+        for (int i = 0; i < 11; ++i) {
+            const QRect r = bar->tabRect(i);
+            EXPECT_GE(r.left(), 0) << SSTab()->TabCaption(i).toStdString();
+            EXPECT_LE(r.right(), iRight) << SSTab()->TabCaption(i).toStdString();
+            EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(SSTab()->TabCaption(i)));
+        }
+    }
+}
+
+TEST_F(Fit, EveryDesignedCaptionShowsWhole)
+{
+    ShowAtDesignSize();
+    for (int t = 0; t < 11; ++t) {
+        SSTab()->SetTab(t);
+        QCoreApplication::processEvents();
+        for (QWidget* c : SSTab()->Page(t)->findChildren<QWidget*>()) {
+            QString sText;
+            if (auto* label = qobject_cast<QLabel*>(c); label && !label->wordWrap())
+                sText = label->text();
+            else if (auto* box = qobject_cast<QCheckBox*>(c))
+                sText = box->text();
+            if (sText.isEmpty() || !c->isVisible())
+                continue;
+            SCOPED_TRACE(sText.toStdString());
+            EXPECT_GE(c->width(), c->sizeHint().width());
+            // Nothing of it cut off by the frame or page around it.
+            EXPECT_EQ(c->visibleRegion().boundingRect().width(), c->width());
+        }
+    }
+}
+
+TEST_F(Fit, APortBoxShowsTheStartOfItsText)
+{
+    txtCommPort()[0]->SetText("/dev/pts/0");
+    txtOutputPort()->SetText("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    SSTab()->SetTab(0);
+    ShowAtDesignSize();
+    EXPECT_EQ(txtCommPort()[0]->View()->cursorPosition(), 0);
+    EXPECT_EQ(txtOutputPort()->View()->cursorPosition(), 0);
+}
+
+TEST_F(Fit, CtrlTabAndCtrlPageKeysChangeTabs)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int from, to; // kLast: the last tab, after the designed ones
+    };
+    constexpr int kLast = -1;
+    const Case cases[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 6, 7},
+        {"Ctrl+Tab at the last tab", Qt::Key_Tab, Qt::ControlModifier, kLast, 0},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 6, 5},
+        {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, 3, 4},
+        {"Ctrl+PgUp at the first tab", Qt::Key_PageUp, Qt::ControlModifier, 0, kLast},
+    };
+    ShowAtDesignSize();
+    const int last = SSTab()->Tabs() - 1;
+    for (const Case& c : cases) {
+        SSTab()->SetTab(c.from == kLast ? last : c.from);
+        // From whatever holds the focus on the page, a list or a text box.
+        QWidget* focus = c.from == 3 ? static_cast<QWidget*>(txtGpsLat()->View()) : SSTab()->Bar();
+        focus->setFocus();
+        QTest::keyClick(focus, c.key, c.modifiers);
+        EXPECT_EQ(SSTab()->Tab(), c.to == kLast ? last : c.to) << c.name;
+    }
+}
+
+} // namespace
