@@ -2,9 +2,13 @@
 // settings they read.
 #include "shell/frmMain.h"
 
+#include "core/Coordinates.h"
 #include "core/ProfileFile.h"
+#include "pictures/PlotView.h"
 #include "pictures/Reception.h"
 #include "pictures/ReceptionView.h"
+#include "pictures/StorePlotSource.h"
+#include "platform/Clock.h"
 #include "platform/Bars.h"
 #include "platform/SerialComm.h"
 
@@ -24,11 +28,31 @@ W* FillPage(QWidget* page, A&&... a)
     layout->addWidget(widget);
     return widget;
 }
+
+// The station store's time of a clock time (as the window hands the store its lines):
+// local wall-clock time counted as milliseconds.
+qint64 StationTimeOf(const QDateTime& dTime)
+{
+    return (dTime.date().toJulianDay() - 2440588) * 86400000LL + dTime.time().msecsSinceStartOfDay();
+}
 } // namespace
 
 void frmMain::ComposePictureTabs()
 {
     m_reception = std::make_unique<pictures::Reception>();
+    m_plotSource = std::make_unique<pictures::StorePlotSource>(&m_stationStore);
+    m_plotSource->ownShip = [this](pictures::PlotScene& scene) {
+        scene.ownPosition = m_dGpsLatitude != core::kNoPosition && m_dGpsLongitude != core::kNoPosition;
+        scene.ownCog = m_ownCog;
+        scene.ownSog = m_ownSog;
+    };
+    // Live, ages run with the clock; otherwise (a playback) they end at the latest message.
+    m_plotSource->now = [this] {
+        const bool bLive = !m_bPlayback && MSComm[0] && MSComm[1] && (MSComm[0]->PortOpen() || MSComm[1]->PortOpen());
+        return bLive ? StationTimeOf(platform::Clock::Now()) : m_reception->stats().latestMs();
+    };
+    m_plotTab = FillPage<pictures::PlotTab>(SSTab->AddPage(QStringLiteral("Plot")), *m_plotSource);
+
     m_reception->openPorts = [this] {
         std::array<bool, 2> open{};
         for (size_t i = 0; i < open.size(); ++i)
@@ -37,18 +61,19 @@ void frmMain::ComposePictureTabs()
     };
     m_receptionTab = FillPage<pictures::ReceptionTab>(SSTab->AddPage(QStringLiteral("Reception")), *m_reception);
     m_iReceptionTab = SSTab->Tabs() - 1;
+    m_stationStore.addListener(m_reception.get());
     m_reception->onAlarms = [this](const QStringList& alarms) {
         m_receptionTab->ShowAlarms(alarms);
         SSTab->Bar()->setTabToolTip(m_iReceptionTab, alarms.join(QChar('\n')));
     };
 }
 
-void frmMain::PicturesLoad()
+void frmMain::PicturesLoad(const QString& sProfileRead)
 {
     // [Reception] No Line Alarm / No AIS Alarm / No Fix Alarm: seconds, each at least 1.
     pictures::AlarmThresholds thresholds;
     core::ProfileFile profile;
-    if (!m_sProfileFile.isEmpty() && profile.Load(m_sProfileFile)) {
+    if (!sProfileRead.isEmpty() && profile.Load(sProfileRead)) {
         const std::pair<const char*, int*> keys[] = {{"No Line Alarm", &thresholds.noLineSeconds},
                                                      {"No AIS Alarm", &thresholds.noAisSeconds},
                                                      {"No Fix Alarm", &thresholds.noFixSeconds}};
@@ -66,7 +91,7 @@ void frmMain::PicturesLoad()
     // The replay tool and other windows given a profile to read keep nothing.
     if (s_sProfileOverride)
         return;
-    const QString sError = m_reception->OpenMemory(pictures::ReceptionMemory::PathBesideProfile(m_sProfileFile));
+    const QString sError = m_reception->OpenMemory(pictures::ReceptionMemory::PathBesideProfile(sProfileRead));
     if (!sError.isEmpty())
         std::fprintf(stderr, "marvolt: reception statistics not kept: %s\n", qPrintable(sError));
 }

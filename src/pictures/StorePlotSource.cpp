@@ -1,7 +1,5 @@
 #include "pictures/StorePlotSource.h"
 
-#include <QStringList>
-
 #include <cmath>
 
 namespace pictures {
@@ -9,9 +7,8 @@ namespace pictures {
 PlotScene StorePlotSource::Scene() const
 {
     PlotScene scene;
-    scene.ownPosition = ownPosition && ownPosition();
-    scene.ownCog = ownCog;
-    scene.ownSog = ownSog;
+    if (ownShip)
+        ownShip(scene);
     if (!m_store)
         return scene;
     scene.stations.reserve(static_cast<size_t>(m_store->size()));
@@ -34,31 +31,14 @@ void StorePlotSource::Select(std::uint32_t mmsi)
 quint64 StorePlotSource::Revision() const
 {
     // The stations, the selection, the own ship and the second (ages and stale marks).
+    PlotScene own;
+    if (ownShip)
+        ownShip(own);
     quint64 r = m_store ? m_store->revision() * 1000003u + m_store->selected() : 0;
-    r = r * 31u + (ownPosition && ownPosition() ? 1u : 0u);
-    r = r * 31u + static_cast<quint64>(std::llround(ownCog.value_or(-1) * 10));
-    r = r * 31u + static_cast<quint64>(std::llround(ownSog.value_or(-1) * 10));
+    r = r * 31u + (own.ownPosition ? 1u : 0u);
+    r = r * 31u + static_cast<quint64>(std::llround(own.ownCog.value_or(-1) * 10));
+    r = r * 31u + static_cast<quint64>(std::llround(own.ownSog.value_or(-1) * 10));
     return r * 31u + static_cast<quint64>(NowMs() / 1000);
-}
-
-RmcCourse RmcCourseOf(const QString& sentence)
-{
-    // $GPRMC,hhmmss,A,llll.ll,a,yyyyy.yy,a,sog,cog,ddmmyy,...*hh
-    const qsizetype star = sentence.indexOf(QChar('*'));
-    const QStringList fields = (star < 0 ? sentence : sentence.left(star)).split(QChar(','));
-    auto number = [&fields](int i) -> std::optional<double> {
-        if (i >= fields.size())
-            return std::nullopt;
-        bool ok = false;
-        const double v = fields[i].toDouble(&ok);
-        return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
-    };
-    RmcCourse course{number(7), number(8)};
-    if (course.sog && *course.sog < 0)
-        course.sog.reset();
-    if (course.cog && (*course.cog < 0 || *course.cog > 360))
-        course.cog.reset();
-    return course;
 }
 
 } // namespace pictures

@@ -1,11 +1,10 @@
 #pragma once
-// The plot's view of the window: the station store's stations, the own position of the
-// GPS boxes and the own course and speed of the latest RMC.
+// The plot's view of the window: the station store's stations and selection, and the own
+// ship as the window knows it.
 
 #include "pictures/PlotView.h"
 
 #include <functional>
-#include <optional>
 
 namespace pictures {
 
@@ -19,24 +18,13 @@ public:
     void Select(std::uint32_t mmsi) override;
     quint64 Revision() const override;
 
-    // Whether the own position is known.
-    std::function<bool()> ownPosition;
+    // Fills the scene's own ship: whether its position is known, its course and speed.
+    std::function<void(PlotScene&)> ownShip;
     // The store's time for ages and stale marks.
     std::function<qint64()> now;
-    // Course (degrees true) and speed (knots) of the latest RMC, nullopt when unknown.
-    std::optional<double> ownCog;
-    std::optional<double> ownSog;
 
 private:
     stations::StationStore* m_store;
 };
-
-// Speed (field 7, knots) and course (field 8, degrees true) of an RMC sentence; nullopt
-// for a field that is empty or no number.
-struct RmcCourse {
-    std::optional<double> sog;
-    std::optional<double> cog;
-};
-RmcCourse RmcCourseOf(const QString& sentence);
 
 } // namespace pictures

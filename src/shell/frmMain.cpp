@@ -1,6 +1,8 @@
 #include "shell/frmMain.h"
 
+#include "pictures/PlotView.h"
 #include "pictures/Reception.h"
+#include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -67,6 +69,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+    FollowFrame();
 }
 
 void frmMain::changeEvent(QEvent* event)

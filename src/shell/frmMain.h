@@ -55,6 +55,7 @@ namespace recording {
 class RecordSink;
 class RecordWriter;
 } // namespace recording
+
 namespace pictures {
 class PlotTab;
 class Reception;
@@ -107,6 +108,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class frmMainTest;
@@ -153,6 +156,14 @@ private:
     void SetWindowOuterTwips(const QRect& outer);
     void PullIntoView();
 
+    // ---- the stored outer size once the window manager's frame is known (src/shell/WindowFrame.cpp)
+    void FollowFrame();
+    // Whether a stored outer size (pixels) fits the available desktop; else the design size holds.
+    static bool FitsDesktop(const QSize& outer);
+    // The outer size the profile asked for and the inner size that gave, pixels, while the
+    // frame is not known and the user has not resized the window.
+    std::optional<std::pair<QSize, QSize>> m_pendingOuter;
+
     // ---- sentence intake (src/input)
     void MSComm_OnComm(short Index);
     void MSCommOutput_OnComm();
@@ -192,6 +203,8 @@ private:
     bool PlaybackReadLine(short Index);
     void PlaybackStep(short Index);
     void PlaybackBurst(short Index);
+    void PlaybackBurstSlice(short Index, qint64 iBudgetMs);
+    void PlaybackBurstNext();
 
     // ---- receiver commands (src/receiver)
     void ConnectReceiverCommands();
@@ -277,7 +290,7 @@ private:
     float TextWidth(const QString& sText) const;
 
     // ==== controls
-    QSize m_frameExtra;          // outer minus inner window size, known once the window is shown
+    QSize m_frameExtra{0, 0};    // outer minus inner window size, known once the window is shown
     QWidget* m_client = nullptr; // the client area: toolbar, tab control and status bar are placed in it
     QFrame* lnMenu = nullptr;
     std::unique_ptr<platform::Toolbar> Toolbar;
@@ -453,6 +466,8 @@ private:
     void stationsOwnShip();
     void stationsTick();
     void stationsClear();
+    void stationsProfileLoad(const core::ProfileFile& profile);
+    void stationsProfileWrite(core::ProfileFile& profile) const;
     stations::StationStore m_stationStore;
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;
@@ -513,10 +528,21 @@ private:
     // wrapper put around the record file.
     qsizetype m_iRecordQueueLines = 0;
     std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
+
+    // ==== burst playback in slices (src/recording/Playback.cpp): the timer of the next
+    // slice, the file's size for the share played (0: a pipe, no share), and the length of
+    // a slice in ms (tests; negative: the standard length)
+    QTimer* m_pPlaybackSliceTimer = nullptr;
+    qint64 m_iPlaybackSize = 0;
+    qint64 m_iPlaybackSliceMs = -1;
+
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();
-    void PicturesLoad();
+    // Reads the alarm thresholds and the kept coverage beside the profile read at start.
+    void PicturesLoad(const QString& sProfileRead);
     std::unique_ptr<pictures::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;
     int m_iReceptionTab = -1;
+    std::unique_ptr<pictures::StorePlotSource> m_plotSource;
+    pictures::PlotTab* m_plotTab = nullptr;
 };

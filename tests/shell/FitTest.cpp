@@ -83,26 +83,25 @@ TEST_F(Fit, CtrlTabAndCtrlPageKeysChangeTabs)
         const char* name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int from, to; // -1: the last tab, whatever tabs follow the designed ones
+        int from, to; // kLast: the last tab, after the designed ones
     };
+    constexpr int kLast = -1;
     const Case cases[] = {
         {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 6, 7},
-        {"Ctrl+Tab at the last tab", Qt::Key_Tab, Qt::ControlModifier, -1, 0},
+        {"Ctrl+Tab at the last tab", Qt::Key_Tab, Qt::ControlModifier, kLast, 0},
         {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 6, 5},
         {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, 3, 4},
-        {"Ctrl+PgUp at the first tab", Qt::Key_PageUp, Qt::ControlModifier, 0, -1},
+        {"Ctrl+PgUp at the first tab", Qt::Key_PageUp, Qt::ControlModifier, 0, kLast},
     };
     ShowAtDesignSize();
     const int last = SSTab()->Tabs() - 1;
     for (const Case& c : cases) {
-        const int from = c.from < 0 ? last : c.from;
-        const int to = c.to < 0 ? last : c.to;
-        SSTab()->SetTab(from);
+        SSTab()->SetTab(c.from == kLast ? last : c.from);
         // From whatever holds the focus on the page, a list or a text box.
-        QWidget* focus = from == 3 ? static_cast<QWidget*>(txtGpsLat()->View()) : SSTab()->Bar();
+        QWidget* focus = c.from == 3 ? static_cast<QWidget*>(txtGpsLat()->View()) : SSTab()->Bar();
         focus->setFocus();
         QTest::keyClick(focus, c.key, c.modifiers);
-        EXPECT_EQ(SSTab()->Tab(), to) << c.name;
+        EXPECT_EQ(SSTab()->Tab(), c.to == kLast ? last : c.to) << c.name;
     }
 }
 

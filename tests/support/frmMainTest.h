@@ -174,6 +174,7 @@ public:
     MARVOLT_CALL(PlaybackReadLine)
     MARVOLT_CALL(PlaybackStep)
     MARVOLT_CALL(PlaybackBurst)
+    MARVOLT_MEMBER(m_iPlaybackSliceMs)
     MARVOLT_CALL(RxNasaSend)
     MARVOLT_CALL(Delay)
     // ---- Stations tab and station memory

@@ -7,15 +7,18 @@
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "platform/TextBox.h"
+#include "pictures/Reception.h"
 #include "shell/frmMain.h"
+#include "stations/StationColumns.h"
 
 #include <QFileInfo>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
-const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] FILE";
+const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] [--reception] FILE";
 
 namespace {
 // Records are gathered and written in blocks.
@@ -80,6 +83,10 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
             options.bNmea = true;
         } else if (sArg == QLatin1String("--quiet")) {
             options.bQuiet = true;
+        } else if (sArg == QLatin1String("--reception")) {
+            options.bReception = true;
+        } else if (sArg == QLatin1String("--stations")) {
+            options.bStations = true;
         } else if (sArg.startsWith(QChar('-')) && sArg.size() > 1) {
             *psError = QStringLiteral("unknown option %1").arg(sArg);
             return false;
@@ -180,6 +187,50 @@ void ReplayDriver::PrintEnd(frmMain& w)
     }
 }
 
+void ReplayDriver::PrintReception(frmMain& w)
+{
+    const pictures::Reception& reception = *w.m_reception;
+    for (int i = 0; i < pictures::PortCounter::kPorts; ++i) {
+        const pictures::PortCounts& n = reception.ports().at(i);
+        std::string s = "Reception\tPort\t#" + std::to_string(i + 1);
+        for (quint64 v : {n.received, n.accepted, n.checksumErrors, n.sizeErrors, n.parityErrors, n.framingErrors,
+                          n.overruns, n.breaks, n.tooLong, n.deviceLosses, n.statusReports})
+            s += '\t' + std::to_string(v);
+        Record(s);
+    }
+    const pictures::Coverage& coverage = reception.stats().coverage();
+    const pictures::Coverage::Sectors hour = coverage.LastHour(reception.stats().latestMs());
+    for (int i = 0; i < pictures::Coverage::kSectors; ++i) {
+        std::string s = "Reception\tCoverage\t" + std::to_string(i * 10);
+        for (double nm : {hour[static_cast<size_t>(i)], coverage.AllTime()[static_cast<size_t>(i)]}) {
+            s += '\t';
+            Append(s, QString::number(nm, 'f', 2));
+        }
+        Record(s);
+    }
+}
+
+// Every station by MMSI, its columns as raw values; Age counts from the last line played.
+void ReplayDriver::PrintStations(frmMain& w)
+{
+    const stations::StationStore& store = w.stationStore();
+    std::vector<const stations::Station*> sorted;
+    sorted.reserve(std::size_t(store.size()));
+    for (int i = 0; i < store.size(); ++i)
+        sorted.push_back(&store.at(i));
+    std::sort(sorted.begin(), sorted.end(),
+              [](const stations::Station* a, const stations::Station* b) { return a->mmsi < b->mmsi; });
+    const qint64 nowMs = stations::stationTimeMs(w.m_dCommTime[0]);
+    for (const stations::Station* s : sorted) {
+        std::string sRecord = "Stations";
+        for (int c = 0; c < stations::kColumnCount; ++c) {
+            sRecord += '\t';
+            Append(sRecord, stations::columnRawText(*s, stations::Column(c), nowMs));
+        }
+        Record(sRecord);
+    }
+}
+
 int ReplayDriver::Run()
 {
     const QFileInfo file(m_options.sFile);
@@ -218,12 +269,17 @@ int ReplayDriver::Run()
                      sOpenError.toLocal8Bit().constData());
         return 2;
     }
+    w.PlaybackBurst(0); // every slice at once: there is no one to answer
     w.m_logObserver = nullptr;
     if (m_options.bQuiet)
         platform::MessageBoxLog::Take();
     else
         FlushMessageBoxes();
     PrintEnd(w);
+    if (m_options.bStations)
+        PrintStations(w);
+    if (m_options.bReception)
+        PrintReception(w);
     WriteBuffer();
     errno = 0;
     if ((std::fflush(m_out) != 0 || std::ferror(m_out)) && m_iWriteErrno == 0)
