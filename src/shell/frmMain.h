@@ -486,6 +486,7 @@ private:
     void stationsRunEnding();
     void stationMemoryOpen();
     void stationMemorySave();
+    void stationMemoryClose(); // saved, then the file is free for the next copy
     void stationMemoryFailed(const QString& sReason);
     // When set, windows made from now on keep their station memory in this file in place
     // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
