@@ -173,4 +173,10 @@ public:
     MARVOLT_CALL(PlaybackBurst)
     MARVOLT_CALL(RxNasaSend)
     MARVOLT_CALL(Delay)
+    // ---- plot and reception
+    MARVOLT_MEMBER(m_reception)
+    MARVOLT_MEMBER(m_receptionTab)
+    MARVOLT_MEMBER(m_iReceptionTab)
+    MARVOLT_MEMBER(m_plotTab)
+    MARVOLT_MEMBER(m_stationStore)
 };
