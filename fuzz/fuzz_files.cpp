@@ -120,6 +120,7 @@ void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
     QString sError;
     if (!w.PlaybackBegin(files.sInput, QStringLiteral("input.txt"), true, bNmea, &sError))
         Fail("cannot play", sError);
+    w.PlaybackBurst(0);
     if (w.m_iDataFile.isOpen())
         Fail("playback left the file open", w.StatusBar->PanelText(2));
 

@@ -71,6 +71,7 @@ bool frmMain::OutputOpen()
 
 void frmMain::CommStop()
 {
+    stationsRunEnding();
     for (auto& port : MSComm)
         if (port->PortOpen())
             port->SetPortOpen(false);

@@ -372,8 +372,14 @@ WriteResult NetworkBackend::Write(const QByteArray& bytes, QString* psError)
         return WriteResult::Failed;
     }
     case NetworkEndpoint::Tcp:
-        if (!m_bConnected)
-            return WriteResult::Offline;
+        if (!m_bConnected) {
+            // An input writes only receiver commands, which must not vanish unseen.
+            if (m_role == CommRole::Output)
+                return WriteResult::Offline;
+            if (psError)
+                *psError = Describe(QStringLiteral("not connected"));
+            return WriteResult::Failed;
+        }
         if (m_tcp->bytesToWrite() + bytes.size() > kWriteBound)
             return WriteResult::Dropped;
         m_tcp->write(bytes);

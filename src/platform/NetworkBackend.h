@@ -10,7 +10,8 @@
 //   tcp client    input or output; connected at Open (refused, unreachable: Open fails).
 //                 A lost connection raises comEventConnectionLost once, is tried again
 //                 every reconnect interval, and raises comEventConnected when it is back.
-//                 While it is down, writes are Offline.
+//                 While it is down, writes of an output are Offline; an input's
+//                 (receiver commands) fail.
 //   tcp-listen    output; any number of clients, each line to each of them. A client
 //                 whose queue is full loses the line; one that stays full for the stall
 //                 time is disconnected. Clients that go away are dropped silently.

@@ -1,5 +1,6 @@
 // Playback of a record file through the input path of port #1 (index 0): in real time,
-// paced by the one-second tick of tmrTime, or in one burst.
+// paced by the one-second tick of tmrTime, or as a burst, as fast as the lines can be
+// processed, in slices between which the window answers.
 #include "shell/frmMain.h"
 
 #include "pictures/Reception.h"
@@ -12,6 +13,8 @@
 #include "recording/RecordLine.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +27,10 @@ constexpr qint64 kTickSlackMs = 500;
 constexpr qsizetype kLongestSentence = 1023;
 // A record line's sentence starts at position 21: date, blank, time, blank.
 constexpr qsizetype kRecordStampLength = 20;
+// A burst plays lines for this long at each pass of the event loop, so the window repaints
+// and answers (Stop) between slices; the clock is read once every kBurstLinesPerLook lines.
+constexpr qint64 kBurstSliceMs = 30;
+constexpr int kBurstLinesPerLook = 64;
 
 enum class LineRead { Line, TooLong, Error };
 
@@ -96,8 +103,8 @@ void frmMain::PlaybackStart(bool bBurst)
     }
 }
 
-// Opens sPath for playback and starts it; a burst has played the whole file when this
-// returns. False, with nothing changed and the reason in *psError, when the file cannot
+// Opens sPath for playback and starts it; a burst plays from the next pass of the event
+// loop on (or at once through PlaybackBurst). False, with nothing changed and the reason in *psError, when the file cannot
 // be opened. bNmea: the file holds plain NMEA lines (see m_bPlaybackNmea).
 bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea,
                             QString* psError)
@@ -111,6 +118,7 @@ bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, boo
         return false;
     }
     m_bPlaybackNmea = bNmea;
+    m_iPlaybackSize = m_iDataFile.isSequential() ? 0 : m_iDataFile.size();
     m_lPlaybackLine = 0;
     m_sPlaybackStampText.clear();
 
@@ -133,7 +141,16 @@ bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, boo
     if (bBurst) {
         Toolbar->SetButtonValue(QStringLiteral("Playback Burst"), 1);
         m_bPlaybackBurst = true;
-        PlaybackBurst(0);
+        // Nothing may open the output port under a burst (see step 1).
+        chkOutputEnabled->SetEnabled(false);
+        setCursor(Qt::BusyCursor);
+        if (!m_pPlaybackSliceTimer) {
+            m_pPlaybackSliceTimer = new QTimer(this);
+            m_pPlaybackSliceTimer->setSingleShot(true);
+            m_pPlaybackSliceTimer->setInterval(0);
+            connect(m_pPlaybackSliceTimer, &QTimer::timeout, this, &frmMain::PlaybackBurstNext);
+        }
+        m_pPlaybackSliceTimer->start();
         return true;
     }
     Toolbar->SetButtonValue(QStringLiteral("Playback"), 1);
@@ -221,14 +238,41 @@ void frmMain::PlaybackStep(short Index)
     }
 }
 
-// The whole file at once: no waiting and no other events in between; the window shows
-// the result when the burst is done.
+// Plays the burst's lines in file order until its end, or for about iBudgetMs (negative:
+// no limit). The end of the file, a bad line and Stop end the burst (CommStop).
+void frmMain::PlaybackBurstSlice(short Index, qint64 iBudgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        for (int k = 0; k < kBurstLinesPerLook; ++k) {
+            if (!m_bPlaybackBurst || !PlaybackReadLine(Index))
+                return;
+            NmeaProcess(Index);
+            m_bCommReceived[Index] = true;
+        }
+        if (iBudgetMs >= 0 && clock.elapsed() >= iBudgetMs)
+            return;
+    }
+}
+
+// One slice of the burst at each pass of the event loop, with the share of the file played
+// in panel 1 ("Playback 42%") in between.
+void frmMain::PlaybackBurstNext()
+{
+    PlaybackBurstSlice(0, m_iPlaybackSliceMs >= 0 ? m_iPlaybackSliceMs : kBurstSliceMs);
+    if (!m_bPlaybackBurst) {
+        unsetCursor();
+        return;
+    }
+    if (m_iPlaybackSize > 0)
+        StatusBar->SetPanelText(1, QStringLiteral("Playback %1%").arg(m_iDataFile.pos() * 100 / m_iPlaybackSize));
+    m_pPlaybackSliceTimer->start();
+}
+
+// The rest of the burst, now, without the event loop (the replay tool, tests).
 void frmMain::PlaybackBurst(short Index)
 {
-    setCursor(Qt::WaitCursor);
-    while (m_bPlaybackBurst && PlaybackReadLine(Index)) {
-        NmeaProcess(Index);
-        m_bCommReceived[Index] = true;
-    }
+    PlaybackBurstSlice(Index, -1);
     unsetCursor();
 }

@@ -38,8 +38,10 @@ public:
         if (iDone == line.size())
             return {};
         const QString sError = m_file.errorString();
-        m_file.resize(iStart); // whole lines only: the file plays back to its end
-        m_file.seek(iStart);
+        if (!m_file.isSequential()) { // whole lines only: the file plays back to its end
+            m_file.resize(iStart);
+            m_file.seek(iStart);
+        }
         return sError;
     }
 

@@ -138,9 +138,13 @@ void frmMain::ProfileLoad(const QString& sFrom)
         case 'H': outer.setHeight(iTwips); break;
         default: outer.setWidth(iTwips); break;
         }
+        const QSize pixels(platform::TwipsToPixels(outer.width()), platform::TwipsToPixels(outer.height()));
+        if ((sKey[0] == 'H' || sKey[0] == 'W') && !FitsDesktop(pixels))
+            continue;
         SetWindowOuterTwips(outer);
     }
     PullIntoView();
+    stationsProfileLoad(profile);
 }
 
 void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
@@ -160,6 +164,7 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
     profile.WriteString(kOutput, QStringLiteral("Enabled"), check(*chkOutputEnabled));
     profile.WriteString(kOutput, QStringLiteral("Comm Port"), txtOutputPort->Text());
     profile.WriteString(kOutput, QStringLiteral("Settings"), txtOutputSettings->Text());
+    stationsProfileWrite(profile);
     // Minimized or maximized: the window keys keep the last normal-state values.
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
@@ -214,8 +219,9 @@ void frmMain::SetWindowOuterTwips(const QRect& outer)
 {
     auto px = [](int tw) { return platform::TwipsToPixels(tw); };
     move(px(outer.left()), px(outer.top()));
-    const QSize inner(px(outer.width()) - m_frameExtra.width(), px(outer.height()) - m_frameExtra.height());
-    resize(inner.expandedTo(minimumSize()));
+    const QSize wanted(px(outer.width()), px(outer.height()));
+    resize((wanted - m_frameExtra).expandedTo(minimumSize()));
+    m_pendingOuter.emplace(wanted, size());
 }
 
 // A stored position off every screen is brought back onto the primary one.

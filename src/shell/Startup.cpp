@@ -22,6 +22,7 @@ void frmMain::FormInit()
     SpecGridInit();
     TimingCalc();
     CommStop();
+    stationMemoryOpen();
 }
 
 void frmMain::SetAboutTexts()

@@ -10,13 +10,6 @@
 
 namespace {
 
-// Station times: the line's local wall-clock time counted as milliseconds, without a
-// time-zone lookup per message. Only differences of these times are ever used.
-qint64 StationTimeMs(const QDateTime& dTime)
-{
-    return (dTime.date().toJulianDay() - 2440588) * 86400000LL + dTime.time().msecsSinceStartOfDay();
-}
-
 // The field after `iComma` commas of a sentence (0: the address), up to the next comma
 // or "*".
 QStringView SentenceField(QStringView sSentence, int iComma)
@@ -45,7 +38,7 @@ std::optional<double> FieldNumber(QStringView sField)
 
 void frmMain::stationsAddMessage(short Index, const QString& sChannel)
 {
-    m_stationStore.addMessage(m_AisBuffer[Index], StationTimeMs(m_dCommTime[Index]), Index,
+    m_stationStore.addMessage(m_AisBuffer[Index], stations::stationTimeMs(m_dCommTime[Index]), Index,
                               sChannel.isEmpty() ? QChar() : sChannel[0]);
 }
 
@@ -83,7 +76,7 @@ void frmMain::stationsTick()
 {
     if (m_bPlayback || !(MSComm[0]->PortOpen() || MSComm[1]->PortOpen()))
         return;
-    m_stationStore.expire(StationTimeMs(platform::Clock::Now()));
+    m_stationStore.expire(stations::stationTimeMs(platform::Clock::Now()));
 }
 
 void frmMain::stationsClear() { m_stationStore.clear(); }

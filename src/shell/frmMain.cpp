@@ -69,6 +69,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+    FollowFrame();
 }
 
 void frmMain::changeEvent(QEvent* event)

@@ -7,6 +7,7 @@
 #include "core/ChunkedVector.h"
 #include "core/Vdm.h"
 #include "stations/StationStore.h"
+#include "storage/StationMemory.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,11 @@ class Toolbar;
 } // namespace platform
 
 class QFrame;
+class QTimer;
+
+namespace stations {
+class StationsView;
+}
 
 namespace shell {
 struct ProfileFiles;
@@ -101,6 +108,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class frmMainTest;
@@ -147,6 +156,14 @@ private:
     void SetWindowOuterTwips(const QRect& outer);
     void PullIntoView();
 
+    // ---- the stored outer size once the window manager's frame is known (src/shell/WindowFrame.cpp)
+    void FollowFrame();
+    // Whether a stored outer size (pixels) fits the available desktop; else the design size holds.
+    static bool FitsDesktop(const QSize& outer);
+    // The outer size the profile asked for and the inner size that gave, pixels, while the
+    // frame is not known and the user has not resized the window.
+    std::optional<std::pair<QSize, QSize>> m_pendingOuter;
+
     // ---- sentence intake (src/input)
     void MSComm_OnComm(short Index);
     void MSCommOutput_OnComm();
@@ -186,6 +203,8 @@ private:
     bool PlaybackReadLine(short Index);
     void PlaybackStep(short Index);
     void PlaybackBurst(short Index);
+    void PlaybackBurstSlice(short Index, qint64 iBudgetMs);
+    void PlaybackBurstNext();
 
     // ---- receiver commands (src/receiver)
     void ConnectReceiverCommands();
@@ -271,7 +290,7 @@ private:
     float TextWidth(const QString& sText) const;
 
     // ==== controls
-    QSize m_frameExtra;          // outer minus inner window size, known once the window is shown
+    QSize m_frameExtra{0, 0};    // outer minus inner window size, known once the window is shown
     QWidget* m_client = nullptr; // the client area: toolbar, tab control and status bar are placed in it
     QFrame* lnMenu = nullptr;
     std::unique_ptr<platform::Toolbar> Toolbar;
@@ -447,9 +466,39 @@ private:
     void stationsOwnShip();
     void stationsTick();
     void stationsClear();
+    void stationsProfileLoad(const core::ProfileFile& profile);
+    void stationsProfileWrite(core::ProfileFile& profile) const;
     stations::StationStore m_stationStore;
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;
+
+    // ==== Stations tab and station memory (src/stations/view/StationsWindow.cpp)
+    void ComposeStationsTab();
+    qint64 stationsNowMs();
+    void stationsRunEnding();
+    void stationMemoryOpen();
+    void stationMemorySave();
+    void stationMemoryFailed(const QString& sReason);
+    // When set, windows made from now on keep their station memory in this file in place
+    // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
+    static inline std::optional<QString> s_sStationMemoryFile;
+    // Declared after the store it listens to: destroyed before it.
+    struct StationsViewDeleter {
+        void operator()(stations::StationsView* view) const;
+    };
+    std::unique_ptr<stations::StationsView, StationsViewDeleter> m_stationsView;
+    std::unique_ptr<storage::StationMemory> m_stationMemory;
+    QTimer* m_stationMemoryTimer = nullptr;
+    quint64 m_stationMemoryRevision = 0; // store revision of the last save
+    // Per station in the store: what it was first heard at (a new station of the same MMSI
+    // after one left differs) and its message count at the last save.
+    struct StationMemoryMark {
+        qint64 firstHeardMs = 0;
+        std::uint32_t messages = 0;
+    };
+    std::unordered_map<std::uint32_t, StationMemoryMark> m_stationMemoryMarks;
+    bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
+    qint64 m_stationsPlaybackMs = 0;
 
     // ==== receiver commands
     // Commands waiting while another is being sent (port, whole line), and whether a send
@@ -479,9 +528,16 @@ private:
     qsizetype m_iRecordQueueLines = 0;
     std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
 
+    // ==== burst playback in slices (src/recording/Playback.cpp): the timer of the next
+    // slice, the file's size for the share played (0: a pipe, no share), and the length of
+    // a slice in ms (tests; negative: the standard length)
+    QTimer* m_pPlaybackSliceTimer = nullptr;
+    qint64 m_iPlaybackSize = 0;
+    qint64 m_iPlaybackSliceMs = -1;
+
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();
-    // Reads the alarm thresholds and the kept coverage beside the profile read at start.
+    // Reads the alarm thresholds from the profile read at start, and the kept coverage.
     void PicturesLoad(const QString& sProfileRead);
     std::unique_ptr<pictures::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;

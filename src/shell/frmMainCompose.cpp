@@ -119,6 +119,7 @@ void frmMain::ComposeWindow()
     ComposeSpecTab(SSTab->Page(8));
     ComposeTimingTab(SSTab->Page(9));
     ComposeOutputTab(SSTab->Page(10));
+    ComposeStationsTab();
     ComposePictureTabs();
 
     for (auto& port : MSComm)

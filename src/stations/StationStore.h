@@ -11,6 +11,7 @@
 #include "core/AisPayload.h"
 
 #include <QChar>
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -20,6 +21,15 @@
 #include <vector>
 
 namespace stations {
+
+// A local date and time as the window hands it to the store: its wall-clock reading in
+// milliseconds since 1970-01-01 00:00, without a time-zone lookup per message.
+inline qint64 stationTimeMs(const QDateTime& localTime)
+{
+    if (!localTime.isValid())
+        return 0;
+    return (localTime.date().toJulianDay() - 2440588) * 86400000LL + localTime.time().msecsSinceStartOfDay();
+}
 
 enum class StationClass { A, B, BaseStation, AidToNavigation, SarAircraft, Other };
 

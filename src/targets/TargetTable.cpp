@@ -10,6 +10,7 @@
 #include "platform/FlexGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using platform::FlexGrid;
@@ -122,13 +123,32 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
         TargetRowsRebuild();
     if (grid.Rows() > kTargetKeep) {
         const qint32 lOldest = m_lTargetMessage - kTargetKeep;
-        for (long r = grid.Rows() - 1; r >= 1; --r) {
-            if (m_targetRows[static_cast<size_t>(r)].lMessage <= lOldest) {
-                grid.RemoveItem(r);
-                m_targetRows.erase(m_targetRows.begin() + r);
-                if (r <= m_lTargetSorted)
-                    --m_lTargetSorted;
+        // The old rows are found in the index alone (there is usually one) and removed
+        // from the last up, so each stays where it was found.
+        std::array<qint32, 16> found;
+        size_t nFound = 0;
+        bool bMany = false;
+        const TargetRow* rows = m_targetRows.data();
+        for (qint32 r = static_cast<qint32>(m_targetRows.size()) - 1; r >= 1 && !bMany; --r) {
+            if (rows[r].lMessage <= lOldest) {
+                bMany = nFound == found.size();
+                if (!bMany)
+                    found[nFound++] = r;
             }
+        }
+        auto remove = [&](qint32 r) {
+            grid.RemoveItem(r);
+            m_targetRows.erase(m_targetRows.begin() + r);
+            if (r <= m_lTargetSorted)
+                --m_lTargetSorted;
+        };
+        if (bMany) {
+            for (qint32 r = static_cast<qint32>(grid.Rows()) - 1; r >= 1; --r)
+                if (m_targetRows[static_cast<size_t>(r)].lMessage <= lOldest)
+                    remove(r);
+        } else {
+            for (size_t i = 0; i < nFound; ++i)
+                remove(found[i]);
         }
     }
 

@@ -200,7 +200,13 @@ void frmMain::TargetSortRows()
         TargetRowsRebuild();
     }
     m_lTargetSorted = bKeys ? lLast : 0;
-    if (lLatest != 0) {
+    if (bInsert) {
+        // The rows from lFirst on moved down by one, and the last row went to lFirst.
+        if (m_lTargetRow == lLast)
+            m_lTargetRow = lFirst;
+        else if (m_lTargetRow >= lFirst && m_lTargetRow < lLast)
+            ++m_lTargetRow;
+    } else if (lLatest != 0) {
         for (qint32 r = lLast; r >= 1; --r) {
             if (m_targetRows[static_cast<size_t>(r)].lMessage == lLatest) {
                 m_lTargetRow = r;
@@ -244,15 +250,23 @@ void frmMain::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCm
 
 void frmMain::TargetSort()
 {
-    const int iMode = cmbTargetSort->ListIndex();
-    if (iMode == 0 || iMode == 1)
-        TargetSortRows();
-
     FlexGrid& grid = *grdTargetData;
+    const int iMode = cmbTargetSort->ListIndex();
+    if (iMode == 0 || iMode == 1) {
+        // The latest message's row is usually the last one: the sort then takes it along.
+        const qint32 lLast = static_cast<qint32>(grid.Rows()) - 1;
+        if (lLast >= 1 && static_cast<qint32>(m_targetRows.size()) == grid.Rows()
+            && m_targetRows[static_cast<size_t>(lLast)].lMessage == m_lTargetMessage)
+            m_lTargetRow = lLast;
+        TargetSortRows();
+    }
+
     if (static_cast<qint32>(m_targetRows.size()) != grid.Rows())
         TargetRowsRebuild();
     // Message numbers are unique in the table, so the first row found from the end is the one.
-    for (qint32 r = static_cast<qint32>(grid.Rows()) - 1; r >= 1; --r) {
+    const bool bKnown = m_lTargetRow >= 1 && m_lTargetRow < static_cast<qint32>(grid.Rows())
+        && m_targetRows[static_cast<size_t>(m_lTargetRow)].lMessage == m_lTargetMessage;
+    for (qint32 r = static_cast<qint32>(grid.Rows()) - 1; r >= 1 && !bKnown; --r) {
         if (m_targetRows[static_cast<size_t>(r)].lMessage == m_lTargetMessage) {
             m_lTargetRow = r;
             break;

@@ -101,6 +101,7 @@ TEST_F(RecordPlaybackPty, APlaybackShowsWhatTheRecordedRunShowed)
     txtGpsLon()->SetText("000 00.00 W");
     platform::FileDialog::QueueAnswer(path);
     Toolbar()->Click("Playback Burst");
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !m_bPlaybackBurst(); }));
     EXPECT_EQ(StatusBar()->PanelText(1), "Done") << StatusBar()->PanelText(2).toStdString();
     EXPECT_EQ(Lines(*lstCommData()[0]), recorded);
     EXPECT_EQ(Highlighted(*lstCommData()[0]).size(), static_cast<size_t>(recorded.size()));

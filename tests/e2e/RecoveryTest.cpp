@@ -152,6 +152,7 @@ TEST_F(Recovery, RecordDiskFullEndsRecordingInputGoesOn)
     Toolbar()->Click("Stop");
     platform::FileDialog::QueueAnswer(path);
     Toolbar()->Click("Playback Burst");
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !m_bPlaybackBurst(); }));
     EXPECT_EQ(StatusBar()->PanelText(1), "Done") << StatusBar()->PanelText(2).toStdString();
     EXPECT_EQ(Lines(*lstCommData()[0]).count(kVdm), 10);
 }

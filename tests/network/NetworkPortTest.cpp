@@ -153,9 +153,20 @@ TEST_F(NetworkPorts, SimulatedUdpTrafficReachesTwoServerClientsAsExactlyTheValid
     EXPECT_GT(lstAisData()->ListCount(), 0);
     EXPECT_TRUE(Lines(*lstCommData()[0]).contains("<<Checksum Error>>"));
     EXPECT_TRUE(Lines(*lstCommData()[0]).contains("<<Size Error>>"));
+
+    // Lines forwarded in the same pass as Stop still reach both clients.
+    QStringList last;
+    for (int i = 0; i < 3; ++i) {
+        last << Numbered(i);
+        Feed(0, last.last() + "\r\n");
+    }
     Toolbar()->Click("Stop");
     EXPECT_FALSE(MSComm()[0]->PortOpen());
     EXPECT_FALSE(MSCommOutput()->PortOpen());
+    expected << last;
+    ASSERT_TRUE(RunEventsUntil([&] { return a.lines.size() >= expected.size() && b.lines.size() >= expected.size(); }));
+    EXPECT_EQ(a.lines, expected);
+    EXPECT_EQ(b.lines, expected);
 }
 
 TEST_F(NetworkPorts, ATcpInputWhoseServerGoesAwayReconnectsAndDecodingGoesOn)

@@ -22,6 +22,8 @@ public:
     {
         platform::FileDialog::QueueAnswer(sPath);
         Toolbar()->Click(bBurst ? "Playback Burst" : "Playback");
+        if (bBurst)
+            PlaybackBurst(0);
     }
 };
 

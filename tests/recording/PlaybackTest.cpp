@@ -2,6 +2,7 @@
 #include "support/frmMainTest.h"
 
 #include "recording/RecordLine.h"
+#include "support/Pty.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -20,11 +21,15 @@ public:
         f.write(bytes);
         return path;
     }
-    // Clicks a playback button and answers its open dialog with sPath.
+    // Clicks a playback button and answers its open dialog with sPath; a burst is played to
+    // its end by the event loop.
     void StartPlayback(bool bBurst, std::optional<QString> sPath)
     {
         platform::FileDialog::QueueAnswer(std::move(sPath));
         Toolbar()->Click(bBurst ? "Playback Burst" : "Playback");
+        if (bBurst) {
+            EXPECT_TRUE(testsupport::RunEventsUntil([&] { return !m_bPlaybackBurst(); }));
+        }
     }
     // A tick of the clock timer, iMs after the previous one.
     void Tick(qint64 iMs = 1000)
@@ -131,7 +136,7 @@ TEST_F(Playback, PacingDoesNotDriftOverALongGap)
     EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kGll, kVdm}));
 }
 
-TEST_F(Playback, BurstPlaysTheWholeFileAtOnce)
+TEST_F(Playback, BurstPlaysTheWholeFile)
 {
     const QString path = WriteFile("burst.txt", Rec("12/17/2006 22:54:44", kGll) + Rec("12/17/2006 22:54:44", kVdm)
                                                     + "12/17/2006 22:54:45\r\n" // too short: an empty sentence
@@ -147,7 +152,64 @@ TEST_F(Playback, BurstPlaysTheWholeFileAtOnce)
     EXPECT_EQ(w->windowTitle(), "Marvolt - burst.txt");
     ASSERT_FALSE(cursors.empty());
     for (Qt::CursorShape shape : cursors)
-        EXPECT_EQ(shape, Qt::WaitCursor);
+        EXPECT_EQ(shape, Qt::BusyCursor);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Playback, BurstPlaysInSlicesBetweenWhichStopEndsIt)
+{
+    QByteArray file;
+    for (int i = 0; i < 300; ++i)
+        file += Rec("12/17/2006 22:54:44", i % 3 ? kGll : kVdm);
+    const QString path = WriteFile("slices.txt", file);
+    QStringList played;
+    const auto observe = [&] {
+        played.clear();
+        m_logObserver() = [&](const platform::ListBox& list, const QString& sLine, bool) {
+            if (&list == lstCommData()[0].get())
+                played << sLine;
+        };
+    };
+    observe();
+    // A slice of no time plays the lines between two looks at the clock: 64.
+    m_iPlaybackSliceMs() = 0;
+    StartPlayback(true, path);
+    const QStringList sliced = played;
+    const QStringList ais = Lines(*lstAisData());
+    EXPECT_EQ(sliced.size(), 300);
+    EXPECT_EQ(StatusBar()->PanelText(1), "Done");
+    ExpectStopped("sliced");
+
+    // All at once, as the replay tool plays it: the same lines and the same end.
+    SetUp();
+    observe();
+    platform::FileDialog::QueueAnswer(path);
+    Toolbar()->Click("Playback Burst");
+    PlaybackBurst(0);
+    EXPECT_EQ(played, sliced);
+    EXPECT_EQ(Lines(*lstAisData()), ais);
+    EXPECT_EQ(StatusBar()->PanelText(1), "Done");
+    ExpectStopped("at once");
+
+    // The window answers between slices, shows the share played, and Stop ends the burst.
+    SetUp();
+    observe();
+    m_iPlaybackSliceMs() = 0;
+    platform::FileDialog::QueueAnswer(path);
+    Toolbar()->Click("Playback Burst");
+    EXPECT_TRUE(played.isEmpty());
+    EXPECT_FALSE(chkOutputEnabled()->Enabled());
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !played.isEmpty(); }));
+    EXPECT_EQ(played.size(), 64);
+    EXPECT_EQ(StatusBar()->PanelText(1), "Playback 21%");
+    EXPECT_TRUE(m_bPlaybackBurst());
+    EXPECT_TRUE(Toolbar()->ButtonEnabled("Stop"));
+    Toolbar()->Click("Stop");
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped");
+    ExpectStopped("stopped");
+    EXPECT_TRUE(chkOutputEnabled()->Enabled());
+    testsupport::RunEventsFor(50);
+    EXPECT_EQ(played.size(), 64);
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 

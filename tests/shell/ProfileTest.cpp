@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -169,6 +171,34 @@ TEST_F(Profile, WindowKeysOnlyInTheNormalState)
     EXPECT_TRUE(ReadProfile().contains("[Window Data]"));
     for (const char* key : {"Top=", "Left=", "Height=", "Width="})
         EXPECT_TRUE(ReadProfile().contains(key)) << key;
+}
+
+TEST_F(Profile, TheStoredWindowSizeComesBackUnchanged)
+{
+    const QByteArray stored = "[Window Data]\nTop=1440\nLeft=720\nHeight=8790\nWidth=9180\n";
+    WriteProfile(stored);
+    for (int iStart = 0; iStart < 3; ++iStart) {
+        Restart();
+        w->show();
+        QCoreApplication::processEvents();
+        CloseWindow();
+        for (const char* key : {"Top=1440", "Left=720", "Height=8790", "Width=9180"})
+            EXPECT_TRUE(ReadProfile().contains(key)) << key << " at start " << iStart;
+    }
+}
+
+TEST_F(Profile, AStoredSizeBeyondTheDesktopGivesTheDesignSize)
+{
+    const QSize design = w->size();
+    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    const int iFits = static_cast<int>(platform::PixelsToTwips(desktop.width()));
+    WriteProfile("[Window Data]\nHeight=99999999\nWidth=" + QByteArray::number(iFits) + "\n");
+    Restart();
+    EXPECT_EQ(w->height(), design.height());
+    EXPECT_EQ(w->width(), desktop.width());
+    WriteProfile("[Window Data]\nHeight=" + QByteArray::number(iFits * 4) + "\nWidth=99999999\n");
+    Restart();
+    EXPECT_EQ(w->size(), design);
 }
 
 TEST_F(Profile, UnwritableProfileFallsBackToTheUserFolder)

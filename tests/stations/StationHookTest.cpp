@@ -7,6 +7,9 @@
 
 #include "core/RxNasa.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 class StationHook : public frmMainTest {
 protected:
     void SetUp() override
@@ -66,4 +69,47 @@ TEST_F(StationHook, MessagesSignalsAndTheOwnShipReachTheStore)
     // A new run starts with an empty store.
     DisplayClear();
     EXPECT_EQ(Store().size(), 0);
+}
+
+// The station settings in the profile: applied when they read as numbers in range, and
+// written back at unload.
+TEST_F(StationHook, ProfileKeys)
+{
+    struct Case {
+        const char* name;
+        const char* section;
+        int stale, remove; // seconds
+        double cpa, tcpa;
+    };
+    const Case cases[] = {
+        {"design values without the section", "", 600, 3600, 0.5, 30},
+        {"all four", "Stale Minutes=5\nRemove Minutes=20\nCPA Alarm=1.25\nTCPA Alarm=12\n", 300, 1200, 1.25, 12},
+        {"not numbers, out of range", "Stale Minutes=soon\nRemove Minutes=-3\nCPA Alarm=1e9\nTCPA Alarm=\n", 600,
+         3600, 0.5, 30},
+        {"stale after removal is removal", "Stale Minutes=90\nRemove Minutes=30\n", 1800, 1800, 0.5, 30},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sPath = dir.filePath(QStringLiteral("marvolt.Ini"));
+        {
+            QFile f(sPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("[Gps Data]\nLatitude=49°16.45'N\n[Station Data]\n") + c.section);
+        }
+        w->stationStore().setLimits({});
+        m_sProfileFile() = sPath;
+        ProfileLoad();
+        const stations::StationLimits& l = Store().limits();
+        EXPECT_EQ(l.staleSeconds, c.stale);
+        EXPECT_EQ(l.removeSeconds, c.remove);
+        EXPECT_DOUBLE_EQ(l.cpaAlarmNm, c.cpa);
+        EXPECT_DOUBLE_EQ(l.tcpaAlarmMin, c.tcpa);
+    }
+    ProfileSave();
+    QFile f(dir.filePath(QStringLiteral("marvolt.Ini")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    for (const char* key : {"Stale Minutes=30", "Remove Minutes=30", "CPA Alarm=0.5", "TCPA Alarm=30"})
+        EXPECT_TRUE(text.contains(key)) << key;
 }

@@ -171,6 +171,7 @@ public:
     MARVOLT_CALL(PlaybackReadLine)
     MARVOLT_CALL(PlaybackStep)
     MARVOLT_CALL(PlaybackBurst)
+    MARVOLT_MEMBER(m_iPlaybackSliceMs)
     MARVOLT_CALL(RxNasaSend)
     MARVOLT_CALL(Delay)
     // ---- plot and reception

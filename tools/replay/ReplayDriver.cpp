@@ -9,14 +9,16 @@
 #include "platform/TextBox.h"
 #include "pictures/Reception.h"
 #include "shell/frmMain.h"
+#include "stations/StationColumns.h"
 
 #include <QFileInfo>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
-const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--nmea] [--quiet] FILE";
+const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] [--reception] FILE";
 
 namespace {
 // Records are gathered and written in blocks.
@@ -71,12 +73,20 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
                 return false;
             }
             options.sProfile = QString::fromLocal8Bit(argv[++i]);
+        } else if (sArg == QLatin1String("--db")) {
+            if (i + 1 >= argc) {
+                *psError = QStringLiteral("--db needs a file");
+                return false;
+            }
+            options.sDb = QString::fromLocal8Bit(argv[++i]);
         } else if (sArg == QLatin1String("--nmea")) {
             options.bNmea = true;
         } else if (sArg == QLatin1String("--quiet")) {
             options.bQuiet = true;
         } else if (sArg == QLatin1String("--reception")) {
             options.bReception = true;
+        } else if (sArg == QLatin1String("--stations")) {
+            options.bStations = true;
         } else if (sArg.startsWith(QChar('-')) && sArg.size() > 1) {
             *psError = QStringLiteral("unknown option %1").arg(sArg);
             return false;
@@ -200,6 +210,27 @@ void ReplayDriver::PrintReception(frmMain& w)
     }
 }
 
+// Every station by MMSI, its columns as raw values; Age counts from the last line played.
+void ReplayDriver::PrintStations(frmMain& w)
+{
+    const stations::StationStore& store = w.stationStore();
+    std::vector<const stations::Station*> sorted;
+    sorted.reserve(std::size_t(store.size()));
+    for (int i = 0; i < store.size(); ++i)
+        sorted.push_back(&store.at(i));
+    std::sort(sorted.begin(), sorted.end(),
+              [](const stations::Station* a, const stations::Station* b) { return a->mmsi < b->mmsi; });
+    const qint64 nowMs = stations::stationTimeMs(w.m_dCommTime[0]);
+    for (const stations::Station* s : sorted) {
+        std::string sRecord = "Stations";
+        for (int c = 0; c < stations::kColumnCount; ++c) {
+            sRecord += '\t';
+            Append(sRecord, stations::columnRawText(*s, stations::Column(c), nowMs));
+        }
+        Record(sRecord);
+    }
+}
+
 int ReplayDriver::Run()
 {
     const QFileInfo file(m_options.sFile);
@@ -216,9 +247,11 @@ int ReplayDriver::Run()
     // The window loads as it always does, with these settings in place of its profile;
     // it is never closed, so nothing is written at exit.
     frmMain::s_sProfileOverride = m_options.sProfile.value_or(QString());
+    frmMain::s_sStationMemoryFile = m_options.sDb.value_or(QString());
     platform::MessageBoxLog::Record(true);
     frmMain w;
     frmMain::s_sProfileOverride.reset();
+    frmMain::s_sStationMemoryFile.reset();
     platform::MessageBoxLog::Take(); // boxes of the load, if any, are not the playback's
     w.chkOutputEnabled->SetValue(0);
 
@@ -236,6 +269,7 @@ int ReplayDriver::Run()
                      sOpenError.toLocal8Bit().constData());
         return 2;
     }
+    w.PlaybackBurst(0); // every slice at once: there is no one to answer
     w.m_logObserver = nullptr;
     if (m_options.bQuiet)
         platform::MessageBoxLog::Take();
@@ -244,6 +278,8 @@ int ReplayDriver::Run()
     PrintEnd(w);
     if (m_options.bReception)
         PrintReception(w);
+    if (m_options.bStations)
+        PrintStations(w);
     WriteBuffer();
     errno = 0;
     if ((std::fflush(m_out) != 0 || std::ferror(m_out)) && m_iWriteErrno == 0)

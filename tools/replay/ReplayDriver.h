@@ -11,12 +11,14 @@
 //   cmbTargetTarget<TAB>i<TAB>text<TAB>itemdata, then cmbTargetTarget<TAB>Text<TAB>edit text
 //   StatusBar<TAB>n<TAB>text                   panels 1 to 5
 //   txtGpsLat<TAB>text, txtGpsLon<TAB>text
-// and with --reception, after those:
+// then with --reception:
 //   Reception<TAB>Port<TAB>#n<TAB>received<TAB>accepted<TAB>checksum errors<TAB>size errors
 //     <TAB>parity<TAB>framing<TAB>overruns<TAB>breaks<TAB>too long<TAB>device losses
 //     <TAB>status reports                     input ports #1 and #2
 //   Reception<TAB>Coverage<TAB>bearing<TAB>last hour<TAB>all time
 //                                              36 sectors from 0 to 350 degrees, nm, 2 decimals
+// and last
+//   Stations<TAB>C0...                         with --stations: one per station, by MMSI
 //
 // The file may be a pipe (/dev/stdin, <(...)): it is read as a stream to its end.
 //
@@ -38,7 +40,9 @@ struct ReplayOptions {
     std::optional<QString> sProfile; // settings; none: the design values
     bool bNmea = false;              // plain NMEA lines, stamped with the current time
     bool bQuiet = false;             // only the records of the ended playback
+    std::optional<QString> sDb;      // station memory; none: no database
     bool bReception = false;         // and the reception statistics after them
+    bool bStations = false;          // the station store's table after the end-state records
     QString sFile;
 };
 
@@ -59,6 +63,7 @@ private:
     void FlushMessageBoxes();
     void PrintEnd(frmMain& w);
     void PrintReception(frmMain& w);
+    void PrintStations(frmMain& w);
     const char* ListName(frmMain& w, const platform::ListBox& list) const;
 
     ReplayOptions m_options;

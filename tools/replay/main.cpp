@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // The error stream carries the tool's own messages and the reason a playback stopped;
@@ -17,6 +19,12 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& sMessa
 
 int main(int argc, char* argv[])
 {
+    // A closed standard output would be the number of the next file opened, and the
+    // records would go there.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        std::fprintf(stderr, "marvolt-replay: cannot write the output: standard output is closed\n");
+        return 2;
+    }
     ReplayOptions options;
     QString sError;
     if (!ParseReplayArguments(argc - 1, argv + 1, options, &sError)) {

@@ -1,0 +1,17 @@
+#pragma once
+// Everything the store knows of one station, as lines of "Field: value" for the details
+// pane: identity, latest state, reception, range and CPA, and the message types heard.
+// Unknown fields are left out.
+
+#include "stations/StationStore.h"
+
+#include <QString>
+
+namespace stations {
+
+QString stationDetails(const StationStore& store, const Station& station, qint64 nowMs);
+
+// "1=Position Scheduled, 5=Ship Static and Voyage, 24=..." for the types heard.
+QString messageTypesText(std::uint64_t messageTypes);
+
+} // namespace stations

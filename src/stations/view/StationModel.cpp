@@ -1,0 +1,95 @@
+#include "stations/view/StationModel.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace stations {
+
+namespace {
+bool IsNumberColumn(Column c)
+{
+    switch (c) {
+    case Column::Mmsi:
+    case Column::Range:
+    case Column::Bearing:
+    case Column::Sog:
+    case Column::Cog:
+    case Column::Heading:
+    case Column::Cpa:
+    case Column::Tcpa:
+    case Column::Size:
+    case Column::Draught:
+    case Column::Imo:
+    case Column::Messages:
+    case Column::Signal:
+    case Column::Age:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 Seconds(qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
+} // namespace
+
+StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store)
+{
+}
+
+int StationModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int StationModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QVariant StationModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= kColumnCount)
+        return QVariant();
+    const Column column = Column(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return columnText(station(index.row()), column, m_nowMs);
+    case SortRole:
+        return columnValue(station(index.row()), column, m_nowMs);
+    case Qt::ForegroundRole: {
+        const Station& s = station(index.row());
+        if (m_store.isDangerous(s))
+            return QBrush(QColor(200, 0, 0));
+        if (m_store.isStale(s, m_nowMs))
+            return QBrush(QColor(128, 128, 128));
+        return QVariant();
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignVCenter | (IsNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant StationModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return columnHeader(Column(section));
+}
+
+bool StationModel::refresh(qint64 nowMs)
+{
+    if (!m_bFresh || m_store.layoutRevision() != m_layoutRevision || m_store.size() != m_rows) {
+        beginResetModel();
+        m_rows = m_store.size();
+        m_layoutRevision = m_store.layoutRevision();
+        m_revision = m_store.revision();
+        m_nowMs = nowMs;
+        m_bFresh = true;
+        endResetModel();
+        return true;
+    }
+    const bool bChanged = m_store.revision() != m_revision || Seconds(nowMs) != Seconds(m_nowMs);
+    m_revision = m_store.revision();
+    m_nowMs = nowMs;
+    if (bChanged && m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, kColumnCount - 1));
+    return bChanged;
+}
+
+} // namespace stations

@@ -1,0 +1,43 @@
+#pragma once
+// The station store as a table: one row per station in the store's order, the columns of
+// stations/StationColumns.h. The model reads the store only in refresh(), which the view
+// calls at its paced update; a message costs the model nothing.
+
+#include "stations/StationColumns.h"
+#include "stations/StationStore.h"
+
+#include <QAbstractTableModel>
+
+namespace stations {
+
+class StationModel : public QAbstractTableModel {
+public:
+    // The raw value (columnValue): numbers as numbers, invalid when unknown.
+    static constexpr int SortRole = Qt::UserRole;
+
+    explicit StationModel(const StationStore& store, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Brings the rows up to the store, with ages and staleness at nowMs (the store's
+    // clock). Stations that came or went reset the model; other changes, or a new second
+    // of age, change every cell. False when nothing changed.
+    bool refresh(qint64 nowMs);
+
+    const StationStore& store() const { return m_store; }
+    const Station& station(int row) const { return m_store.at(row); }
+    qint64 nowMs() const { return m_nowMs; }
+
+private:
+    const StationStore& m_store;
+    int m_rows = 0;
+    quint64 m_revision = 0;
+    quint64 m_layoutRevision = 0;
+    qint64 m_nowMs = 0;
+    bool m_bFresh = false; // refreshed at least once
+};
+
+} // namespace stations

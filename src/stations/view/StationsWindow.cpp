@@ -1,0 +1,119 @@
+// The window's side of the Stations tab and of the station memory: the tab after the
+// designed ones, the store's clock, and the memory read at start and written at most every
+// 10 seconds and at the end of each run.
+#include "shell/frmMain.h"
+
+#include "pictures/ReceptionMemory.h"
+#include "platform/Bars.h"
+#include "platform/Clock.h"
+#include "platform/ComboBox.h"
+#include "platform/SerialComm.h"
+#include "stations/view/StationsView.h"
+#include "storage/StationMemory.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+constexpr int kStationMemoryIntervalMs = 10000;
+
+// The store's times: the line's local wall-clock time counted as milliseconds since the
+// epoch, as the window hands them to the store.
+qint64 StationTimeMs(const QDateTime& dTime)
+{
+    return (dTime.date().toJulianDay() - 2440588) * 86400000LL + dTime.time().msecsSinceStartOfDay();
+}
+} // namespace
+
+void frmMain::ComposeStationsTab()
+{
+    QWidget* page = SSTab->AddPage(QStringLiteral("Stations"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stationsView.reset(new stations::StationsView(m_stationStore, [this] { return stationsNowMs(); }, page));
+    layout->addWidget(m_stationsView.get());
+    // As typing the MMSI into the Targets tab's station box.
+    m_stationsView->setPickHandler([this](std::uint32_t mmsi) { cmbTargetTarget->SetText(QString::number(mmsi)); });
+}
+
+void frmMain::StationsViewDeleter::operator()(stations::StationsView* view) const { delete view; }
+
+// A playback's stations age by its lines' times, also once it has ended; a live run's by
+// the clock.
+qint64 frmMain::stationsNowMs()
+{
+    if (m_bPlayback)
+        return StationTimeMs(m_dCommTime[0]);
+    if (m_bStationsPlaybackClock)
+        return m_stationsPlaybackMs;
+    return StationTimeMs(platform::Clock::Now());
+}
+
+void frmMain::stationsRunEnding()
+{
+    m_bStationsPlaybackClock = m_bPlayback;
+    if (m_bPlayback)
+        m_stationsPlaybackMs = StationTimeMs(m_dCommTime[0]);
+    stationMemorySave();
+}
+
+void frmMain::stationMemoryFailed(const QString& sReason)
+{
+    const QString sLine = QStringLiteral("Station memory off - ") + sReason;
+    StatusBar->SetPanelText(2, sLine);
+    std::fprintf(stderr, "marvolt: %s\n", sLine.toLocal8Bit().constData());
+    m_stationMemory.reset();
+    m_stationMemoryMarks.clear();
+}
+
+void frmMain::stationMemoryOpen()
+{
+    const QString sPath =
+        s_sStationMemoryFile ? *s_sStationMemoryFile : pictures::ReceptionMemory::PathBesideProfile(m_sProfileFile);
+    if (sPath.isEmpty())
+        return;
+    m_stationMemory = std::make_unique<storage::StationMemory>();
+    if (!m_stationMemory->open(sPath, m_stationStore.limits().maxStations)) {
+        stationMemoryFailed(m_stationMemory->error());
+        return;
+    }
+    for (const stations::Station& s : m_stationMemory->load())
+        m_stationStore.restore(s);
+    m_stationMemoryRevision = m_stationStore.revision();
+    if (!m_stationMemoryTimer) {
+        m_stationMemoryTimer = new QTimer(this);
+        m_stationMemoryTimer->setInterval(kStationMemoryIntervalMs);
+        connect(m_stationMemoryTimer, &QTimer::timeout, this, &frmMain::stationMemorySave);
+    }
+    m_stationMemoryTimer->start();
+}
+
+// The stations changed since the last save, in one transaction; the message counts they
+// add are those heard since.
+void frmMain::stationMemorySave()
+{
+    if (!m_stationMemory || m_stationStore.revision() == m_stationMemoryRevision)
+        return;
+    std::vector<stations::Station> changed;
+    for (int i = 0; i < m_stationStore.size(); ++i) {
+        const stations::Station& s = m_stationStore.at(i);
+        if (s.revision <= m_stationMemoryRevision)
+            continue;
+        StationMemoryMark& mark = m_stationMemoryMarks[s.mmsi];
+        if (mark.firstHeardMs != s.firstHeardMs) // new in the store since the last save
+            mark = StationMemoryMark{s.firstHeardMs, 0};
+        changed.push_back(s);
+        changed.back().messages = s.messages - std::min(mark.messages, s.messages);
+        mark.messages = s.messages;
+    }
+    m_stationMemoryRevision = m_stationStore.revision();
+    // Marks of stations that left the store are spent: their counts are saved.
+    if (m_stationMemoryMarks.size() > std::size_t(m_stationStore.size()) + 1024) {
+        for (auto it = m_stationMemoryMarks.begin(); it != m_stationMemoryMarks.end();)
+            it = m_stationStore.indexOf(it->first) < 0 ? m_stationMemoryMarks.erase(it) : std::next(it);
+    }
+    if (!m_stationMemory->save(changed))
+        stationMemoryFailed(m_stationMemory->error());
+}
