@@ -50,7 +50,9 @@ void frmMain::ComposePictureTabs()
     };
     m_receptionTab = FillPage<pictures::ReceptionTab>(SSTab->AddPage(QStringLiteral("Reception")), *m_reception);
     m_iReceptionTab = SSTab->Tabs() - 1;
-    m_stationStore.addListener(m_reception.get());
+    pictures::Reception* reception = m_reception.get();
+    m_stationStore.addListener(reception);
+    reception->onDestroy = [this, reception] { m_stationStore.removeListener(reception); };
     m_reception->onAlarms = [this](const QStringList& alarms) {
         m_receptionTab->ShowAlarms(alarms);
         SSTab->Bar()->setTabToolTip(m_iReceptionTab, alarms.join(QChar('\n')));
