@@ -546,7 +546,7 @@ private:
 
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();
-    // Reads the alarm thresholds and the kept coverage beside the profile read at start.
+    // Reads the alarm thresholds from the profile read at start, and the kept coverage.
     void PicturesLoad(const QString& sProfileRead);
     std::unique_ptr<pictures::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;
