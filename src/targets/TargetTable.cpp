@@ -23,9 +23,9 @@ constexpr qint32 kTargetKeep = 255;
 
 // Seconds on the reception clock, across midnight: the date counts as well as the time
 // of day that the Time column shows.
-qint64 ClockSeconds(const QDateTime& dTime)
+qint64 ClockSeconds(const QDate& date, int iTimeOfDay)
 {
-    return dTime.date().toJulianDay() * 86400 + core::SecondsOfDay(dTime);
+    return date.toJulianDay() * 86400 + iTimeOfDay;
 }
 
 // Specified reporting interval in seconds for a speed over ground in knots, 0 for none.
@@ -103,8 +103,10 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
 
     // The station: the list is ascending, so its index is found by value, and a new
     // station goes before the first item of a greater MMSI.
-    const int iTime = core::SecondsOfDay(dTime);
-    const qint64 lNow = ClockSeconds(dTime);
+    // The date and time are read once: each read converts the stored instant.
+    const QTime time = dTime.time();
+    const int iTime = core::SecondsOfDay(time);
+    const qint64 lNow = ClockSeconds(dTime.date(), iTime);
     if (m_targetStations.size() != static_cast<size_t>(cmbTargetTarget->ListCount()))
         TargetStationsRebuild(dTime);
     const size_t k = m_targetStations.LowerBound([lMmsi](const TargetStation& s) { return s.lMmsi < lMmsi; });
@@ -159,7 +161,7 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     grid.SetTextMatrix(lRow, 0, core::IntegerText(m_lTargetMessage));
     grid.SetTextMatrix(lRow, 1, sMmsi);
     grid.SetTextMatrix(lRow, 2, sChannel);
-    grid.SetTextMatrix(lRow, 6, core::FormatTime(dTime));
+    grid.SetTextMatrix(lRow, 6, core::FormatTime(time));
     grid.SetRow(lRow);
     grid.SetCol(7);
     grid.SetCellAlignment(FlexGrid::AlignLeftCenter);
