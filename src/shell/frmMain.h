@@ -366,6 +366,12 @@ private:
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
 
+    // ==== target counts in status panel 2: the text last put there and what it was made of
+    int m_iStatusTargets = -1;
+    long m_lStatusMessages = -1;
+    QString m_sStatusFault;
+    QString m_sStatusText;
+
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;
     float m_sngTipY = 0;

@@ -170,16 +170,27 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
         grid.SetTextMatrix(lRow, 14, core::IntegerText(lNow - lPrevious));
 
     const long lMessages = grid.Rows() - 1;
+    const int iTargets = cmbTargetTarget->ListCount();
+    // Once the table is full the counts change only with a new station: the text is
+    // made again only when they or the fault beside them changed, or the panel was set
+    // to something else since.
+    if (iTargets == m_iStatusTargets && lMessages == m_lStatusMessages && m_sRunFault == m_sStatusFault
+        && StatusBar->PanelText(2) == m_sStatusText)
+        return;
     QString sCounts;
     sCounts.reserve(48);
-    core::AppendInteger(sCounts, cmbTargetTarget->ListCount());
+    core::AppendInteger(sCounts, iTargets);
     sCounts += QLatin1String(" Targets, ");
     if (grid.Rows() >= 255)
         sCounts += QLatin1Char('>');  // 254 data rows on
     core::AppendInteger(sCounts, lMessages);
     sCounts += QLatin1String(" Messages");
     // A fault that stopped recording or output stays in view beside the counts.
-    StatusBar->SetPanelText(2, m_sRunFault.isEmpty() ? sCounts : m_sRunFault + QStringLiteral("; ") + sCounts);
+    m_sStatusText = m_sRunFault.isEmpty() ? sCounts : m_sRunFault + QStringLiteral("; ") + sCounts;
+    m_iStatusTargets = iTargets;
+    m_lStatusMessages = lMessages;
+    m_sStatusFault = m_sRunFault;
+    StatusBar->SetPanelText(2, m_sStatusText);
 }
 
 // Writes one cell of the last row, right-centred.
