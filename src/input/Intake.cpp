@@ -80,7 +80,7 @@ void frmMain::LogAppend(platform::ListBox& list, const QString& sLine, bool bChe
 }
 
 // The same for a line made when read; an observer reads each line as it comes.
-void frmMain::LogAppend(platform::ListBox& list, platform::LazyLine line, bool bChecked)
+void frmMain::LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked)
 {
     if (m_logObserver) {
         LogAppend(list, line.Make(line), bChecked);
@@ -104,7 +104,7 @@ void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
 
 void frmMain::OutputData(const QString& sLine, bool bChecked) { LogAppend(*lstOutputData, sLine, bChecked); }
 void frmMain::AisData(const QString& sLine) { LogAppend(*lstAisData, sLine, false); }
-void frmMain::AisData(platform::LazyLine line) { LogAppend(*lstAisData, std::move(line), false); }
+void frmMain::AisData(platform::LazyLine&& line) { LogAppend(*lstAisData, std::move(line), false); }
 void frmMain::GpsData(const QString& sLine) { LogAppend(*lstGpsData, sLine, false); }
 void frmMain::RxData(const QString& sLine) { LogAppend(*lstRxData, sLine, false); }
 

@@ -110,7 +110,7 @@ void ListBox::AddItem(const QString& sItem)
     Touch();
 }
 
-void ListBox::AddItem(LazyLine line)
+void ListBox::AddItem(LazyLine&& line)
 {
     m_items.push_back({QString(), std::move(line), false});
     Touch();

@@ -49,7 +49,7 @@ public:
     int ListCount() const { return static_cast<int>(m_items.size()); }
     QString List(int i) const;
     void AddItem(const QString& sItem);
-    void AddItem(LazyLine line);
+    void AddItem(LazyLine&& line);
     void RemoveItem(int i);
     void Clear();
     bool Selected(int i) const;

@@ -134,11 +134,11 @@ private:
     void NmeaProcess(short Index);
     QString NmeaChecksum(const QString& sSentence) const;
     void AisData(const QString& sLine);
-    void AisData(platform::LazyLine line);  // made into text when the log is read
+    void AisData(platform::LazyLine&& line);  // made into text when the log is read
     void GpsData(const QString& sLine);
     void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
-    void LogAppend(platform::ListBox& list, platform::LazyLine line, bool bChecked);
+    void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
     void OutputSend(const QString& sText);
 
     // ---- run control (src/input)
