@@ -557,6 +557,8 @@ private:
     void ComposePictureTabs();
     // Reads the alarm thresholds from the profile read at start, and the kept coverage.
     void PicturesLoad(const QString& sProfileRead);
+    // Keeps the statistics in the station memory's database when this copy holds it.
+    void receptionMemoryOpen();
     std::unique_ptr<pictures::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;
     int m_iReceptionTab = -1;
