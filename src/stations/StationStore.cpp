@@ -544,7 +544,7 @@ void StationStore::refresh(int i) const
     const double v2 = vx * vx + vy * vy;
     if (v2 < 1e-6) {
         // No relative motion: the distance stays as it is, and there is no time of closest approach.
-        s.cpaNm = std::hypot(x, y);
+        s.cpaNm = s.rangeNm;
         return;
     }
     const double tHours = -(x * vx + y * vy) / v2;

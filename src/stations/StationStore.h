@@ -47,7 +47,7 @@ struct Station {
     std::optional<double> beam;        // m, port + starboard
     std::optional<double> draught;     // m
     QString destination;
-    QString eta;                       // "MM-DD hh:mm", empty when not available
+    QString eta;                       // "MM-DD hh:mm" ("MM-DD" without a time), empty when not available
     QString flag;                      // country of the MMSI's MID, empty when none
     QString vendorId;                  // type 24B
     std::optional<std::uint32_t> motherShip; // type 24B, auxiliary craft
