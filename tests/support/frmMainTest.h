@@ -183,4 +183,10 @@ public:
     MARVOLT_MEMBER(m_stationMemoryTimer)
     // The station memory of windows made from now on (empty: none).
     static void SetStationMemoryFile(const QString& sPath) { frmMain::s_sStationMemoryFile = sPath; }
+    // ---- plot and reception
+    MARVOLT_MEMBER(m_reception)
+    MARVOLT_MEMBER(m_receptionTab)
+    MARVOLT_MEMBER(m_iReceptionTab)
+    MARVOLT_MEMBER(m_plotTab)
+    MARVOLT_MEMBER(m_stationStore)
 };
