@@ -66,7 +66,9 @@ class StorePlotSource;
 namespace core {
 class ProfileFile;
 struct TimingColour;
+struct TimingInputs;
 struct TimingRow;
+struct TimingRowPlace;
 } // namespace core
 
 class frmMain : public QMainWindow {
@@ -280,6 +282,12 @@ private:
     void TimingDrawAlternate(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dRc,
                              double dSpan, const core::TimingColour& colourA, const core::TimingColour& colourB);
     void TimingPaintRow(const core::TimingRow& row);
+    // The diagram for in, on a cleared picture; TimingRedraw draws the last valid Apply
+    // again, at the picture's width now (after a resize).
+    void TimingDraw(const core::TimingInputs& in);
+    void TimingRedraw();
+    core::TimingRowPlace TimingPlace(const platform::Label& name, const platform::Label& percent) const;
+    std::optional<std::array<double, 3>> m_timingLast; // Tx, Rc, Span of the last valid Apply
     void DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line);
 
     // ---- window layout (src/shell)
@@ -478,6 +486,7 @@ private:
     void stationsRunEnding();
     void stationMemoryOpen();
     void stationMemorySave();
+    void stationMemoryClose(); // saved, then the file is free for the next copy
     void stationMemoryFailed(const QString& sReason);
     // When set, windows made from now on keep their station memory in this file in place
     // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
