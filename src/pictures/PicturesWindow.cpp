@@ -10,6 +10,7 @@
 #include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
 #include "platform/SerialComm.h"
+#include "storage/StationMemory.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -79,9 +80,15 @@ void frmMain::PicturesLoad(const QString& sProfileRead)
         }
     }
     m_reception->alarms().SetThresholds(thresholds);
-    // The station memory's database: the two share one file.
-    const QString sError = m_reception->OpenMemory(
-        s_sStationMemoryFile ? *s_sStationMemoryFile : pictures::ReceptionMemory::PathBesideProfile(m_sProfileFile));
+}
+
+// The kept statistics share the station memory's database, and its lock: they are kept only
+// when this copy holds the station memory, so a second copy never writes into the first's file.
+void frmMain::receptionMemoryOpen()
+{
+    if (!m_stationMemory || !m_stationMemory->isOpen())
+        return;
+    const QString sError = m_reception->OpenMemory(m_stationMemory->path());
     if (!sError.isEmpty())
         std::fprintf(stderr, "marvolt: reception statistics not kept: %s\n", qPrintable(sError));
 }

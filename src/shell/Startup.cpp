@@ -23,6 +23,7 @@ void frmMain::FormInit()
     TimingCalc();
     CommStop();
     stationMemoryOpen();
+    receptionMemoryOpen();
 }
 
 void frmMain::SetAboutTexts()

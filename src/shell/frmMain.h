@@ -30,6 +30,7 @@ class FileDialog;
 class FlexGrid;
 class Frame;
 class Label;
+struct LazyLine;
 class LineShape;
 class ListBox;
 class PictureBox;
@@ -175,9 +176,11 @@ private:
     void NmeaProcess(short Index);
     QString NmeaChecksum(const QString& sSentence) const;
     void AisData(const QString& sLine);
+    void AisData(platform::LazyLine&& line);  // made into text when the log is read
     void GpsData(const QString& sLine);
     void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
+    void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
     // Sends the line and CR LF on the output port and shows it, highlighted, in the output
     // log once it was handed to the device (src/output).
     void OutputLine(const QString& sLine);
@@ -417,6 +420,12 @@ private:
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
 
+    // ==== target counts in status panel 2: the text last put there and what it was made of
+    int m_iStatusTargets = -1;
+    long m_lStatusMessages = -1;
+    QString m_sStatusFault;
+    QString m_sStatusText;
+
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;
     float m_sngTipY = 0;
@@ -548,6 +557,8 @@ private:
     void ComposePictureTabs();
     // Reads the alarm thresholds from the profile read at start, and the kept coverage.
     void PicturesLoad(const QString& sProfileRead);
+    // Keeps the statistics in the station memory's database when this copy holds it.
+    void receptionMemoryOpen();
     std::unique_ptr<pictures::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;
     int m_iReceptionTab = -1;
