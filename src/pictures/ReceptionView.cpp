@@ -112,6 +112,10 @@ void CoverageChart::paintEvent(QPaintEvent*)
     };
     sectors(m_allTime, AllTimeColour());
     sectors(m_lastHour, LastHourColour());
+    if (std::all_of(m_allTime.begin(), m_allTime.end(), [](double r) { return r <= 0; })) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("No ranges heard (they need the own position)"));
+    }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(190, 190, 190), 1));
     for (int i = 1; i <= 4; ++i)

@@ -7,6 +7,7 @@
 #include "support/frmMainTest.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTabBar>
 #include <QTableWidget>
@@ -153,4 +154,23 @@ TEST_F(PicturesWindow, AStationHeardIsPlottedAndAClickSelectsItEverywhere)
     QTest::mouseClick(&view, Qt::LeftButton, {}, at->toPoint());
     EXPECT_EQ(m_stationStore().selected(), s.mmsi);
     EXPECT_TRUE(tab.line().text().contains(QString::number(s.mmsi))) << tab.line().text().toStdString();
+}
+
+TEST_F(PicturesWindow, ThresholdsComeFromTheProfile)
+{
+    {
+        QFile f(ProfilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Reception]\r\nNo Line Alarm=5\r\nNo AIS Alarm=abc\r\nNo Fix Alarm=0\r\n");
+    }
+    w.reset();
+    w = std::make_unique<frmMain>();
+    const pictures::AlarmThresholds& t = m_reception()->alarms().thresholds();
+    EXPECT_EQ(t.noLineSeconds, 5);
+    EXPECT_EQ(t.noAisSeconds, 300); // not a number: the design value
+    EXPECT_EQ(t.noFixSeconds, 30);  // below a second: the design value
+    StartAt(true, false);
+    EXPECT_EQ(Alarms(), QStringList());
+    platform::Clock::Advance(5 * 1000);
+    EXPECT_EQ(Alarms(), QStringList{"No line on input #1 for 5 s"});
 }
