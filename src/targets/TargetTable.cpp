@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 using platform::FlexGrid;
 
@@ -111,10 +112,9 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
         TargetStationsRebuild(dTime);
     const size_t k = m_targetStations.LowerBound([lMmsi](const TargetStation& s) { return s.lMmsi < lMmsi; });
     qint64 lPrevious = lNow;
-    if (k < m_targetStations.size() && m_targetStations[k].lMmsi == lMmsi) {
-        TargetStation& station = m_targetStations[k];
-        lPrevious = station.lSeconds;
-        station.lSeconds = lNow;
+    if (k < m_targetStations.size() && std::as_const(m_targetStations)[k].lMmsi == lMmsi) {
+        lPrevious = std::as_const(m_targetStations)[k].lSeconds;
+        m_targetStations.set(k, TargetStation{lMmsi, lNow});
     } else {
         cmbTargetTarget->AddItem(sMmsi, static_cast<int>(k));  // k == ListCount() appends
         m_targetStations.insert(k, TargetStation{lMmsi, lNow});
