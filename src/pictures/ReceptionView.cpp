@@ -158,7 +158,8 @@ ReceptionTab::ReceptionTab(Reception& reception, QWidget* parent)
     for (QLineSeries* series : {m_channelA, m_channelB, m_stations})
         traffic->addSeries(series);
     QValueAxis* minutes = NewAxis(traffic, QStringLiteral("minutes before the latest message"), Qt::AlignBottom,
-                                  -59, 0);
+                                  -60, 0);
+    minutes->setTickCount(7);
     m_trafficY = NewAxis(traffic, QStringLiteral("per minute"), Qt::AlignLeft, 0, 10);
     for (QLineSeries* series : {m_channelA, m_channelB, m_stations}) {
         series->attachAxis(minutes);
@@ -263,6 +264,7 @@ void ReceptionTab::RefreshTraffic(qint64 nowMs)
     m_channelB->replace(b);
     m_stations->replace(s);
     m_trafficY->setRange(0, RoundUp(std::max(highest, 1)));
+    m_trafficY->applyNiceNumbers();
 }
 
 void ReceptionTab::RefreshSignal(qint64 nowMs)

@@ -39,5 +39,6 @@ void frmMain::SetAboutTexts()
 void frmMain::Form_Unload()
 {
     CommStop();
+    stationMemoryClose();
     ProfileSave();
 }

@@ -293,10 +293,10 @@ int ReplayDriver::Run()
     else
         FlushMessageBoxes();
     PrintEnd(w);
-    if (m_options.bStations)
-        PrintStations(w);
     if (m_options.bReception)
         PrintReception(w);
+    if (m_options.bStations)
+        PrintStations(w);
     WriteBuffer();
     errno = 0;
     if ((std::fflush(m_out) != 0 || std::ferror(m_out)) && m_iWriteErrno == 0)
