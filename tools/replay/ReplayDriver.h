@@ -2,7 +2,8 @@
 // Plays a record file through a real main window, offscreen, as the "Playback Burst"
 // button does after its file dialog, and writes what the window received to a stream.
 //
-// Output: UTF-8, one record per line, fields separated by one TAB:
+// Output: UTF-8, one record per line, fields separated by one TAB (control characters in
+// a field shown as \xHH):
 //   lstCommData(0)<TAB>1<TAB>!AIVDM,...        a line appended to a log list (H 1: highlighted)
 //   MsgBox<TAB>text                            a message box
 // and when the playback has ended:
