@@ -1,4 +1,5 @@
 // Playback of record files: real time paced by the clock tick, burst, and the ways out.
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include "recording/RecordLine.h"
@@ -286,28 +287,38 @@ TEST_F(Playback, RecordStampsReadStrictly)
     }
 }
 
-TEST_F(Playback, CancelOrAMissingFileStartsNothing)
-{
-    struct Case {
-        const char* name;
-        bool bBurst;
-        std::optional<QString> answer;
-    };
-    const Case cases[] = {
-        {"real time cancelled", false, std::nullopt},
-        {"burst cancelled", true, std::nullopt},
-        {"real time, file missing", false, dir.filePath("missing.txt")},
-        {"burst, file missing", true, dir.filePath("missing.txt")},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        StartPlayback(c.bBurst, c.answer);
-        EXPECT_EQ(platform::FileDialog::ShownTitles().size(), 1) << c.name;
-        EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
-        EXPECT_EQ(w->windowTitle(), "Marvolt") << c.name;
-        ExpectStopped(c.name);
+struct CancelOrAMissingFileStartsNothingCase {
+    const char* name;
+    bool bBurst;
+    const char* answer; // a file in the test's folder; nullptr: cancelled
+};
+class CancelOrAMissingFileStartsNothing
+    : public Playback,
+      public ::testing::WithParamInterface<CancelOrAMissingFileStartsNothingCase> {
+public:
+    static std::vector<CancelOrAMissingFileStartsNothingCase> Cases()
+    {
+        return {
+            {"real time cancelled", false, nullptr},
+            {"burst cancelled", true, nullptr},
+            {"real time, file missing", false, "missing.txt"},
+            {"burst, file missing", true, "missing.txt"},
+        };
     }
+};
+
+TEST_P(CancelOrAMissingFileStartsNothing, Case)
+{
+    const CancelOrAMissingFileStartsNothingCase& c = GetParam();
+    StartPlayback(c.bBurst, c.answer ? std::optional<QString>(dir.filePath(c.answer)) : std::nullopt);
+    EXPECT_EQ(platform::FileDialog::ShownTitles().size(), 1) << c.name;
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
+    EXPECT_EQ(w->windowTitle(), "Marvolt") << c.name;
+    ExpectStopped(c.name);
 }
+INSTANTIATE_TEST_SUITE_P(Playback, CancelOrAMissingFileStartsNothing,
+                         ::testing::ValuesIn(CancelOrAMissingFileStartsNothing::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(Playback, RealTimeUsesTheOutputPort)
 {
