@@ -150,8 +150,14 @@ TEST_P(AnOverLongLineIsOneMarkerAndNothingElse, Case)
         Feed(0, chunk);
     EXPECT_EQ(Lines(*lstCommData()[0]), c.lines) << c.name;
     EXPECT_TRUE(m_sCommBuffer()[0].isEmpty()) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Intake, AnOverLongLineIsOneMarkerAndNothingElse,
+                         ::testing::ValuesIn(AnOverLongLineIsOneMarkerAndNothingElse::Cases()),
+                         testsupport::NamedCase());
 
-    // Binary noise of every byte value never grows the buffer past the bound.
+TEST_F(Intake, BinaryNoiseNeverGrowsTheLineBufferPastTheBound)
+{
+    // Every byte value, without a CR.
     QString noise;
     for (int i = 0; i < 5000; ++i)
         noise += QChar(static_cast<char16_t>((i * 37) & 0xFF));
@@ -160,9 +166,6 @@ TEST_P(AnOverLongLineIsOneMarkerAndNothingElse, Case)
     Feed(0, "\r" + kVdm + "\r");
     EXPECT_EQ(Lines(*lstCommData()[0]).last(), kVdm);
 }
-INSTANTIATE_TEST_SUITE_P(Intake, AnOverLongLineIsOneMarkerAndNothingElse,
-                         ::testing::ValuesIn(AnOverLongLineIsOneMarkerAndNothingElse::Cases()),
-                         testsupport::NamedCase());
 
 TEST_F(Intake, RecordHookWritesHighlightedLinesOnly)
 {
