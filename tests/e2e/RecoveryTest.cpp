@@ -70,7 +70,10 @@ TEST_F(Recovery, InputDeviceUnpluggedMidSentenceAndPluggedInAgain)
     ASSERT_TRUE(ais->Write((kVdm + "\r\n!AIVDM,1,1,,A,").toLatin1()));
     ASSERT_TRUE(LastLineIs(kVdm));
 
-    ais.reset(); // unplugged: the device and its node go away
+    // Unplugged: the device, its node and the link go away (a pseudo-terminal's number is
+    // free for the next one opened anywhere on the machine).
+    ais.reset();
+    QFile::remove(link);
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !MSComm()[0]->PortOpen(); }));
     EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kVdm, "<<Device Lost>>"}));
     EXPECT_TRUE(StatusBar()->PanelText(2).startsWith("Input Comm - " + link)) << StatusBar()->PanelText(2).toStdString();
