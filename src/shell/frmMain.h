@@ -51,6 +51,8 @@ class StationsView;
 
 namespace shell {
 struct ProfileFiles;
+struct ProfileSetting;
+struct StationSettings;
 } // namespace shell
 namespace recording {
 class RecordSink;
@@ -155,6 +157,9 @@ private:
     void ProfileLoad(const QString& sFrom = QString());
     void ProfileSave();
     void ProfileWriteAll(core::ProfileFile& profile) const;
+    // Every key the profile keeps, bound to its control (src/shell/ProfileSettings.h).
+    std::vector<shell::ProfileSetting> ProfileSettings(shell::StationSettings& stations) const;
+    void LoadWindowPart(char cPart, const QString& sValue);
     QRect WindowOuterTwips() const;
     void SetWindowOuterTwips(const QRect& outer);
     void PullIntoView();
@@ -483,8 +488,8 @@ private:
     void stationsOwnShip();
     void stationsTick();
     void stationsClear();
-    void stationsProfileLoad(const core::ProfileFile& profile);
-    void stationsProfileWrite(core::ProfileFile& profile) const;
+    shell::StationSettings stationsSettings() const;
+    void stationsApplySettings(const shell::StationSettings& settings);
     stations::StationStore m_stationStore;
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;
