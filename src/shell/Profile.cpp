@@ -68,6 +68,13 @@ QString shell::UserProfileFile()
         .filePath(QStringLiteral("marvolt.Ini"));
 }
 
+void shell::MakeUserFolderFor(const QString& sFile)
+{
+    const QString sFolder = QFileInfo(sFile).absolutePath();
+    if (sFolder == QFileInfo(UserProfileFile()).absolutePath())
+        QDir().mkpath(sFolder);
+}
+
 bool shell::ProfileWritable(const QString& sPath)
 {
     const QFileInfo file(sPath);
@@ -217,8 +224,7 @@ void frmMain::ProfileSave()
     const QString sUser = shell::UserProfileFile();
     // The user's configuration folder may not exist yet; a profile there makes it.
     auto save = [&](const QString& sFile, QString& sError) {
-        if (QFileInfo(sFile).absoluteFilePath() == QFileInfo(sUser).absoluteFilePath())
-            QDir().mkpath(QFileInfo(sUser).absolutePath());
+        shell::MakeUserFolderFor(sFile);
         core::ProfileFile profile;
         if (!profile.Load(sFile, &sError))
             return false;

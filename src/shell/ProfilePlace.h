@@ -10,6 +10,10 @@ namespace shell {
 // ~/.config/Marvolt/marvolt.Ini (XDG_CONFIG_HOME honoured).
 QString UserProfileFile();
 
+// Makes the user's configuration folder when sFile is to live in it (the profile, or a file
+// kept beside it) and the folder does not exist yet; any other folder is left as it is.
+void MakeUserFolderFor(const QString& sFile);
+
 // Whether a profile at sPath can be saved: its folder takes a new file (a save writes a
 // temporary file beside it and renames it over the profile) and an existing profile is
 // writable. False for a path that names a folder.

@@ -1,5 +1,6 @@
 // The settings profile: read into the controls at start, written from them at exit.
 #include "shell/ProfilePlace.h"
+#include "storage/StationMemory.h"
 #include "support/frmMainTest.h"
 
 #include <QCoreApplication>
@@ -304,6 +305,21 @@ TEST_F(Profile, AnInstalledCopyMakesTheUsersConfigurationFolder)
     QFile f(shell::UserProfileFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Comm Port #0=/dev/ttyACM0"));
+}
+
+// The station memory beside the user's profile is kept from the first start, before any
+// profile has been saved there.
+TEST_F(Profile, AnInstalledCopyKeepsItsStationMemoryFromTheFirstStart)
+{
+    QTemporaryDir home, install;
+    ConfigHome config(home.path());
+    m_sProfileFile() = shell::ProfileFilesFor(install.filePath("missing/marvolt")).sWrite;
+    UseStationMemoryBesideProfile();
+    stationMemoryOpen();
+    SetStationMemoryFile(QString());
+    ASSERT_TRUE(m_stationMemory());
+    EXPECT_TRUE(m_stationMemory()->isOpen());
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(shell::UserProfileFile()).dir().filePath("marvolt.db")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "stations/view/StationModel.h"
 #include "stations/view/StationsView.h"
 #include "storage/StationMemory.h"
+#include "support/Pty.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -167,6 +168,39 @@ TEST_F(StationsTab, ShowsCountsDangerAndStaleness)
     EXPECT_EQ(Foreground(kYacht), QColor(128, 128, 128));
     EXPECT_FALSE(Shown().index(RowOf(kTrawler), 0).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(Shown().index(RowOf(kFar), int(Column::Age)).data().toString(), QStringLiteral("660"));
+}
+
+// A recording of long ago ages its stations by its own lines, during a burst and after it.
+TEST_F(StationsTab, APlaybackAgesItsStationsByItsLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.txt"));
+    {
+        core::AisPositionA p;
+        p.lMmsi = kTrawler;
+        p.lLatitude = core::AisCoordinateRaw(49.5);
+        p.lLongitude = core::AisCoordinateRaw(-123.0);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& s : core::AisVdmSentences(core::AisEncodePositionA(p), u'A', 1))
+            f.write("05/01/2016 10:00:00 " + s.toLatin1() + "\r\n");
+        f.write("05/01/2016 10:00:30 " + WithChecksum("$GPTXT,01,01,02,end").toLatin1() + "\r\n");
+    }
+    for (bool bBurst : {true, false}) {
+        platform::FileDialog::QueueAnswer(path);
+        Toolbar()->Click(bBurst ? "Playback Burst" : "Playback");
+        if (bBurst)
+            ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !m_bPlaybackBurst(); }));
+        else
+            for (int i = 0; i < 40 && m_bPlayback(); ++i) {
+                platform::Clock::Advance(1000);
+                tmrTime_Timer();
+            }
+        ShowStations();
+        ASSERT_EQ(Shown().rowCount(), 1) << bBurst;
+        EXPECT_EQ(Shown().index(0, int(Column::Age)).data().toString(), QStringLiteral("30")) << bBurst;
+        EXPECT_FALSE(Shown().index(0, 0).data(Qt::ForegroundRole).isValid()) << bBurst; // not stale
+    }
 }
 
 TEST_F(StationsTab, SortsNumbersAsNumbersWithEmptyCellsLastAndKeepsTheSort)

@@ -183,6 +183,9 @@ public:
     MARVOLT_MEMBER(m_stationMemoryTimer)
     // The station memory of windows made from now on (empty: none).
     static void SetStationMemoryFile(const QString& sPath) { frmMain::s_sStationMemoryFile = sPath; }
+    // The station memory where the window keeps it: beside the profile it writes.
+    static void UseStationMemoryBesideProfile() { frmMain::s_sStationMemoryFile.reset(); }
+    MARVOLT_CALL(stationMemoryOpen)
     // ---- plot and reception
     MARVOLT_MEMBER(m_reception)
     MARVOLT_MEMBER(m_receptionTab)

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
 #include "platform/SerialComm.h"
+#include "shell/ProfilePlace.h"
 #include "stations/view/StationsView.h"
 #include "storage/StationMemory.h"
 
@@ -37,7 +38,7 @@ void frmMain::StationsViewDeleter::operator()(stations::StationsView* view) cons
 // the clock.
 qint64 frmMain::stationsNowMs()
 {
-    if (m_bPlayback)
+    if (m_bPlayback || m_bPlaybackBurst)
         return stations::stationTimeMs(m_dCommTime[0]);
     if (m_bStationsPlaybackClock)
         return m_stationsPlaybackMs;
@@ -46,8 +47,8 @@ qint64 frmMain::stationsNowMs()
 
 void frmMain::stationsRunEnding()
 {
-    m_bStationsPlaybackClock = m_bPlayback;
-    if (m_bPlayback)
+    m_bStationsPlaybackClock = m_bPlayback || m_bPlaybackBurst;
+    if (m_bStationsPlaybackClock)
         m_stationsPlaybackMs = stations::stationTimeMs(m_dCommTime[0]);
     stationMemorySave();
 }
@@ -67,6 +68,9 @@ void frmMain::stationMemoryOpen()
         s_sStationMemoryFile ? *s_sStationMemoryFile : pictures::ReceptionMemory::PathBesideProfile(m_sProfileFile);
     if (sPath.isEmpty())
         return;
+    // Beside a profile in the user's configuration folder, which the first save at exit makes.
+    if (!s_sStationMemoryFile)
+        shell::MakeUserFolderFor(sPath);
     m_stationMemory = std::make_unique<storage::StationMemory>();
     if (!m_stationMemory->open(sPath, m_stationStore.limits().maxStations)) {
         stationMemoryFailed(m_stationMemory->error());
