@@ -7,6 +7,7 @@
 #include "platform/ComboBox.h"
 #include "platform/TextBox.h"
 #include "shell/ProfilePlace.h"
+#include "shell/ProfileSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdio>
+#include <variant>
+#include <vector>
 
 namespace {
 const QString kNmea = QStringLiteral("Nmea Data");
@@ -25,7 +28,16 @@ const QString kReceiver = QStringLiteral("Receiver Data");
 const QString kGps = QStringLiteral("Gps Data");
 const QString kTarget = QStringLiteral("Target Data");
 const QString kOutput = QStringLiteral("Output Data");
+const QString kStations = QStringLiteral("Station Data");
 const QString kWindow = QStringLiteral("Window Data");
+
+// One callable of several lambdas, for std::visit.
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // A stored check-box state: a whole number 0, 1 or 2; anything else is not applied.
 bool CheckValue(const QString& sText, int& iValue)
@@ -87,94 +99,117 @@ shell::ProfileFiles frmMain::ProfilePaths()
 
 QString frmMain::ProfilePath() { return ProfilePaths().sWrite; }
 
+std::vector<shell::ProfileSetting> frmMain::ProfileSettings(shell::StationSettings& stations) const
+{
+    std::vector<shell::ProfileSetting> rows;
+    for (int i = 0; i < 2; ++i) {
+        const QString sNo = QString::number(i);
+        rows.push_back({kNmea, QStringLiteral("Enabled #") + sNo, chkCommEnabled[i].get()});
+        rows.push_back({kNmea, QStringLiteral("Comm Port #") + sNo, txtCommPort[i].get()});
+        rows.push_back({kNmea, QStringLiteral("Settings #") + sNo, txtCommSettings[i].get()});
+    }
+    rows.push_back({kReceiver, QStringLiteral("Nasa Power"), chkRxNasaPower.get()});
+    rows.push_back({kGps, QStringLiteral("Latitude"), txtGpsLat.get()});
+    rows.push_back({kGps, QStringLiteral("Longitude"), txtGpsLon.get()});
+    // A text naming no item changes nothing.
+    rows.push_back({kTarget, QStringLiteral("Detail"), cmbTargetDetail.get()});
+    rows.push_back({kTarget, QStringLiteral("Target"), cmbTargetTarget.get()});
+    rows.push_back({kOutput, QStringLiteral("Enabled"), chkOutputEnabled.get()});
+    rows.push_back({kOutput, QStringLiteral("Comm Port"), txtOutputPort.get()});
+    rows.push_back({kOutput, QStringLiteral("Settings"), txtOutputSettings.get()});
+    // Minutes without a message before a station is stale and before it is removed (at
+    // most a week: the store keeps no station longer), and the CPA (nm) and TCPA (minutes)
+    // below which a station is dangerous.
+    constexpr double kWeekMinutes = 7 * 24 * 60;
+    rows.push_back({kStations, QStringLiteral("Stale Minutes"), shell::NumberSetting{&stations.dStaleMinutes, 0.5, kWeekMinutes}});
+    rows.push_back({kStations, QStringLiteral("Remove Minutes"), shell::NumberSetting{&stations.dRemoveMinutes, 1, kWeekMinutes}});
+    rows.push_back({kStations, QStringLiteral("CPA Alarm"), shell::NumberSetting{&stations.dCpaNm, 0, 100}});
+    rows.push_back({kStations, QStringLiteral("TCPA Alarm"), shell::NumberSetting{&stations.dTcpaMinutes, 0, 24 * 60}});
+    // Window position and outer size, twips.
+    for (const char* sPart : {"Top", "Left", "Height", "Width"})
+        rows.push_back({kWindow, QString::fromLatin1(sPart), shell::WindowSetting{sPart[0]}});
+    return rows;
+}
+
 void frmMain::ProfileLoad(const QString& sFrom)
 {
     core::ProfileFile profile;
     if (!profile.Load(sFrom.isEmpty() ? m_sProfileFile : sFrom))
         return;
+    shell::StationSettings stations = stationsSettings();
     QString sValue;
-    auto read = [&](const QString& sSection, const QString& sKey) {
-        return profile.ReadString(sSection, sKey, sValue) > 0;
-    };
-    auto loadCheck = [&](const QString& sSection, const QString& sKey, platform::CheckBox& box) {
-        int iValue = 0;
-        if (read(sSection, sKey) && CheckValue(sValue, iValue))
-            box.SetValue(iValue);
-    };
-    auto loadText = [&](const QString& sSection, const QString& sKey, platform::TextBox& box) {
-        if (read(sSection, sKey))
-            box.SetText(sValue);
-    };
-
-    for (int i = 0; i < 2; ++i) {
-        const QString sNo = QString::number(i);
-        loadCheck(kNmea, QStringLiteral("Enabled #") + sNo, *chkCommEnabled[i]);
-        loadText(kNmea, QStringLiteral("Comm Port #") + sNo, *txtCommPort[i]);
-        loadText(kNmea, QStringLiteral("Settings #") + sNo, *txtCommSettings[i]);
-    }
-    loadCheck(kReceiver, QStringLiteral("Nasa Power"), *chkRxNasaPower);
-    loadText(kGps, QStringLiteral("Latitude"), *txtGpsLat);
-    loadText(kGps, QStringLiteral("Longitude"), *txtGpsLon);
-    if (read(kTarget, QStringLiteral("Detail")))
-        cmbTargetDetail->SetText(sValue); // a text naming no item changes nothing
-    if (read(kTarget, QStringLiteral("Target")))
-        cmbTargetTarget->SetText(sValue);
-    loadCheck(kOutput, QStringLiteral("Enabled"), *chkOutputEnabled);
-    loadText(kOutput, QStringLiteral("Comm Port"), *txtOutputPort);
-    loadText(kOutput, QStringLiteral("Settings"), *txtOutputSettings);
-
-    // Window position and outer size, twips; each applied as it is read.
-    const char* const kWindowKeys[] = {"Top", "Left", "Height", "Width"};
-    for (const char* sKey : kWindowKeys) {
-        float fValue = 0;
-        int iTwips = 0;
-        if (!read(kWindow, QString::fromLatin1(sKey)) || !core::ProfileSingleFromText(sValue, fValue)
-            || !WindowTwips(fValue, iTwips))
+    for (const shell::ProfileSetting& row : ProfileSettings(stations)) {
+        if (profile.ReadString(row.sSection, row.sKey, sValue) <= 0)
             continue;
-        QRect outer = WindowOuterTwips();
-        switch (sKey[0]) {
-        case 'T': outer.moveTop(iTwips); break;
-        case 'L': outer.moveLeft(iTwips); break;
-        case 'H': outer.setHeight(iTwips); break;
-        default: outer.setWidth(iTwips); break;
-        }
-        const QSize pixels(platform::TwipsToPixels(outer.width()), platform::TwipsToPixels(outer.height()));
-        if ((sKey[0] == 'H' || sKey[0] == 'W') && !FitsDesktop(pixels))
-            continue;
-        SetWindowOuterTwips(outer);
+        std::visit(Overloaded{
+                       [&](platform::CheckBox* box) {
+                           int iValue = 0;
+                           if (CheckValue(sValue, iValue))
+                               box->SetValue(iValue);
+                       },
+                       [&](platform::TextBox* box) { box->SetText(sValue); },
+                       [&](platform::ComboBox* box) { box->SetText(sValue); },
+                       [&](const shell::NumberSetting& number) {
+                           bool bOk = false;
+                           const double d = sValue.trimmed().toDouble(&bOk);
+                           if (bOk && d >= number.dMin && d <= number.dMax)
+                               *number.pValue = d;
+                       },
+                       [&](const shell::WindowSetting& window) { LoadWindowPart(window.cPart, sValue); },
+                   },
+                   row.holder);
     }
     PullIntoView();
-    stationsProfileLoad(profile);
+    stationsApplySettings(stations);
+}
+
+// One stored window value, applied at once: the outer rectangle changes by that value
+// alone, and a size that does not fit the desktop is not applied.
+void frmMain::LoadWindowPart(char cPart, const QString& sValue)
+{
+    float fValue = 0;
+    int iTwips = 0;
+    if (!core::ProfileSingleFromText(sValue, fValue) || !WindowTwips(fValue, iTwips))
+        return;
+    QRect outer = WindowOuterTwips();
+    switch (cPart) {
+    case 'T': outer.moveTop(iTwips); break;
+    case 'L': outer.moveLeft(iTwips); break;
+    case 'H': outer.setHeight(iTwips); break;
+    default: outer.setWidth(iTwips); break;
+    }
+    const QSize pixels(platform::TwipsToPixels(outer.width()), platform::TwipsToPixels(outer.height()));
+    if ((cPart == 'H' || cPart == 'W') && !FitsDesktop(pixels))
+        return;
+    SetWindowOuterTwips(outer);
 }
 
 void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
 {
-    auto check = [](const platform::CheckBox& box) { return QString::number(box.Value()); };
-    for (int i = 0; i < 2; ++i) {
-        const QString sNo = QString::number(i);
-        profile.WriteString(kNmea, QString(QStringLiteral("Enabled #") + sNo), check(*chkCommEnabled[i]));
-        profile.WriteString(kNmea, QString(QStringLiteral("Comm Port #") + sNo), txtCommPort[i]->Text());
-        profile.WriteString(kNmea, QString(QStringLiteral("Settings #") + sNo), txtCommSettings[i]->Text());
-    }
-    profile.WriteString(kReceiver, QStringLiteral("Nasa Power"), check(*chkRxNasaPower));
-    profile.WriteString(kGps, QStringLiteral("Latitude"), txtGpsLat->Text());
-    profile.WriteString(kGps, QStringLiteral("Longitude"), txtGpsLon->Text());
-    profile.WriteString(kTarget, QStringLiteral("Detail"), cmbTargetDetail->Text());
-    profile.WriteString(kTarget, QStringLiteral("Target"), cmbTargetTarget->Text());
-    profile.WriteString(kOutput, QStringLiteral("Enabled"), check(*chkOutputEnabled));
-    profile.WriteString(kOutput, QStringLiteral("Comm Port"), txtOutputPort->Text());
-    profile.WriteString(kOutput, QStringLiteral("Settings"), txtOutputSettings->Text());
-    stationsProfileWrite(profile);
+    shell::StationSettings stations = stationsSettings();
     // Minimized or maximized: the window keys keep the last normal-state values.
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    const QRect outer = WindowOuterTwips();
-    profile.WriteString(kWindow, QStringLiteral("Top"), core::ProfileSingleToText(static_cast<float>(outer.top())));
-    profile.WriteString(kWindow, QStringLiteral("Left"), core::ProfileSingleToText(static_cast<float>(outer.left())));
-    profile.WriteString(kWindow, QStringLiteral("Height"),
-                        core::ProfileSingleToText(static_cast<float>(outer.height())));
-    profile.WriteString(kWindow, QStringLiteral("Width"),
-                        core::ProfileSingleToText(static_cast<float>(outer.width())));
+    const bool bNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QRect outer = bNormal ? WindowOuterTwips() : QRect();
+    for (const shell::ProfileSetting& row : ProfileSettings(stations)) {
+        if (std::holds_alternative<shell::WindowSetting>(row.holder) && !bNormal)
+            continue;
+        const QString sValue = std::visit(
+            Overloaded{
+                [](const platform::CheckBox* box) { return QString::number(box->Value()); },
+                [](const platform::TextBox* box) { return box->Text(); },
+                [](const platform::ComboBox* box) { return box->Text(); },
+                [](const shell::NumberSetting& number) { return QString::number(*number.pValue, 'g', 10); },
+                [&](const shell::WindowSetting& window) {
+                    const int iTwips = window.cPart == 'T'   ? outer.top()
+                                       : window.cPart == 'L' ? outer.left()
+                                       : window.cPart == 'H' ? outer.height()
+                                                             : outer.width();
+                    return core::ProfileSingleToText(static_cast<float>(iTwips));
+                },
+            },
+            row.holder);
+        profile.WriteString(row.sSection, row.sKey, sValue);
+    }
 }
 
 void frmMain::ProfileSave()

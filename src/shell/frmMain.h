@@ -30,6 +30,7 @@ class FileDialog;
 class FlexGrid;
 class Frame;
 class Label;
+struct LazyLine;
 class LineShape;
 class ListBox;
 class PictureBox;
@@ -50,6 +51,8 @@ class StationsView;
 
 namespace shell {
 struct ProfileFiles;
+struct ProfileSetting;
+struct StationSettings;
 } // namespace shell
 namespace recording {
 class RecordSink;
@@ -154,6 +157,9 @@ private:
     void ProfileLoad(const QString& sFrom = QString());
     void ProfileSave();
     void ProfileWriteAll(core::ProfileFile& profile) const;
+    // Every key the profile keeps, bound to its control (src/shell/ProfileSettings.h).
+    std::vector<shell::ProfileSetting> ProfileSettings(shell::StationSettings& stations) const;
+    void LoadWindowPart(char cPart, const QString& sValue);
     QRect WindowOuterTwips() const;
     void SetWindowOuterTwips(const QRect& outer);
     void PullIntoView();
@@ -175,9 +181,11 @@ private:
     void NmeaProcess(short Index);
     QString NmeaChecksum(const QString& sSentence) const;
     void AisData(const QString& sLine);
+    void AisData(platform::LazyLine&& line);  // made into text when the log is read
     void GpsData(const QString& sLine);
     void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
+    void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
     // Sends the line and CR LF on the output port and shows it, highlighted, in the output
     // log once it was handed to the device (src/output).
     void OutputLine(const QString& sLine);
@@ -417,6 +425,12 @@ private:
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
 
+    // ==== target counts in status panel 2: the text last put there and what it was made of
+    int m_iStatusTargets = -1;
+    long m_lStatusMessages = -1;
+    QString m_sStatusFault;
+    QString m_sStatusText;
+
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;
     float m_sngTipY = 0;
@@ -475,8 +489,8 @@ private:
     void stationsOwnShip();
     void stationsTick();
     void stationsClear();
-    void stationsProfileLoad(const core::ProfileFile& profile);
-    void stationsProfileWrite(core::ProfileFile& profile) const;
+    shell::StationSettings stationsSettings() const;
+    void stationsApplySettings(const shell::StationSettings& settings);
     stations::StationStore m_stationStore;
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;
@@ -487,6 +501,7 @@ private:
     void stationsRunEnding();
     void stationMemoryOpen();
     void stationMemorySave();
+    void stationMemoryClose(); // saved, then the file is free for the next copy
     void stationMemoryFailed(const QString& sReason);
     // When set, windows made from now on keep their station memory in this file in place
     // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
@@ -546,8 +561,10 @@ private:
 
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();
-    // Reads the alarm thresholds and the kept coverage beside the profile read at start.
+    // Reads the alarm thresholds from the profile read at start, and the kept coverage.
     void PicturesLoad(const QString& sProfileRead);
+    // Keeps the statistics in the station memory's database when this copy holds it.
+    void receptionMemoryOpen();
     std::unique_ptr<pictures::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;
     int m_iReceptionTab = -1;

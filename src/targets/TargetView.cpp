@@ -59,6 +59,7 @@ struct SortMode {
 };
 constexpr SortMode kSortModes[] = {{1, kNumericAscending}, {8, kNumericDescending}, {3, kNumericAscending}};
 constexpr qint32 kSortTimeCol = 6;
+constexpr qint32 kMmsiCol = 1;
 
 bool KnownDirection(qint32 lDirection)
 {
@@ -166,11 +167,21 @@ void frmMain::TargetSortRows()
         if (m_lTargetSorted == lLast)
             return;
         if (m_lTargetSorted == lLast - 1) {
+            // Two different MMSIs decide by the row index's numbers, which are the cells'
+            // leading numbers; any other pair is asked of SortCompare.
+            const bool bMmsiFirst = m_lSortCount >= 1 && m_lSortCol[1] == kMmsiCol
+                && (m_lSortDirection[1] == kNumericAscending || m_lSortDirection[1] == kNumericDescending);
+            const short iMmsiSign = m_lSortDirection[1] == kNumericDescending ? -1 : 1;
+            const qint64 lNewMmsi = m_targetRows[static_cast<size_t>(lLast)].lMmsi;
             qint32 lLow = 1, lHigh = lLast;
             while (lLow < lHigh) {
                 const qint32 lMid = lLow + (lHigh - lLow) / 2;
                 short iCmp = 0;
-                SortCompare(grid, lMid, lLast, iCmp);
+                const qint64 lMidMmsi = m_targetRows[static_cast<size_t>(lMid)].lMmsi;
+                if (bMmsiFirst && lMidMmsi != lNewMmsi && lMidMmsi != kTargetRowText && lNewMmsi != kTargetRowText)
+                    iCmp = static_cast<short>(lMidMmsi > lNewMmsi ? iMmsiSign : -iMmsiSign);
+                else
+                    SortCompare(grid, lMid, lLast, iCmp);
                 if (iCmp > 0)
                     lHigh = lMid;
                 else

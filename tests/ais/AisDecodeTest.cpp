@@ -2,6 +2,7 @@
 // messages per port, and the lines of each message type.
 #include "AisEncoder.h"
 #include "support/QtPrint.h"
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include <QStringList>
@@ -44,109 +45,128 @@ protected:
     QString Count(int iRow) { return grdMessageData()->TextMatrix(iRow, 1); }
 };
 
-TEST_F(AisFixture, MalformedSentencesLogOneErrorLineAndChangeNothing)
+struct MalformedSentencesLogOneErrorLineAndChangeNothingCase {
+    const char* name;
+    QString sentence;
+    const char* error;
+};
+class MalformedSentencesLogOneErrorLineAndChangeNothing
+    : public AisFixture,
+      public ::testing::WithParamInterface<MalformedSentencesLogOneErrorLineAndChangeNothingCase> {
+public:
+    static std::vector<MalformedSentencesLogOneErrorLineAndChangeNothingCase> Cases()
+    {
+        const QString payload = ClassAPayload({1, 366000001, 0, 10, -1.5, 50.5, 900, 90});
+        const QString longPayload(513, QChar('0'));
+        return {
+            {"empty sentence count", Vdm(",1,,A," + payload + ",0"), "Error - Sentences, "},
+            {"sentence count not a number", Vdm("x,1,,A," + payload + ",0"), "Error - Sentences, "},
+            {"no comma after the count", Vdm("1"), "Error - Sentences, "},
+            {"empty sentence number", Vdm("1,,,A," + payload + ",0"), "Error - Sentence, "},
+            {"sentence number with a sign", Vdm("1,+1,,A," + payload + ",0"), "Error - Sentence, "},
+            {"no comma after the sequential id", Vdm("1,1,3"), "Error - SequenceId, "},
+            {"sequential id not a number", Vdm("1,1,a,A," + payload + ",0"), "Error - SequenceId, "},
+            {"empty channel", Vdm("1,1,,," + payload + ",0"), "Error - Channel, "},
+            {"no comma after the channel", Vdm("1,1,,A"), "Error - Channel, "},
+            {"no fill-bits field", Vdm("1,1,,A," + payload), "Error, "},
+            {"empty payload", Vdm("1,1,,A,,0"), "Error, "},
+            {"payload past slot 512", Single(longPayload), "Error, "},
+            {"sentence number 0", Vdm("1,0,,A," + payload + ",0"), "Error - Sentence, "},
+            {"number above the count", Part(2, 3, "", payload), "Error - Sentence, "},
+            {"count 0", Vdm("0,1,,A," + payload + ",0"), "Error - Sentence, "},
+            {"second part without a first", Part(2, 2, "7", payload), "Error - Sentence, "},
+        };
+    }
+};
+
+TEST_P(MalformedSentencesLogOneErrorLineAndChangeNothing, Case)
 {
-    struct Case {
-        const char* name;
-        QString sentence;
-        const char* error;
-    };
+    const MalformedSentencesLogOneErrorLineAndChangeNothingCase& c = GetParam();
     const QString payload = ClassAPayload({1, 366000001, 0, 10, -1.5, 50.5, 900, 90});
-    const QString longPayload(513, QChar('0'));
-    const Case cases[] = {
-        {"empty sentence count", Vdm(",1,,A," + payload + ",0"), "Error - Sentences, "},
-        {"sentence count not a number", Vdm("x,1,,A," + payload + ",0"), "Error - Sentences, "},
-        {"no comma after the count", Vdm("1"), "Error - Sentences, "},
-        {"empty sentence number", Vdm("1,,,A," + payload + ",0"), "Error - Sentence, "},
-        {"sentence number with a sign", Vdm("1,+1,,A," + payload + ",0"), "Error - Sentence, "},
-        {"no comma after the sequential id", Vdm("1,1,3"), "Error - SequenceId, "},
-        {"sequential id not a number", Vdm("1,1,a,A," + payload + ",0"), "Error - SequenceId, "},
-        {"empty channel", Vdm("1,1,,," + payload + ",0"), "Error - Channel, "},
-        {"no comma after the channel", Vdm("1,1,,A"), "Error - Channel, "},
-        {"no fill-bits field", Vdm("1,1,,A," + payload), "Error, "},
-        {"empty payload", Vdm("1,1,,A,,0"), "Error, "},
-        {"payload past slot 512", Single(longPayload), "Error, "},
-        {"sentence number 0", Vdm("1,0,,A," + payload + ",0"), "Error - Sentence, "},
-        {"number above the count", Part(2, 3, "", payload), "Error - Sentence, "},
-        {"count 0", Vdm("0,1,,A," + payload + ",0"), "Error - Sentence, "},
-        {"second part without a first", Part(2, 2, "7", payload), "Error - Sentence, "},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        // A decoded message first, and a message in progress on the port.
-        Feed(0, Single(ClassAPayload({1, 211000002, 0, 10, 0.5, 0.5, 0, 0}), "B") + "\r");
-        Feed(0, Part(3, 1, "4", payload) + "\r");
-        const QStringList before = AisLog();
-        const core::AisBuffer buffer = m_AisBuffer()[0];
-        const auto inProgress = m_AisInProgress()[0];
-        platform::Clock::Advance(5000);
+    // A decoded message first, and a message in progress on the port.
+    Feed(0, Single(ClassAPayload({1, 211000002, 0, 10, 0.5, 0.5, 0, 0}), "B") + "\r");
+    Feed(0, Part(3, 1, "4", payload) + "\r");
+    const QStringList before = AisLog();
+    const core::AisBuffer buffer = m_AisBuffer()[0];
+    const auto inProgress = m_AisInProgress()[0];
+    platform::Clock::Advance(5000);
 
-        Feed(0, c.sentence + "\r");
-        EXPECT_EQ(AisLog(), QStringList(before) << c.error + c.sentence) << c.name;
-        EXPECT_EQ(m_AisBuffer()[0].Count, buffer.Count) << c.name;
-        EXPECT_TRUE(m_AisBuffer()[0].Values == buffer.Values) << c.name;
-        EXPECT_EQ(m_AisInProgress()[0].lLastPart, inProgress.lLastPart) << c.name;
-        EXPECT_EQ(Count(34), "1") << c.name;
-        EXPECT_EQ(m_sLastAisChannel(), "B") << c.name;
-        EXPECT_EQ(m_dtLastAisTime(), kTime) << c.name;
-        // The message in progress is still there to be completed.
-        FeedLines(0, {Part(3, 2, "4", payload), Part(3, 3, "4", payload)});
-        EXPECT_EQ(Count(34), "2") << c.name;
-    }
+    Feed(0, c.sentence + "\r");
+    EXPECT_EQ(AisLog(), QStringList(before) << c.error + c.sentence) << c.name;
+    EXPECT_EQ(m_AisBuffer()[0].Count, buffer.Count) << c.name;
+    EXPECT_TRUE(m_AisBuffer()[0].Values == buffer.Values) << c.name;
+    EXPECT_EQ(m_AisInProgress()[0].lLastPart, inProgress.lLastPart) << c.name;
+    EXPECT_EQ(Count(34), "1") << c.name;
+    EXPECT_EQ(m_sLastAisChannel(), "B") << c.name;
+    EXPECT_EQ(m_dtLastAisTime(), kTime) << c.name;
+    // The message in progress is still there to be completed.
+    FeedLines(0, {Part(3, 2, "4", payload), Part(3, 3, "4", payload)});
+    EXPECT_EQ(Count(34), "2") << c.name;
+
 }
+INSTANTIATE_TEST_SUITE_P(AisFixture, MalformedSentencesLogOneErrorLineAndChangeNothing, ::testing::ValuesIn(MalformedSentencesLogOneErrorLineAndChangeNothing::Cases()), testsupport::NamedCase());
 
-TEST_F(AisFixture, PartsJoinOnlyWhenTheyContinueTheMessageInProgress)
+struct Step {
+    short port;
+    QString sentence;
+};
+struct PartsJoinOnlyWhenTheyContinueTheMessageInProgressCase {
+    const char* name;
+    std::vector<Step> steps;
+    QStringList port0Log; // the AIS log, all ports
+};
+class PartsJoinOnlyWhenTheyContinueTheMessageInProgress
+    : public AisFixture,
+      public ::testing::WithParamInterface<PartsJoinOnlyWhenTheyContinueTheMessageInProgressCase> {
+public:
+    static std::vector<PartsJoinOnlyWhenTheyContinueTheMessageInProgressCase> Cases()
+    {
+        const QString a = StaticPayload(366000001);
+        const QString b = StaticPayload(211000002);
+        const QString a1 = a.left(40), a2 = a.mid(40), b1 = b.left(40), b2 = b.mid(40);
+        const QString headerA = Header(5, 366000001, "Ship Static and Voyage");
+        const QString headerB = Header(5, 211000002, "Ship Static and Voyage");
+        const QString e = "Error - Sentence, ";
+        return {
+            {"first part logs nothing, second decodes once", {{0, Part(2, 1, "3", a1)}, {0, Part(2, 2, "3", a2)}},
+             {headerA}},
+            {"empty sequential ids match", {{0, Part(2, 1, "", a1)}, {0, Part(2, 2, "", a2)}}, {headerA}},
+            {"ports keep their own messages",
+             {{0, Part(2, 1, "1", a1)}, {1, Part(2, 1, "1", b1)}, {1, Part(2, 2, "1", b2)}, {0, Part(2, 2, "1", a2)}},
+             {headerB, headerA}},
+            {"a part from the other port does not continue",
+             {{0, Part(2, 1, "1", a1)}, {1, Part(2, 2, "1", a2)}}, {e + Part(2, 2, "1", a2)}},
+            {"lost first part after a complete message",
+             {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}, {0, Part(2, 2, "2", b2)}},
+             {headerA, e + Part(2, 2, "2", b2)}},
+            {"same part again after completion",
+             {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}, {0, Part(2, 2, "1", a2)}},
+             {headerA, e + Part(2, 2, "1", a2)}},
+            {"other sequential id", {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "2", a2)}, {0, Part(2, 2, "1", a2)}},
+             {e + Part(2, 2, "2", a2), headerA}},
+            {"other sentence count", {{0, Part(2, 1, "1", a1)}, {0, Part(3, 2, "1", a2)}}, {e + Part(3, 2, "1", a2)}},
+            {"a new first part restarts the message",
+             {{0, Part(2, 1, "1", b1)}, {0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}}, {headerA}},
+            {"three parts in order",
+             {{0, Part(3, 1, "9", a.left(20))}, {0, Part(3, 2, "9", a.mid(20, 30))}, {0, Part(3, 3, "9", a.mid(50))}},
+             {headerA}},
+            {"third part before the second",
+             {{0, Part(3, 1, "9", a.left(20))}, {0, Part(3, 3, "9", a.mid(50))}, {0, Part(3, 2, "9", a.mid(20, 30))},
+              {0, Part(3, 3, "9", a.mid(50))}},
+             {e + Part(3, 3, "9", a.mid(50)), headerA}},
+        };
+    }
+};
+
+TEST_P(PartsJoinOnlyWhenTheyContinueTheMessageInProgress, Case)
 {
-    const QString a = StaticPayload(366000001);
-    const QString b = StaticPayload(211000002);
-    const QString a1 = a.left(40), a2 = a.mid(40), b1 = b.left(40), b2 = b.mid(40);
-    const QString headerA = Header(5, 366000001, "Ship Static and Voyage");
-    const QString headerB = Header(5, 211000002, "Ship Static and Voyage");
-    const QString e = "Error - Sentence, ";
-    struct Step {
-        short port;
-        QString sentence;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
-        QStringList port0Log; // the AIS log, all ports
-    };
-    const Case cases[] = {
-        {"first part logs nothing, second decodes once", {{0, Part(2, 1, "3", a1)}, {0, Part(2, 2, "3", a2)}},
-         {headerA}},
-        {"empty sequential ids match", {{0, Part(2, 1, "", a1)}, {0, Part(2, 2, "", a2)}}, {headerA}},
-        {"ports keep their own messages",
-         {{0, Part(2, 1, "1", a1)}, {1, Part(2, 1, "1", b1)}, {1, Part(2, 2, "1", b2)}, {0, Part(2, 2, "1", a2)}},
-         {headerB, headerA}},
-        {"a part from the other port does not continue",
-         {{0, Part(2, 1, "1", a1)}, {1, Part(2, 2, "1", a2)}}, {e + Part(2, 2, "1", a2)}},
-        {"lost first part after a complete message",
-         {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}, {0, Part(2, 2, "2", b2)}},
-         {headerA, e + Part(2, 2, "2", b2)}},
-        {"same part again after completion",
-         {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}, {0, Part(2, 2, "1", a2)}},
-         {headerA, e + Part(2, 2, "1", a2)}},
-        {"other sequential id", {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "2", a2)}, {0, Part(2, 2, "1", a2)}},
-         {e + Part(2, 2, "2", a2), headerA}},
-        {"other sentence count", {{0, Part(2, 1, "1", a1)}, {0, Part(3, 2, "1", a2)}}, {e + Part(3, 2, "1", a2)}},
-        {"a new first part restarts the message",
-         {{0, Part(2, 1, "1", b1)}, {0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}}, {headerA}},
-        {"three parts in order",
-         {{0, Part(3, 1, "9", a.left(20))}, {0, Part(3, 2, "9", a.mid(20, 30))}, {0, Part(3, 3, "9", a.mid(50))}},
-         {headerA}},
-        {"third part before the second",
-         {{0, Part(3, 1, "9", a.left(20))}, {0, Part(3, 3, "9", a.mid(50))}, {0, Part(3, 2, "9", a.mid(20, 30))},
-          {0, Part(3, 3, "9", a.mid(50))}},
-         {e + Part(3, 3, "9", a.mid(50)), headerA}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        for (const Step& s : c.steps)
-            Feed(s.port, s.sentence + "\r");
-        EXPECT_EQ(AisLog(), c.port0Log) << c.name;
-    }
+    const PartsJoinOnlyWhenTheyContinueTheMessageInProgressCase& c = GetParam();
+    for (const Step& s : c.steps)
+        Feed(s.port, s.sentence + "\r");
+    EXPECT_EQ(AisLog(), c.port0Log) << c.name;
+
 }
+INSTANTIATE_TEST_SUITE_P(AisFixture, PartsJoinOnlyWhenTheyContinueTheMessageInProgress, ::testing::ValuesIn(PartsJoinOnlyWhenTheyContinueTheMessageInProgress::Cases()), testsupport::NamedCase());
 
 TEST_F(AisFixture, TwoPartsFillTheBufferToSlot512AndNoFurther)
 {
@@ -172,100 +192,116 @@ TEST_F(AisFixture, FieldsBeyondAShortPayloadReadZeroNotAnEarlierMessage)
                                      "   Rot=0, Sog=0.0", "   Cog=0.0, Heading=0"}));
 }
 
-TEST_F(AisFixture, LinesOfEachMessageType)
-{
-    struct Case {
-        const char* name;
-        QStringList sentences;
-        bool ownPositionKnown; // 50 N 1 W, else -999
-        QStringList lines;
-    };
-    const QString deg = QStringLiteral("\u00B0");
-    const QString pos = "   Lat=50" + deg + "30.00'N, Lon=001" + deg + "30.00'W";
-    const QString rng = "   Rng=35.6, Brg=328";
-    const Case cases[] = {
-        {"type 1 with every field",
-         {Single(ClassAPayload({1, 366000001, 14, 123, -1.5, 50.5, 3599, 511}))},
-         true,
-         {Header(1, 366000001, "Position Scheduled"), pos, rng, "   Rot=+8.7, Sog=12.3", "   Cog=359.9, Heading=n/a"}},
-        {"type 1 without an own position",
-         {Single(ClassAPayload({1, 366000001, 15, 0, -1.5, 50.5, 0, 0}))},
-         false,
-         {Header(1, 366000001, "Position Scheduled"), pos, "   Rot=+10, Sog=0.0", "   Cog=0.0, Heading=0"}},
-        {"type 2 with nothing available",
-         {Single(ClassAPayload({2, 366000002, -128, 1023, -1.5, 0, 3600, 511, 54600000}))},
-         true,
-         {Header(2, 366000002, "Position Assigned"), "   Lat=n/a, Lon=001" + deg + "30.00'W",
-          "   Rot=n/a, Sog=n/a", "   Cog=n/a, Heading=n/a"}},
-        {"type 3 south-east of the own position",
-         {Single(ClassAPayload({3, 366000003, -127, 1022, -0.5, 49.5, 3601, 359}))},
-         true,
-         {Header(3, 366000003, "Position Response"), "   Lat=49" + deg + "30.00'N, Lon=000" + deg + "30.00'W",
-          "   Rng=35.7, Brg=147", "   Rot=L>720, Sog=102.2", "   Cog=err, Heading=359"}},
-        {"type 4 position only",
-         {Single(BaseStationPayload(2320001, -1.5, 50.5))},
-         true,
-         {Header(4, 2320001, "Base Station Report"), pos, rng}},
-        {"type 18 speed without a rate of turn",
-         {Single(ClassBPayload(18, 235000018, 55, -1.5, 50.5, 900, 90), "B")},
-         true,
-         {Header(18, 235000018, "Class B Standard Position", "B"), pos, rng, "   Sog=5.5",
-          "   Cog=90.0, Heading=90"}},
-        {"type 19 as type 18",
-         {Single(ClassBPayload(19, 235000019, 1023, -1.5, 50.5, 3600, 511))},
-         true,
-         {Header(19, 235000019, "Class B Extended Position"), pos, rng, "   Sog=n/a", "   Cog=n/a, Heading=n/a"}},
-        {"type 5 header only",
-         {Part(2, 1, "5", StaticPayload(235000005).left(60)), Part(2, 2, "5", StaticPayload(235000005).mid(60))},
-         true,
-         {Header(5, 235000005, "Ship Static and Voyage")}},
-        {"type 24 named but the header ends after the MMSI", {Single(OtherPayload(24, 235000024))}, true,
-         {Header(24, 235000024)}},
-        {"type 11 named but the header ends after the MMSI", {Single(OtherPayload(11, 235000011))}, true,
-         {Header(11, 235000011)}},
-        {"unnamed type 6", {Single(OtherPayload(6, 235000006))}, true, {Header(6, 235000006)}},
-        {"id 0", {Single(OtherPayload(0, 235000000))}, true, {Header(0, 235000000)}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        m_dGpsLatitude() = c.ownPositionKnown ? 50.0 : -999.0;
-        m_dGpsLongitude() = c.ownPositionKnown ? -1.0 : -999.0;
-        FeedLines(0, c.sentences);
-        EXPECT_EQ(AisLog(), c.lines) << c.name;
+struct LinesOfEachMessageTypeCase {
+    const char* name;
+    QStringList sentences;
+    bool ownPositionKnown; // 50 N 1 W, else -999
+    QStringList lines;
+};
+class LinesOfEachMessageType : public AisFixture, public ::testing::WithParamInterface<LinesOfEachMessageTypeCase> {
+public:
+    static std::vector<LinesOfEachMessageTypeCase> Cases()
+    {
+        const QString deg = QStringLiteral("\u00B0");
+        const QString pos = "   Lat=50" + deg + "30.00'N, Lon=001" + deg + "30.00'W";
+        const QString rng = "   Rng=35.6, Brg=328";
+        return {
+            {"type 1 with every field",
+             {Single(ClassAPayload({1, 366000001, 14, 123, -1.5, 50.5, 3599, 511}))},
+             true,
+             {Header(1, 366000001, "Position Scheduled"), pos, rng, "   Rot=+8.7, Sog=12.3", "   Cog=359.9, Heading=n/a"}},
+            {"type 1 without an own position",
+             {Single(ClassAPayload({1, 366000001, 15, 0, -1.5, 50.5, 0, 0}))},
+             false,
+             {Header(1, 366000001, "Position Scheduled"), pos, "   Rot=+10, Sog=0.0", "   Cog=0.0, Heading=0"}},
+            {"type 2 with nothing available",
+             {Single(ClassAPayload({2, 366000002, -128, 1023, -1.5, 0, 3600, 511, 54600000}))},
+             true,
+             {Header(2, 366000002, "Position Assigned"), "   Lat=n/a, Lon=001" + deg + "30.00'W",
+              "   Rot=n/a, Sog=n/a", "   Cog=n/a, Heading=n/a"}},
+            {"type 3 south-east of the own position",
+             {Single(ClassAPayload({3, 366000003, -127, 1022, -0.5, 49.5, 3601, 359}))},
+             true,
+             {Header(3, 366000003, "Position Response"), "   Lat=49" + deg + "30.00'N, Lon=000" + deg + "30.00'W",
+              "   Rng=35.7, Brg=147", "   Rot=L>720, Sog=102.2", "   Cog=err, Heading=359"}},
+            {"type 4 position only",
+             {Single(BaseStationPayload(2320001, -1.5, 50.5))},
+             true,
+             {Header(4, 2320001, "Base Station Report"), pos, rng}},
+            {"type 18 speed without a rate of turn",
+             {Single(ClassBPayload(18, 235000018, 55, -1.5, 50.5, 900, 90), "B")},
+             true,
+             {Header(18, 235000018, "Class B Standard Position", "B"), pos, rng, "   Sog=5.5",
+              "   Cog=90.0, Heading=90"}},
+            {"type 19 as type 18",
+             {Single(ClassBPayload(19, 235000019, 1023, -1.5, 50.5, 3600, 511))},
+             true,
+             {Header(19, 235000019, "Class B Extended Position"), pos, rng, "   Sog=n/a", "   Cog=n/a, Heading=n/a"}},
+            {"type 5 header only",
+             {Part(2, 1, "5", StaticPayload(235000005).left(60)), Part(2, 2, "5", StaticPayload(235000005).mid(60))},
+             true,
+             {Header(5, 235000005, "Ship Static and Voyage")}},
+            {"type 24 named but the header ends after the MMSI", {Single(OtherPayload(24, 235000024))}, true,
+             {Header(24, 235000024)}},
+            {"type 11 named but the header ends after the MMSI", {Single(OtherPayload(11, 235000011))}, true,
+             {Header(11, 235000011)}},
+            {"unnamed type 6", {Single(OtherPayload(6, 235000006))}, true, {Header(6, 235000006)}},
+            {"id 0", {Single(OtherPayload(0, 235000000))}, true, {Header(0, 235000000)}},
+        };
     }
-}
+};
 
-TEST_F(AisFixture, RealSentencesWithTheStartPosition)
+TEST_P(LinesOfEachMessageType, Case)
 {
-    // Well-known public examples; the own position is the boxes' start value, 0 N 0 E.
-    struct Case {
-        const char* name;
-        QStringList sentences;
-        QStringList lines;
-    };
-    const QString deg = QStringLiteral("\u00B0");
-    const Case cases[] = {
-        {"class A moored",
-         {"!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C"},
-         {"Time=12:04:09, Ch=B, Id=1, MMSI=477553000, Position Scheduled",
-          "   Lat=47" + deg + "34.97'N, Lon=122" + deg + "20.75'W", "   Rng=6669.3, Brg=322",
-          "   Rot=0, Sog=0.0", "   Cog=51.0, Heading=181"}},
-        {"class B",
-         {WithChecksum("!AIVDM,1,1,,A,B52K>;h00Fc>jpUlNV@ikwpUoP06,0")},
-         {"Time=12:04:09, Ch=A, Id=18, MMSI=338087471, Class B Standard Position",
-          "   Lat=40" + deg + "41.07'N, Lon=074" + deg + "04.33'W", "   Rng=4679.3, Brg=312", "   Sog=0.1",
-          "   Cog=79.6, Heading=n/a"}},
-        {"static data in two parts",
-         {WithChecksum("!AIVDM,2,1,1,A,55?MbV02;H;s<HtKR20EHE:0@T4@Dn2222222216L961O5Gf0NSQEp6ClRp8,0"),
-          WithChecksum("!AIVDM,2,2,1,A,88888888880,2")},
-         {"Time=12:04:09, Ch=A, Id=5, MMSI=351759000, Ship Static and Voyage"}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        FeedLines(0, c.sentences);
-        EXPECT_EQ(AisLog(), c.lines) << c.name;
-    }
+    const LinesOfEachMessageTypeCase& c = GetParam();
+    m_dGpsLatitude() = c.ownPositionKnown ? 50.0 : -999.0;
+    m_dGpsLongitude() = c.ownPositionKnown ? -1.0 : -999.0;
+    FeedLines(0, c.sentences);
+    EXPECT_EQ(AisLog(), c.lines) << c.name;
+
 }
+INSTANTIATE_TEST_SUITE_P(AisFixture, LinesOfEachMessageType, ::testing::ValuesIn(LinesOfEachMessageType::Cases()), testsupport::NamedCase());
+
+struct RealSentencesWithTheStartPositionCase {
+    const char* name;
+    QStringList sentences;
+    QStringList lines;
+};
+class RealSentencesWithTheStartPosition
+    : public AisFixture,
+      public ::testing::WithParamInterface<RealSentencesWithTheStartPositionCase> {
+public:
+    static std::vector<RealSentencesWithTheStartPositionCase> Cases()
+    {
+        // Well-known public examples; the own position is the boxes' start value, 0 N 0 E.
+        const QString deg = QStringLiteral("\u00B0");
+        return {
+            {"class A moored",
+             {"!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C"},
+             {"Time=12:04:09, Ch=B, Id=1, MMSI=477553000, Position Scheduled",
+              "   Lat=47" + deg + "34.97'N, Lon=122" + deg + "20.75'W", "   Rng=6669.3, Brg=322",
+              "   Rot=0, Sog=0.0", "   Cog=51.0, Heading=181"}},
+            {"class B",
+             {WithChecksum("!AIVDM,1,1,,A,B52K>;h00Fc>jpUlNV@ikwpUoP06,0")},
+             {"Time=12:04:09, Ch=A, Id=18, MMSI=338087471, Class B Standard Position",
+              "   Lat=40" + deg + "41.07'N, Lon=074" + deg + "04.33'W", "   Rng=4679.3, Brg=312", "   Sog=0.1",
+              "   Cog=79.6, Heading=n/a"}},
+            {"static data in two parts",
+             {WithChecksum("!AIVDM,2,1,1,A,55?MbV02;H;s<HtKR20EHE:0@T4@Dn2222222216L961O5Gf0NSQEp6ClRp8,0"),
+              WithChecksum("!AIVDM,2,2,1,A,88888888880,2")},
+             {"Time=12:04:09, Ch=A, Id=5, MMSI=351759000, Ship Static and Voyage"}},
+        };
+    }
+};
+
+TEST_P(RealSentencesWithTheStartPosition, Case)
+{
+    const RealSentencesWithTheStartPositionCase& c = GetParam();
+    FeedLines(0, c.sentences);
+    EXPECT_EQ(AisLog(), c.lines) << c.name;
+
+}
+INSTANTIATE_TEST_SUITE_P(AisFixture, RealSentencesWithTheStartPosition, ::testing::ValuesIn(RealSentencesWithTheStartPosition::Cases()), testsupport::NamedCase());
 
 TEST_F(AisFixture, LastChannelAndTimeFollowDecodedMessagesOnly)
 {

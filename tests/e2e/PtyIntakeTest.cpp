@@ -1,6 +1,7 @@
 // The window on real serial devices: pseudo-terminals stand in for the receiver, the GPS
 // and the output device.
 #include "support/Pty.h"
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include <QElapsedTimer>
@@ -85,41 +86,43 @@ TEST_F(PtyIntake, ForwardsToTheOutputDeviceAndSurvivesItsLoss)
     EXPECT_EQ(StatusBar()->PanelText(1), "Stopped");
 }
 
-TEST_F(PtyIntake, FailedStartClosesTheDevicesItOpened)
+struct FailedStartCase {
+    const char* name;
+    const char* port2; // nullptr: a second real device
+    bool output;
+    const char* prefix;
+};
+class FailedStartClosesTheDevicesItOpened : public PtyIntake, public ::testing::WithParamInterface<FailedStartCase> {};
+
+TEST_P(FailedStartClosesTheDevicesItOpened, Case)
 {
+    const FailedStartCase& c = GetParam();
     testsupport::Pty ais, gps;
     ASSERT_TRUE(ais.IsOpen() && gps.IsOpen());
-    struct Case {
-        const char* name;
-        QString port2;
-        bool output;
-        const char* prefix;
-    };
-    const Case cases[] = {
-        {"port #2 not a number", "two", false, "Input Comm - "},
-        {"output cannot open", gps.SlavePath(), true, "Output Comm - /dev/nonexistent-marvolt"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        txtCommPort()[0]->SetText(ais.SlavePath());
-        chkCommEnabled()[1]->SetValue(1);
-        txtCommPort()[1]->SetText(c.port2);
-        chkOutputEnabled()->SetValue(c.output ? 1 : 0);
-        txtOutputPort()->SetText("/dev/nonexistent-marvolt");
-        Toolbar()->Click("Start");
-        EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(c.prefix)) << c.name << ": "
-                                                                     << StatusBar()->PanelText(2).toStdString();
-        EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
-        EXPECT_FALSE(MSComm()[0]->PortOpen()) << c.name;
-        EXPECT_FALSE(MSComm()[1]->PortOpen()) << c.name;
-        // The device was really closed: it opens again at once.
-        Toolbar()->Click("Stop");
-        chkCommEnabled()[1]->SetValue(0);
-        chkOutputEnabled()->SetValue(0);
-        Toolbar()->Click("Start");
-        EXPECT_TRUE(MSComm()[0]->PortOpen()) << c.name << ": " << StatusBar()->PanelText(2).toStdString();
-        Toolbar()->Click("Stop");
-    }
+    txtCommPort()[0]->SetText(ais.SlavePath());
+    chkCommEnabled()[1]->SetValue(1);
+    txtCommPort()[1]->SetText(c.port2 ? QString::fromLatin1(c.port2) : gps.SlavePath());
+    chkOutputEnabled()->SetValue(c.output ? 1 : 0);
+    txtOutputPort()->SetText("/dev/nonexistent-marvolt");
+    Toolbar()->Click("Start");
+    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(c.prefix)) << c.name << ": "
+                                                                 << StatusBar()->PanelText(2).toStdString();
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
+    EXPECT_FALSE(MSComm()[0]->PortOpen()) << c.name;
+    EXPECT_FALSE(MSComm()[1]->PortOpen()) << c.name;
+    // The device was really closed: it opens again at once.
+    Toolbar()->Click("Stop");
+    chkCommEnabled()[1]->SetValue(0);
+    chkOutputEnabled()->SetValue(0);
+    Toolbar()->Click("Start");
+    EXPECT_TRUE(MSComm()[0]->PortOpen()) << c.name << ": " << StatusBar()->PanelText(2).toStdString();
+    Toolbar()->Click("Stop");
 }
+const FailedStartCase kFailedStartCases[] = {
+    {"port #2 not a number", "two", false, "Input Comm - "},
+    {"output cannot open", nullptr, true, "Output Comm - /dev/nonexistent-marvolt"},
+};
+INSTANTIATE_TEST_SUITE_P(PtyIntake, FailedStartClosesTheDevicesItOpened, ::testing::ValuesIn(kFailedStartCases),
+                         testsupport::NamedCase());
 
 } // namespace

@@ -2,6 +2,7 @@
 // plugged in again, the record file's disk full, a profile that cannot be written at exit.
 #include "shell/ProfilePlace.h"
 #include "support/Pty.h"
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include <QDir>
@@ -69,7 +70,10 @@ TEST_F(Recovery, InputDeviceUnpluggedMidSentenceAndPluggedInAgain)
     ASSERT_TRUE(ais->Write((kVdm + "\r\n!AIVDM,1,1,,A,").toLatin1()));
     ASSERT_TRUE(LastLineIs(kVdm));
 
-    ais.reset(); // unplugged: the device and its node go away
+    // Unplugged: the device, its node and the link go away (a pseudo-terminal's number is
+    // free for the next one opened anywhere on the machine).
+    ais.reset();
+    QFile::remove(link);
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !MSComm()[0]->PortOpen(); }));
     EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kVdm, "<<Device Lost>>"}));
     EXPECT_TRUE(StatusBar()->PanelText(2).startsWith("Input Comm - " + link)) << StatusBar()->PanelText(2).toStdString();
@@ -221,78 +225,86 @@ private:
     bool m_bHad;
 };
 
-TEST_F(Recovery, ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder)
-{
-    struct Case {
-        const char* name;
-        bool bFolder; // the profile's path is a folder; else its folder refuses new files
-    };
-    const Case cases[] = {{"read-only folder", false}, {"the profile path is a folder", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        QTemporaryDir home, install;
-        ConfigHome config(home.path());
-        const QString exe = install.filePath("marvolt");
-        const QString beside = install.filePath("marvolt.Ini");
-        const QByteArray shipped = "[Nmea Data]\nComm Port #0=/dev/ttyUSB0\n";
-        if (c.bFolder) {
-            ASSERT_TRUE(QDir().mkdir(beside));
-        } else {
-            QFile f(beside);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(shipped);
-        }
-        std::optional<ReadOnlyFolder> readOnly;
-        if (!c.bFolder) {
-            readOnly.emplace(install.path());
-            if (!readOnly->Works()) {
-                ADD_FAILURE() << "cannot make a folder read-only here";
-                continue;
-            }
-        }
-        ASSERT_EQ(shell::ProfileFileFor(exe), beside); // no user profile yet
-
-        // A run on a real device, then the window closes with changed settings.
-        testsupport::Pty gps;
-        ASSERT_TRUE(gps.IsOpen());
-        m_sProfileFile() = beside;
-        ProfileLoad();
-        chkCommEnabled()[0]->SetValue(0);
-        chkCommEnabled()[1]->SetValue(1);
-        txtCommPort()[1]->SetText(gps.SlavePath());
-        txtCommSettings()[1]->SetText("4800,n,8,1");
-        txtGpsLat()->SetText("10 00.00 S");
-        Toolbar()->Click("Start");
-        ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
-        ASSERT_TRUE(gps.Write((kGll + "\r\n").toLatin1()));
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return lstCommData()[1]->ListCount() == 1; }));
-        const QString lat = txtGpsLat()->Text(); // set by the GLL sentence
-        EXPECT_EQ(lat, QString::fromUtf8("49°16.45'N"));
-        CloseWindow();
-
-        // The profile beside the program is as it was; the user's holds every setting, and
-        // the next start reads it.
-        if (!c.bFolder) {
-            QFile f(beside);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), shipped);
-        }
-        const QString user = shell::UserProfileFile();
-        ASSERT_TRUE(user.startsWith(home.path())) << user.toStdString();
-        ASSERT_TRUE(QFileInfo::exists(user));
-        EXPECT_EQ(shell::ProfileFileFor(exe), user);
-        w = std::make_unique<frmMain>();
-        m_sProfileFile() = shell::ProfileFileFor(exe);
-        ProfileLoad();
-        EXPECT_EQ(chkCommEnabled()[0]->Value(), 0);
-        EXPECT_EQ(chkCommEnabled()[1]->Value(), 1);
-        EXPECT_EQ(txtCommPort()[0]->Text(), c.bFolder ? "6" : "/dev/ttyUSB0");
-        EXPECT_EQ(txtCommPort()[1]->Text(), gps.SlavePath());
-        EXPECT_EQ(txtCommSettings()[1]->Text(), "4800,n,8,1");
-        EXPECT_EQ(txtGpsLat()->Text(), lat);
-        TearDown();
+struct ProfileThatCannotBeWrittenAtExitGoesToTheUserFolderCase {
+    const char* name;
+    bool bFolder; // the profile's path is a folder; else its folder refuses new files
+};
+class ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder
+    : public Recovery,
+      public ::testing::WithParamInterface<ProfileThatCannotBeWrittenAtExitGoesToTheUserFolderCase> {
+public:
+    static std::vector<ProfileThatCannotBeWrittenAtExitGoesToTheUserFolderCase> Cases()
+    {
+        return {{"read-only folder", false}, {"the profile path is a folder", true}};
     }
+};
+
+TEST_P(ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder, Case)
+{
+    const ProfileThatCannotBeWrittenAtExitGoesToTheUserFolderCase& c = GetParam();
+    QTemporaryDir home, install;
+    ConfigHome config(home.path());
+    const QString exe = install.filePath("marvolt");
+    const QString beside = install.filePath("marvolt.Ini");
+    const QByteArray shipped = "[Nmea Data]\nComm Port #0=/dev/ttyUSB0\n";
+    if (c.bFolder) {
+        ASSERT_TRUE(QDir().mkdir(beside));
+    } else {
+        QFile f(beside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(shipped);
+    }
+    std::optional<ReadOnlyFolder> readOnly;
+    if (!c.bFolder) {
+        readOnly.emplace(install.path());
+        if (!readOnly->Works()) {
+            ADD_FAILURE() << "cannot make a folder read-only here";
+            return;
+        }
+    }
+    ASSERT_EQ(shell::ProfileFileFor(exe), beside); // no user profile yet
+
+    // A run on a real device, then the window closes with changed settings.
+    testsupport::Pty gps;
+    ASSERT_TRUE(gps.IsOpen());
+    m_sProfileFile() = beside;
+    ProfileLoad();
+    chkCommEnabled()[0]->SetValue(0);
+    chkCommEnabled()[1]->SetValue(1);
+    txtCommPort()[1]->SetText(gps.SlavePath());
+    txtCommSettings()[1]->SetText("4800,n,8,1");
+    txtGpsLat()->SetText("10 00.00 S");
+    Toolbar()->Click("Start");
+    ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
+    ASSERT_TRUE(gps.Write((kGll + "\r\n").toLatin1()));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return lstCommData()[1]->ListCount() == 1; }));
+    const QString lat = txtGpsLat()->Text(); // set by the GLL sentence
+    EXPECT_EQ(lat, QString::fromUtf8("49°16.45'N"));
+    CloseWindow();
+
+    // The profile beside the program is as it was; the user's holds every setting, and
+    // the next start reads it.
+    if (!c.bFolder) {
+        QFile f(beside);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), shipped);
+    }
+    const QString user = shell::UserProfileFile();
+    ASSERT_TRUE(user.startsWith(home.path())) << user.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(user));
+    EXPECT_EQ(shell::ProfileFileFor(exe), user);
+    w = std::make_unique<frmMain>();
+    m_sProfileFile() = shell::ProfileFileFor(exe);
+    ProfileLoad();
+    EXPECT_EQ(chkCommEnabled()[0]->Value(), 0);
+    EXPECT_EQ(chkCommEnabled()[1]->Value(), 1);
+    EXPECT_EQ(txtCommPort()[0]->Text(), c.bFolder ? "6" : "/dev/ttyUSB0");
+    EXPECT_EQ(txtCommPort()[1]->Text(), gps.SlavePath());
+    EXPECT_EQ(txtCommSettings()[1]->Text(), "4800,n,8,1");
+    EXPECT_EQ(txtGpsLat()->Text(), lat);
+    TearDown();
+
 }
+INSTANTIATE_TEST_SUITE_P(Recovery, ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder, ::testing::ValuesIn(ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder::Cases()), testsupport::NamedCase());
 
 } // namespace

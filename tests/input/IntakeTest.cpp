@@ -1,4 +1,5 @@
 // Line assembly, the log lists, the size and checksum checks and the dispatch.
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include <QTemporaryDir>
@@ -27,44 +28,55 @@ TEST_F(Intake, LinesEndAtCarriageReturnAndLineFeedIsDropped)
     EXPECT_EQ(m_sCommBuffer()[1], "$GPGSA,4$GPGSA,5");
 }
 
-TEST_F(Intake, SizeAndChecksumChecks)
+struct SizeAndChecksumChecksCase {
+    const char* name;
+    QString line;
+    QStringList logged;     // what the raw log shows
+    bool highlighted;       // the line itself highlighted
+    const char* status;     // panel 2 afterwards
+};
+class SizeAndChecksumChecks : public Intake, public ::testing::WithParamInterface<SizeAndChecksumChecksCase> {
+public:
+    static std::vector<SizeAndChecksumChecksCase> Cases()
+    {
+        const QString gll = WithChecksum("$GPGLL,4916.45,N,12311.12,W,225444,A");
+        QString lower = gll;
+        lower.replace(lower.size() - 2, 2, lower.right(2).toLower());
+        const QString tooFew = "$GPGL";
+        return {
+            {"empty line", "", {"<<Size Error>>"}, false, "Size Error"},
+            {"five characters", tooFew, {"<<Size Error>>"}, false, "Size Error"},
+            {"bare identifier", "!AIVDM", {"!AIVDM"}, true, ""},
+            {"good checksum", gll, {gll}, true, ""},
+            {"wrong checksum", "$GPGLL,4916.45,N*00", {"$GPGLL,4916.45,N*00", "<<Checksum Error>>"}, false,
+             "Checksum Error"},
+            {"lower-case checksum", "$GPRMC,1*3f", {"$GPRMC,1*3f", "<<Checksum Error>>"}, false, "Checksum Error"},
+            {"single digit after star is not a checksum", "$GPGLL,1*3", {"$GPGLL,1*3"}, true, ""},
+            {"undecoded type", WithChecksum("$GPGGA,1"), {WithChecksum("$GPGGA,1")}, false, ""},
+            {"own-ship VDO not decoded", WithChecksum("!AIVDO,1"), {WithChecksum("!AIVDO,1")}, false, ""},
+            {"any talker GLL", WithChecksum("$IIGLL,1"), {WithChecksum("$IIGLL,1")}, true, ""},
+            {"any talker RMC", WithChecksum("$GNRMC,1"), {WithChecksum("$GNRMC,1")}, true, ""},
+            {"receiver status", WithChecksum("$PNMLS,1,2,3"), {WithChecksum("$PNMLS,1,2,3")}, true, ""},
+            {"case matters", WithChecksum("$gpgll,1"), {WithChecksum("$gpgll,1")}, false, ""},
+        };
+    }
+};
+
+TEST_P(SizeAndChecksumChecks, Case)
 {
-    struct Case {
-        const char* name;
-        QString line;
-        QStringList logged;     // what the raw log shows
-        bool highlighted;       // the line itself highlighted
-        const char* status;     // panel 2 afterwards
-    };
+    const SizeAndChecksumChecksCase& c = GetParam();
     const QString gll = WithChecksum("$GPGLL,4916.45,N,12311.12,W,225444,A");
     QString lower = gll;
     lower.replace(lower.size() - 2, 2, lower.right(2).toLower());
-    const QString tooFew = "$GPGL";
-    const Case cases[] = {
-        {"empty line", "", {"<<Size Error>>"}, false, "Size Error"},
-        {"five characters", tooFew, {"<<Size Error>>"}, false, "Size Error"},
-        {"bare identifier", "!AIVDM", {"!AIVDM"}, true, ""},
-        {"good checksum", gll, {gll}, true, ""},
-        {"wrong checksum", "$GPGLL,4916.45,N*00", {"$GPGLL,4916.45,N*00", "<<Checksum Error>>"}, false,
-         "Checksum Error"},
-        {"lower-case checksum", "$GPRMC,1*3f", {"$GPRMC,1*3f", "<<Checksum Error>>"}, false, "Checksum Error"},
-        {"single digit after star is not a checksum", "$GPGLL,1*3", {"$GPGLL,1*3"}, true, ""},
-        {"undecoded type", WithChecksum("$GPGGA,1"), {WithChecksum("$GPGGA,1")}, false, ""},
-        {"own-ship VDO not decoded", WithChecksum("!AIVDO,1"), {WithChecksum("!AIVDO,1")}, false, ""},
-        {"any talker GLL", WithChecksum("$IIGLL,1"), {WithChecksum("$IIGLL,1")}, true, ""},
-        {"any talker RMC", WithChecksum("$GNRMC,1"), {WithChecksum("$GNRMC,1")}, true, ""},
-        {"receiver status", WithChecksum("$PNMLS,1,2,3"), {WithChecksum("$PNMLS,1,2,3")}, true, ""},
-        {"case matters", WithChecksum("$gpgll,1"), {WithChecksum("$gpgll,1")}, false, ""},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        Feed(0, c.line + "\r");
-        EXPECT_EQ(Lines(*lstCommData()[0]), c.logged) << c.name;
-        const std::vector<int> hi = Highlighted(*lstCommData()[0]);
-        EXPECT_EQ(!hi.empty(), c.highlighted) << c.name;
-        EXPECT_EQ(StatusBar()->PanelText(2), c.status) << c.name;
-    }
+    Feed(0, c.line + "\r");
+    EXPECT_EQ(Lines(*lstCommData()[0]), c.logged) << c.name;
+    const std::vector<int> hi = Highlighted(*lstCommData()[0]);
+    EXPECT_EQ(!hi.empty(), c.highlighted) << c.name;
+    EXPECT_EQ(StatusBar()->PanelText(2), c.status) << c.name;
 }
+INSTANTIATE_TEST_SUITE_P(Intake, SizeAndChecksumChecks,
+                         ::testing::ValuesIn(SizeAndChecksumChecks::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(Intake, ValidLineDoesNotClearAnEarlierError)
 {
@@ -108,30 +120,44 @@ TEST_F(Intake, LogsSettleAt101LinesWithTheNewestCurrent)
     EXPECT_EQ(lstCommData()[0]->ListIndex(), 100);
 }
 
-TEST_F(Intake, AnOverLongLineIsOneMarkerAndNothingElse)
-{
-    // Nothing of an over-long line, up to and including its CR, is logged as a line.
-    const QString a1023(1023, QChar('A'));
-    struct Case {
-        const char* name;
-        QStringList chunks; // as they arrive, one receive event each
-        QStringList lines;
-    };
-    const Case cases[] = {
-        {"1,500 characters", {QString(1500, QChar('A')) + "\r\n" + kVdm + "\r\n"}, {"<<Line Too Long>>", kVdm}},
-        {"exactly 1,024", {QString(1024, QChar('A')) + "\r" + kVdm + "\r"}, {"<<Line Too Long>>", kVdm}},
-        {"over several events", {a1023, "BB", QString(600, QChar('C')), "C\r" + kVdm + "\r"},
-         {"<<Line Too Long>>", kVdm}},
-        {"1,023 is a line", {a1023 + "\r"}, {a1023}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        for (const QString& chunk : c.chunks)
-            Feed(0, chunk);
-        EXPECT_EQ(Lines(*lstCommData()[0]), c.lines) << c.name;
-        EXPECT_TRUE(m_sCommBuffer()[0].isEmpty()) << c.name;
+struct AnOverLongLineIsOneMarkerAndNothingElseCase {
+    const char* name;
+    QStringList chunks; // as they arrive, one receive event each
+    QStringList lines;
+};
+class AnOverLongLineIsOneMarkerAndNothingElse
+    : public Intake,
+      public ::testing::WithParamInterface<AnOverLongLineIsOneMarkerAndNothingElseCase> {
+public:
+    static std::vector<AnOverLongLineIsOneMarkerAndNothingElseCase> Cases()
+    {
+        // Nothing of an over-long line, up to and including its CR, is logged as a line.
+        const QString a1023(1023, QChar('A'));
+        return {
+            {"1,500 characters", {QString(1500, QChar('A')) + "\r\n" + kVdm + "\r\n"}, {"<<Line Too Long>>", kVdm}},
+            {"exactly 1,024", {QString(1024, QChar('A')) + "\r" + kVdm + "\r"}, {"<<Line Too Long>>", kVdm}},
+            {"over several events", {a1023, "BB", QString(600, QChar('C')), "C\r" + kVdm + "\r"},
+             {"<<Line Too Long>>", kVdm}},
+            {"1,023 is a line", {a1023 + "\r"}, {a1023}},
+        };
     }
-    // Binary noise of every byte value never grows the buffer past the bound.
+};
+
+TEST_P(AnOverLongLineIsOneMarkerAndNothingElse, Case)
+{
+    const AnOverLongLineIsOneMarkerAndNothingElseCase& c = GetParam();
+    for (const QString& chunk : c.chunks)
+        Feed(0, chunk);
+    EXPECT_EQ(Lines(*lstCommData()[0]), c.lines) << c.name;
+    EXPECT_TRUE(m_sCommBuffer()[0].isEmpty()) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Intake, AnOverLongLineIsOneMarkerAndNothingElse,
+                         ::testing::ValuesIn(AnOverLongLineIsOneMarkerAndNothingElse::Cases()),
+                         testsupport::NamedCase());
+
+TEST_F(Intake, BinaryNoiseNeverGrowsTheLineBufferPastTheBound)
+{
+    // Every byte value, without a CR.
     QString noise;
     for (int i = 0; i < 5000; ++i)
         noise += QChar(static_cast<char16_t>((i * 37) & 0xFF));

@@ -1,4 +1,5 @@
 // Port events, run control and forwarding, through scripted ports.
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 namespace {
@@ -124,51 +125,61 @@ TEST_F(PortEvents, StartWithNothingEnabledStillRuns)
     EXPECT_EQ(StatusBar()->PanelText(3), "x"); // no port open: the panel is left alone
 }
 
-TEST_F(PortEvents, FailedStartClosesWhatItOpened)
-{
-    struct Case {
-        const char* name;
-        std::function<void(frmMainTest&)> arrange;
-        const char* statusPrefix;
-        int port0Opens;
-    };
-    const Case cases[] = {
-        {"port #2 not a number",
-         [](frmMainTest& t) {
-             t.chkCommEnabled()[1]->SetValue(1);
-             t.txtCommPort()[1]->SetText("two");
-         },
-         "Input Comm - ", 1},
-        {"port #2 refused",
-         [](frmMainTest& t) {
-             t.chkCommEnabled()[1]->SetValue(1);
-             t.FakePort(1).FailNextOpen("/dev/ttyS4: in use");
-         },
-         "Input Comm - /dev/ttyS4: in use", 1},
-        {"bad settings", [](frmMainTest& t) { t.txtCommSettings()[0]->SetText("38400,x,8,1"); }, "Input Comm - ", 0},
-        {"output refused",
-         [](frmMainTest& t) {
-             t.chkCommEnabled()[1]->SetValue(1);
-             t.chkOutputEnabled()->SetValue(1);
-             t.FakePort(2).FailNextOpen("/dev/ttyS5: in use");
-         },
-         "Output Comm - /dev/ttyS5: in use", 1},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        c.arrange(*this);
-        Toolbar()->Click("Start");
-        EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(c.statusPrefix)) << c.name << ": "
-                                                                           << StatusBar()->PanelText(2).toStdString();
-        EXPECT_GT(StatusBar()->PanelText(2).size(), QString("Output Comm - ").size()) << c.name;
-        EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
-        EXPECT_FALSE(MSComm()[0]->PortOpen()) << c.name;
-        EXPECT_FALSE(MSComm()[1]->PortOpen()) << c.name;
-        EXPECT_FALSE(MSCommOutput()->PortOpen()) << c.name;
-        EXPECT_TRUE(Toolbar()->ButtonEnabled("Start")) << c.name;
-        EXPECT_EQ(FakePort(0).OpenCount(), c.port0Opens) << c.name;
+struct FailedStartClosesWhatItOpenedCase {
+    const char* name;
+    std::function<void(frmMainTest&)> arrange;
+    const char* statusPrefix;
+    int port0Opens;
+};
+class FailedStartClosesWhatItOpened
+    : public PortEvents,
+      public ::testing::WithParamInterface<FailedStartClosesWhatItOpenedCase> {
+public:
+    static std::vector<FailedStartClosesWhatItOpenedCase> Cases()
+    {
+        return {
+            {"port #2 not a number",
+             [](frmMainTest& t) {
+                 t.chkCommEnabled()[1]->SetValue(1);
+                 t.txtCommPort()[1]->SetText("two");
+             },
+             "Input Comm - ", 1},
+            {"port #2 refused",
+             [](frmMainTest& t) {
+                 t.chkCommEnabled()[1]->SetValue(1);
+                 t.FakePort(1).FailNextOpen("/dev/ttyS4: in use");
+             },
+             "Input Comm - /dev/ttyS4: in use", 1},
+            {"bad settings", [](frmMainTest& t) { t.txtCommSettings()[0]->SetText("38400,x,8,1"); }, "Input Comm - ", 0},
+            {"output refused",
+             [](frmMainTest& t) {
+                 t.chkCommEnabled()[1]->SetValue(1);
+                 t.chkOutputEnabled()->SetValue(1);
+                 t.FakePort(2).FailNextOpen("/dev/ttyS5: in use");
+             },
+             "Output Comm - /dev/ttyS5: in use", 1},
+        };
     }
+};
+
+TEST_P(FailedStartClosesWhatItOpened, Case)
+{
+    const FailedStartClosesWhatItOpenedCase& c = GetParam();
+    c.arrange(*this);
+    Toolbar()->Click("Start");
+    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(c.statusPrefix)) << c.name << ": "
+                                                                       << StatusBar()->PanelText(2).toStdString();
+    EXPECT_GT(StatusBar()->PanelText(2).size(), QString("Output Comm - ").size()) << c.name;
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
+    EXPECT_FALSE(MSComm()[0]->PortOpen()) << c.name;
+    EXPECT_FALSE(MSComm()[1]->PortOpen()) << c.name;
+    EXPECT_FALSE(MSCommOutput()->PortOpen()) << c.name;
+    EXPECT_TRUE(Toolbar()->ButtonEnabled("Start")) << c.name;
+    EXPECT_EQ(FakePort(0).OpenCount(), c.port0Opens) << c.name;
 }
+INSTANTIATE_TEST_SUITE_P(PortEvents, FailedStartClosesWhatItOpened,
+                         ::testing::ValuesIn(FailedStartClosesWhatItOpened::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(PortEvents, SecondStartClearsTheRunLogsButKeepsAisAndGps)
 {

@@ -1,5 +1,6 @@
 // Own position: the two GPS boxes driven by real key and mouse events, and GLL and RMC
 // sentences fed through the input port.
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include <QApplication>
@@ -61,48 +62,57 @@ TEST_F(Position, StartTextsReadAsZero)
     EXPECT_TRUE(m_sGllTime().isEmpty());
 }
 
-TEST_F(Position, ArrowKeysStepTheSelectedPlace)
-{
-    struct Case {
-        const char* name;
-        bool latitude;
-        const char* text;
-        int place;
-        Qt::Key key;
-        const char* stepped;
-        double value; // the own coordinate afterwards
-    };
-    const Case cases[] = {
-        {"tens of degrees", true, "45°30.00'N", 0, Qt::Key_Up, "55°30.00'N", 55.5},
-        {"units of degrees", true, "45°30.00'N", 1, Qt::Key_Up, "46°30.00'N", 46.5},
-        {"tens of minutes", true, "45°30.00'N", 3, Qt::Key_Down, "45°20.00'N", 45 + 20.0 / 60},
-        {"hundredths", true, "45°30.00'N", 7, Qt::Key_Up, "45°30.01'N", 45 + 30.01 / 60},
-        {"tenths down", true, "45°30.00'N", 6, Qt::Key_Down, "45°29.90'N", 45 + 29.9 / 60},
-        {"minutes carry into degrees", true, "45°59.50'N", 4, Qt::Key_Up, "46°00.50'N", 46 + 0.5 / 60},
-        {"latitude limited", true, "85°30.00'N", 0, Qt::Key_Up, "90°00.00'N", 90},
-        {"down through the equator", true, "00°30.00'N", 1, Qt::Key_Down, "00°30.00'S", -0.5},
-        {"up moves away from the equator in the south", true, "45°30.00'S", 1, Qt::Key_Up, "46°30.00'S", -46.5},
-        {"hemisphere flips up", true, "45°30.00'N", 9, Qt::Key_Up, "45°30.00'S", -45.5},
-        {"hemisphere flips down", true, "45°30.00'S", 9, Qt::Key_Down, "45°30.00'N", 45.5},
-        {"separator rewrites the start text", true, "00 00.00 N", 2, Qt::Key_Up, "00°00.00'N", 0},
-        {"hundreds of longitude", false, "005°00.00'E", 0, Qt::Key_Up, "105°00.00'E", 105},
-        {"longitude limited", false, "179°30.00'E", 1, Qt::Key_Up, "180°00.00'E", 180},
-        {"longitude hundredths west", false, "122°24.00'W", 8, Qt::Key_Up, "122°24.01'W", -(122 + 24.01 / 60)},
-        {"longitude hemisphere", false, "122°24.00'W", 10, Qt::Key_Down, "122°24.00'E", 122.4},
-        {"longitude separator", false, "000 00.00 W", 6, Qt::Key_Down, "000°00.00'E", 0},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
-        box.SetText(Q(c.text));
-        Select(box, c.place);
-        Key(box, c.key);
-        EXPECT_EQ(box.Text(), Q(c.stepped)) << c.name;
-        EXPECT_EQ(box.SelStart(), c.place) << c.name;
-        EXPECT_EQ(box.SelLength(), 1) << c.name;
-        EXPECT_NEAR(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), c.value, 1e-12) << c.name;
+struct ArrowKeysStepTheSelectedPlaceCase {
+    const char* name;
+    bool latitude;
+    const char* text;
+    int place;
+    Qt::Key key;
+    const char* stepped;
+    double value; // the own coordinate afterwards
+};
+class ArrowKeysStepTheSelectedPlace
+    : public Position,
+      public ::testing::WithParamInterface<ArrowKeysStepTheSelectedPlaceCase> {
+public:
+    static std::vector<ArrowKeysStepTheSelectedPlaceCase> Cases()
+    {
+        return {
+            {"tens of degrees", true, "45°30.00'N", 0, Qt::Key_Up, "55°30.00'N", 55.5},
+            {"units of degrees", true, "45°30.00'N", 1, Qt::Key_Up, "46°30.00'N", 46.5},
+            {"tens of minutes", true, "45°30.00'N", 3, Qt::Key_Down, "45°20.00'N", 45 + 20.0 / 60},
+            {"hundredths", true, "45°30.00'N", 7, Qt::Key_Up, "45°30.01'N", 45 + 30.01 / 60},
+            {"tenths down", true, "45°30.00'N", 6, Qt::Key_Down, "45°29.90'N", 45 + 29.9 / 60},
+            {"minutes carry into degrees", true, "45°59.50'N", 4, Qt::Key_Up, "46°00.50'N", 46 + 0.5 / 60},
+            {"latitude limited", true, "85°30.00'N", 0, Qt::Key_Up, "90°00.00'N", 90},
+            {"down through the equator", true, "00°30.00'N", 1, Qt::Key_Down, "00°30.00'S", -0.5},
+            {"up moves away from the equator in the south", true, "45°30.00'S", 1, Qt::Key_Up, "46°30.00'S", -46.5},
+            {"hemisphere flips up", true, "45°30.00'N", 9, Qt::Key_Up, "45°30.00'S", -45.5},
+            {"hemisphere flips down", true, "45°30.00'S", 9, Qt::Key_Down, "45°30.00'N", 45.5},
+            {"separator rewrites the start text", true, "00 00.00 N", 2, Qt::Key_Up, "00°00.00'N", 0},
+            {"hundreds of longitude", false, "005°00.00'E", 0, Qt::Key_Up, "105°00.00'E", 105},
+            {"longitude limited", false, "179°30.00'E", 1, Qt::Key_Up, "180°00.00'E", 180},
+            {"longitude hundredths west", false, "122°24.00'W", 8, Qt::Key_Up, "122°24.01'W", -(122 + 24.01 / 60)},
+            {"longitude hemisphere", false, "122°24.00'W", 10, Qt::Key_Down, "122°24.00'E", 122.4},
+            {"longitude separator", false, "000 00.00 W", 6, Qt::Key_Down, "000°00.00'E", 0},
+        };
     }
+};
+
+TEST_P(ArrowKeysStepTheSelectedPlace, Case)
+{
+    const ArrowKeysStepTheSelectedPlaceCase& c = GetParam();
+    platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
+    box.SetText(Q(c.text));
+    Select(box, c.place);
+    Key(box, c.key);
+    EXPECT_EQ(box.Text(), Q(c.stepped)) << c.name;
+    EXPECT_EQ(box.SelStart(), c.place) << c.name;
+    EXPECT_EQ(box.SelLength(), 1) << c.name;
+    EXPECT_NEAR(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), c.value, 1e-12) << c.name;
+
 }
+INSTANTIATE_TEST_SUITE_P(Position, ArrowKeysStepTheSelectedPlace, ::testing::ValuesIn(ArrowKeysStepTheSelectedPlace::Cases()), testsupport::NamedCase());
 
 TEST_F(Position, ArrowsStepNothingWithoutOneCharacterOrAReadableText)
 {
@@ -114,41 +124,50 @@ TEST_F(Position, ArrowsStepNothingWithoutOneCharacterOrAReadableText)
     EXPECT_EQ(box.Text(), Q("45°30.00'N"));
 }
 
-TEST_F(Position, ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick)
-{
-    struct Case {
-        const char* name;
-        bool latitude;
-        const char* stored;
-        std::function<void(platform::TextBox&)> act;
-        const char* after;
-        int selected;
-    };
-    const auto key = [](Qt::Key k) { return [=](platform::TextBox& box) { Key(box, k); }; };
-    const auto click = [](platform::TextBox& box) {
-        QTest::mouseClick(box.View(), Qt::LeftButton, {}, QPoint(box.View()->width() - 4, box.View()->height() / 2));
-    };
-    const Case cases[] = {
-        {"digit typed", true, "4530N", [](platform::TextBox& box) { Type(box, "4"); }, "40 00.00 N", 1},
-        {"up arrow", true, "4530N", key(Qt::Key_Up), "10°00.00'N", 0},
-        {"delete", false, "garbage", key(Qt::Key_Delete), "000 00.00 W", 0},
-        {"backspace", false, "garbage", key(Qt::Key_Backspace), "000 00.00 W", 0},
-        {"click", false, "garbage", click, "000 00.00 W", 0},
-        {"an empty text", true, "", key(Qt::Key_Right), "00 00.00 N", 1},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
-        box.SetText(Q(c.stored));
-        EXPECT_EQ(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), -999) << c.name;
-        Select(box, 2);
-        c.act(box);
-        EXPECT_EQ(box.Text(), Q(c.after)) << c.name;
-        EXPECT_EQ(box.SelStart(), c.selected) << c.name;
-        EXPECT_EQ(box.SelLength(), 1) << c.name;
-        EXPECT_NE(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), -999) << c.name;
+struct ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClickCase {
+    const char* name;
+    bool latitude;
+    const char* stored;
+    std::function<void(platform::TextBox&)> act;
+    const char* after;
+    int selected;
+};
+class ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick
+    : public Position,
+      public ::testing::WithParamInterface<ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClickCase> {
+public:
+    static std::vector<ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClickCase> Cases()
+    {
+        const auto key = [](Qt::Key k) { return [=](platform::TextBox& box) { Key(box, k); }; };
+        const auto click = [](platform::TextBox& box) {
+            QTest::mouseClick(box.View(), Qt::LeftButton, {}, QPoint(box.View()->width() - 4, box.View()->height() / 2));
+        };
+        return {
+            {"digit typed", true, "4530N", [](platform::TextBox& box) { Type(box, "4"); }, "40 00.00 N", 1},
+            {"up arrow", true, "4530N", key(Qt::Key_Up), "10°00.00'N", 0},
+            {"delete", false, "garbage", key(Qt::Key_Delete), "000 00.00 W", 0},
+            {"backspace", false, "garbage", key(Qt::Key_Backspace), "000 00.00 W", 0},
+            {"click", false, "garbage", click, "000 00.00 W", 0},
+            {"an empty text", true, "", key(Qt::Key_Right), "00 00.00 N", 1},
+        };
     }
+};
+
+TEST_P(ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick, Case)
+{
+    const ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClickCase& c = GetParam();
+    platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
+    box.SetText(Q(c.stored));
+    EXPECT_EQ(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), -999) << c.name;
+    Select(box, 2);
+    c.act(box);
+    EXPECT_EQ(box.Text(), Q(c.after)) << c.name;
+    EXPECT_EQ(box.SelStart(), c.selected) << c.name;
+    EXPECT_EQ(box.SelLength(), 1) << c.name;
+    EXPECT_NE(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), -999) << c.name;
+
 }
+INSTANTIATE_TEST_SUITE_P(Position, ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick, ::testing::ValuesIn(ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick::Cases()), testsupport::NamedCase());
 
 TEST_F(Position, ATextSetByTheProgramKeepsTheSelectedPlace)
 {
@@ -190,37 +209,46 @@ TEST_F(Position, TabIntoABoxSelectsOnePlace)
     }
 }
 
-TEST_F(Position, CursorSkipsSeparatorsAndKeepsOneCharacterSelected)
-{
-    struct Case {
-        const char* name;
-        bool latitude;
-        int from;
-        Qt::Key key;
-        int to;
-    };
-    const Case cases[] = {
-        {"right over the degree sign", true, 1, Qt::Key_Right, 3},
-        {"right over the point", true, 4, Qt::Key_Right, 6},
-        {"right over the minute mark", true, 7, Qt::Key_Right, 9},
-        {"right at the last place", true, 9, Qt::Key_Right, 9},
-        {"left over the degree sign", true, 3, Qt::Key_Left, 1},
-        {"left at the first place", true, 0, Qt::Key_Left, 0},
-        {"longitude right over the degree sign", false, 2, Qt::Key_Right, 4},
-        {"longitude left over the minute mark", false, 10, Qt::Key_Left, 8},
-        {"home", true, 7, Qt::Key_Home, 0},
-        {"end", false, 3, Qt::Key_End, 10},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
-        box.SetText(c.latitude ? Q("45°30.00'N") : Q("122°24.00'W"));
-        Select(box, c.from);
-        Key(box, c.key);
-        EXPECT_EQ(box.SelStart(), c.to) << c.name;
-        EXPECT_EQ(box.SelLength(), 1) << c.name;
+struct CursorSkipsSeparatorsAndKeepsOneCharacterSelectedCase {
+    const char* name;
+    bool latitude;
+    int from;
+    Qt::Key key;
+    int to;
+};
+class CursorSkipsSeparatorsAndKeepsOneCharacterSelected
+    : public Position,
+      public ::testing::WithParamInterface<CursorSkipsSeparatorsAndKeepsOneCharacterSelectedCase> {
+public:
+    static std::vector<CursorSkipsSeparatorsAndKeepsOneCharacterSelectedCase> Cases()
+    {
+        return {
+            {"right over the degree sign", true, 1, Qt::Key_Right, 3},
+            {"right over the point", true, 4, Qt::Key_Right, 6},
+            {"right over the minute mark", true, 7, Qt::Key_Right, 9},
+            {"right at the last place", true, 9, Qt::Key_Right, 9},
+            {"left over the degree sign", true, 3, Qt::Key_Left, 1},
+            {"left at the first place", true, 0, Qt::Key_Left, 0},
+            {"longitude right over the degree sign", false, 2, Qt::Key_Right, 4},
+            {"longitude left over the minute mark", false, 10, Qt::Key_Left, 8},
+            {"home", true, 7, Qt::Key_Home, 0},
+            {"end", false, 3, Qt::Key_End, 10},
+        };
     }
+};
+
+TEST_P(CursorSkipsSeparatorsAndKeepsOneCharacterSelected, Case)
+{
+    const CursorSkipsSeparatorsAndKeepsOneCharacterSelectedCase& c = GetParam();
+    platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
+    box.SetText(c.latitude ? Q("45°30.00'N") : Q("122°24.00'W"));
+    Select(box, c.from);
+    Key(box, c.key);
+    EXPECT_EQ(box.SelStart(), c.to) << c.name;
+    EXPECT_EQ(box.SelLength(), 1) << c.name;
+
 }
+INSTANTIATE_TEST_SUITE_P(Position, CursorSkipsSeparatorsAndKeepsOneCharacterSelected, ::testing::ValuesIn(CursorSkipsSeparatorsAndKeepsOneCharacterSelected::Cases()), testsupport::NamedCase());
 
 TEST_F(Position, ClickOnTheDegreeSignSelectsTheFirstMinutesDigit)
 {
@@ -239,34 +267,46 @@ TEST_F(Position, ClickOnTheDegreeSignSelectsTheFirstMinutesDigit)
     EXPECT_EQ(box.SelLength(), 1);
 }
 
-TEST_F(Position, TypingLeftToRightWalksThroughTheBox)
-{
-    struct Case {
-        const char* name;
-        bool latitude;
-        const char* keys;
-        const char* typed;
-        double value;
-    };
-    const Case cases[] = {
-        {"latitude, lower-case hemisphere", true, "491645s", "49 16.45 S", -(49 + 16.45 / 60)},
-        {"longitude", false, "1231112w", "123 11.12 W", -(123 + 11.12 / 60)},
-        {"longitude east", false, "0054321E", "005 43.21 E", 5 + 43.21 / 60},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
-        double& own = c.latitude ? m_dGpsLatitude() : m_dGpsLongitude();
-        Select(box, 0);
-        Type(box, c.keys);
-        EXPECT_EQ(box.Text(), c.typed) << c.name;
-        EXPECT_NEAR(own, c.value, 1e-12) << c.name;
-        EXPECT_EQ(box.SelStart(), c.latitude ? 9 : 10) << c.name;
-        EXPECT_EQ(box.SelLength(), 1) << c.name;
+struct TypingLeftToRightWalksThroughTheBoxCase {
+    const char* name;
+    bool latitude;
+    const char* keys;
+    const char* typed;
+    double value;
+};
+class TypingLeftToRightWalksThroughTheBox
+    : public Position,
+      public ::testing::WithParamInterface<TypingLeftToRightWalksThroughTheBoxCase> {
+public:
+    static std::vector<TypingLeftToRightWalksThroughTheBoxCase> Cases()
+    {
+        return {
+            {"latitude, lower-case hemisphere", true, "491645s", "49 16.45 S", -(49 + 16.45 / 60)},
+            {"longitude", false, "1231112w", "123 11.12 W", -(123 + 11.12 / 60)},
+            {"longitude east", false, "0054321E", "005 43.21 E", 5 + 43.21 / 60},
+        };
     }
+};
 
-    // The own position follows each typed digit, not only the finished text.
-    SetUp();
+TEST_P(TypingLeftToRightWalksThroughTheBox, Case)
+{
+    const TypingLeftToRightWalksThroughTheBoxCase& c = GetParam();
+    platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
+    double& own = c.latitude ? m_dGpsLatitude() : m_dGpsLongitude();
+    Select(box, 0);
+    Type(box, c.keys);
+    EXPECT_EQ(box.Text(), c.typed) << c.name;
+    EXPECT_NEAR(own, c.value, 1e-12) << c.name;
+    EXPECT_EQ(box.SelStart(), c.latitude ? 9 : 10) << c.name;
+    EXPECT_EQ(box.SelLength(), 1) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Position, TypingLeftToRightWalksThroughTheBox,
+                         ::testing::ValuesIn(TypingLeftToRightWalksThroughTheBox::Cases()),
+                         testsupport::NamedCase());
+
+// The own position follows each typed digit, not only the finished text.
+TEST_F(Position, TheOwnPositionFollowsEachTypedDigit)
+{
     platform::TextBox& box = Focus(Lat());
     Select(box, 0);
     Type(box, "4");
@@ -280,80 +320,89 @@ TEST_F(Position, TypingLeftToRightWalksThroughTheBox)
     EXPECT_EQ(box.SelLength(), 1);
 }
 
-TEST_F(Position, EditsThatWouldBreakTheLayoutAreRefused)
-{
-    struct Case {
-        const char* name;
-        std::function<void(platform::TextBox&)> act;
-        const char* after;
-    };
-    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        return [=](platform::TextBox& box) { Key(box, k, m); };
-    };
-    const Case cases[] = {
-        {"letter at a digit place", key(Qt::Key_N), "45°30.00'N"},
-        {"blank at a digit place", key(Qt::Key_Space), "45°30.00'N"},
-        {"digit at the hemisphere place",
-         [](platform::TextBox& box) {
-             Select(box, 9);
-             Key(box, Qt::Key_5);
-         },
-         "45°30.00'N"},
-        {"other letter at the hemisphere place",
-         [](platform::TextBox& box) {
-             Select(box, 9);
-             Key(box, Qt::Key_E);
-         },
-         "45°30.00'N"},
-        {"backspace", key(Qt::Key_Backspace), "45°30.00'N"},
-        {"delete", key(Qt::Key_Delete), "45°30.00'N"},
-        {"ctrl+backspace", key(Qt::Key_Backspace, Qt::ControlModifier), "45°30.00'N"},
-        {"ctrl+delete", key(Qt::Key_Delete, Qt::ControlModifier), "45°30.00'N"},
-        {"ctrl+k", key(Qt::Key_K, Qt::ControlModifier), "45°30.00'N"},
-        {"paste", key(Qt::Key_V, Qt::ControlModifier), "45°30.00'N"},
-        {"shift+insert", key(Qt::Key_Insert, Qt::ShiftModifier), "45°30.00'N"},
-        {"cut", key(Qt::Key_X, Qt::ControlModifier), "45°30.00'N"},
-        {"shift+delete", key(Qt::Key_Delete, Qt::ShiftModifier), "45°30.00'N"},
-        {"undo after a typed digit",
-         [](platform::TextBox& box) {
-             Type(box, "7");
-             Key(box, Qt::Key_Z, Qt::ControlModifier);
-         },
-         "75°30.00'N"},
-        {"digit over a selection of several characters",
-         [](platform::TextBox& box) {
-             box.SetSelStart(1);
-             box.SetSelLength(6);
-             Type(box, "2");
-         },
-         "42°30.00'N"},
-        {"select all, then a digit",
-         [](platform::TextBox& box) {
-             Key(box, Qt::Key_A, Qt::ControlModifier);
-             Type(box, "3");
-         },
-         "35°30.00'N"},
-        {"digit on a separator left selected by a step",
-         [](platform::TextBox& box) {
-             Select(box, 5);
-             Type(box, "8");
-         },
-         "45°30.80'N"},
-    };
-    QApplication::clipboard()->setText(QStringLiteral("12 34.56 S"));
-    for (const Case& c : cases) {
-        SetUp();
-        platform::TextBox& box = Focus(Lat());
-        box.SetText(Q("45°30.00'N"));
-        Select(box, 0);
-        c.act(box);
-        EXPECT_EQ(box.Text(), Q(c.after)) << c.name;
-        EXPECT_EQ(box.SelLength(), 1) << c.name;
-        double dValue = 0;
-        EXPECT_TRUE(w->LatitudeFromString(box.Text(), dValue, false)) << c.name;
-        EXPECT_EQ(m_dGpsLatitude(), dValue) << c.name;
+struct EditsThatWouldBreakTheLayoutAreRefusedCase {
+    const char* name;
+    std::function<void(platform::TextBox&)> act;
+    const char* after;
+};
+class EditsThatWouldBreakTheLayoutAreRefused
+    : public Position,
+      public ::testing::WithParamInterface<EditsThatWouldBreakTheLayoutAreRefusedCase> {
+public:
+    static std::vector<EditsThatWouldBreakTheLayoutAreRefusedCase> Cases()
+    {
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            return [=](platform::TextBox& box) { Key(box, k, m); };
+        };
+        return {
+            {"letter at a digit place", key(Qt::Key_N), "45°30.00'N"},
+            {"blank at a digit place", key(Qt::Key_Space), "45°30.00'N"},
+            {"digit at the hemisphere place",
+             [](platform::TextBox& box) {
+                 Select(box, 9);
+                 Key(box, Qt::Key_5);
+             },
+             "45°30.00'N"},
+            {"other letter at the hemisphere place",
+             [](platform::TextBox& box) {
+                 Select(box, 9);
+                 Key(box, Qt::Key_E);
+             },
+             "45°30.00'N"},
+            {"backspace", key(Qt::Key_Backspace), "45°30.00'N"},
+            {"delete", key(Qt::Key_Delete), "45°30.00'N"},
+            {"ctrl+backspace", key(Qt::Key_Backspace, Qt::ControlModifier), "45°30.00'N"},
+            {"ctrl+delete", key(Qt::Key_Delete, Qt::ControlModifier), "45°30.00'N"},
+            {"ctrl+k", key(Qt::Key_K, Qt::ControlModifier), "45°30.00'N"},
+            {"paste", key(Qt::Key_V, Qt::ControlModifier), "45°30.00'N"},
+            {"shift+insert", key(Qt::Key_Insert, Qt::ShiftModifier), "45°30.00'N"},
+            {"cut", key(Qt::Key_X, Qt::ControlModifier), "45°30.00'N"},
+            {"shift+delete", key(Qt::Key_Delete, Qt::ShiftModifier), "45°30.00'N"},
+            {"undo after a typed digit",
+             [](platform::TextBox& box) {
+                 Type(box, "7");
+                 Key(box, Qt::Key_Z, Qt::ControlModifier);
+             },
+             "75°30.00'N"},
+            {"digit over a selection of several characters",
+             [](platform::TextBox& box) {
+                 box.SetSelStart(1);
+                 box.SetSelLength(6);
+                 Type(box, "2");
+             },
+             "42°30.00'N"},
+            {"select all, then a digit",
+             [](platform::TextBox& box) {
+                 Key(box, Qt::Key_A, Qt::ControlModifier);
+                 Type(box, "3");
+             },
+             "35°30.00'N"},
+            {"digit on a separator left selected by a step",
+             [](platform::TextBox& box) {
+                 Select(box, 5);
+                 Type(box, "8");
+             },
+             "45°30.80'N"},
+        };
     }
+};
+
+TEST_P(EditsThatWouldBreakTheLayoutAreRefused, Case)
+{
+    const EditsThatWouldBreakTheLayoutAreRefusedCase& c = GetParam();
+    QApplication::clipboard()->setText(QStringLiteral("12 34.56 S"));
+    platform::TextBox& box = Focus(Lat());
+    box.SetText(Q("45°30.00'N"));
+    Select(box, 0);
+    c.act(box);
+    EXPECT_EQ(box.Text(), Q(c.after)) << c.name;
+    EXPECT_EQ(box.SelLength(), 1) << c.name;
+    double dValue = 0;
+    EXPECT_TRUE(w->LatitudeFromString(box.Text(), dValue, false)) << c.name;
+    EXPECT_EQ(m_dGpsLatitude(), dValue) << c.name;
+
 }
+INSTANTIATE_TEST_SUITE_P(Position, EditsThatWouldBreakTheLayoutAreRefused, ::testing::ValuesIn(EditsThatWouldBreakTheLayoutAreRefused::Cases()), testsupport::NamedCase());
 
 TEST_F(Position, NoContextMenuOnTheBoxes)
 {
@@ -422,96 +471,114 @@ protected:
     void Line(const QString& sSentence) { Feed(1, sSentence + "\r"); }
 };
 
-TEST_F(PositionSentences, GoodSentencesSetTheBoxesAndTheOwnPosition)
-{
-    struct Case {
-        const char* name;
-        const char* body;
-        const char* log;
-        const char* lat;
-        const char* lon;
-        double latitude;
-        double longitude;
-        // The GLL texts afterwards; an RMC leaves those of the earlier GLL.
-        const char* gllLatitude;
-        const char* gllLongitude;
-        const char* gllTime;
-    };
-    const Case cases[] = {
-        {"GLL", "$GPGLL,4916.45,N,12311.12,W,225444,A", kVancouver, "49°16.45'N", "123°11.12'W",
-         49 + 16.45 / 60, -(123 + 11.12 / 60), "4916.45,N", "12311.12,W", "225444"},
-        {"GLL fractions of seconds", "$GPGLL,4916.45,N,12311.12,W,225444.00,A", kVancouver, "49°16.45'N",
-         "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "4916.45,N", "12311.12,W", "225444"},
-        {"GLL extra decimals read back rounded", "$GNGLL,4916.4512,N,12311.1249,W,225444,A,A", kVancouver,
-         "49°16.45'N", "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "4916.4512,N", "12311.1249,W",
-         "225444"},
-        {"RMC", "$GPRMC,225444,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E", kVancouver, "49°16.45'N",
-         "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "3351.20,S", "01824.50,E", "101500"},
-        {"RMC other talker", "$GNRMC,225444.00,A,4916.45,N,12311.12,W,0.029,,100117,,,A", kVancouver,
-         "49°16.45'N", "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "3351.20,S", "01824.50,E", "101500"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        Line(WithChecksum(kEarlierGll));
-        Line(WithChecksum(c.body));
-        EXPECT_EQ(Lines(*lstGpsData()).last(), Q(c.log)) << c.name;
-        EXPECT_EQ(txtGpsLat()->Text(), Q(c.lat)) << c.name;
-        EXPECT_EQ(txtGpsLon()->Text(), Q(c.lon)) << c.name;
-        EXPECT_NEAR(m_dGpsLatitude(), c.latitude, 1e-12) << c.name;
-        EXPECT_NEAR(m_dGpsLongitude(), c.longitude, 1e-12) << c.name;
-        EXPECT_EQ(m_sGllLatitude(), c.gllLatitude) << c.name;
-        EXPECT_EQ(m_sGllLongitude(), c.gllLongitude) << c.name;
-        EXPECT_EQ(m_sGllTime(), c.gllTime) << c.name;
+struct GoodSentencesSetTheBoxesAndTheOwnPositionCase {
+    const char* name;
+    const char* body;
+    const char* log;
+    const char* lat;
+    const char* lon;
+    double latitude;
+    double longitude;
+    // The GLL texts afterwards; an RMC leaves those of the earlier GLL.
+    const char* gllLatitude;
+    const char* gllLongitude;
+    const char* gllTime;
+};
+class GoodSentencesSetTheBoxesAndTheOwnPosition
+    : public PositionSentences,
+      public ::testing::WithParamInterface<GoodSentencesSetTheBoxesAndTheOwnPositionCase> {
+public:
+    static std::vector<GoodSentencesSetTheBoxesAndTheOwnPositionCase> Cases()
+    {
+        return {
+            {"GLL", "$GPGLL,4916.45,N,12311.12,W,225444,A", kVancouver, "49°16.45'N", "123°11.12'W",
+             49 + 16.45 / 60, -(123 + 11.12 / 60), "4916.45,N", "12311.12,W", "225444"},
+            {"GLL fractions of seconds", "$GPGLL,4916.45,N,12311.12,W,225444.00,A", kVancouver, "49°16.45'N",
+             "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "4916.45,N", "12311.12,W", "225444"},
+            {"GLL extra decimals read back rounded", "$GNGLL,4916.4512,N,12311.1249,W,225444,A,A", kVancouver,
+             "49°16.45'N", "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "4916.4512,N", "12311.1249,W",
+             "225444"},
+            {"RMC", "$GPRMC,225444,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E", kVancouver, "49°16.45'N",
+             "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "3351.20,S", "01824.50,E", "101500"},
+            {"RMC other talker", "$GNRMC,225444.00,A,4916.45,N,12311.12,W,0.029,,100117,,,A", kVancouver,
+             "49°16.45'N", "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "3351.20,S", "01824.50,E", "101500"},
+        };
     }
-}
+};
 
-TEST_F(PositionSentences, FailedChecksLogOneLineAndKeepThePosition)
+TEST_P(GoodSentencesSetTheBoxesAndTheOwnPosition, Case)
 {
-    struct Case {
-        const char* name;
-        const char* body;
-        const char* error;
-        // The GLL texts afterwards: rebuilt by a failing GLL, untouched by an RMC.
-        const char* gllLatitude;
-        const char* gllLongitude;
-        const char* gllTime;
-    };
-    const Case cases[] = {
-        {"GLL without a fix", "$GPGLL,,,,,,V", "Error - Latitude, ", "", "", ""},
-        {"GLL latitude of letters", "$GPGLL,49x6.45,N,12311.12,W,225444,A", "Error - Latitude, ", "", "", ""},
-        {"GLL lower-case hemisphere", "$GPGLL,4916.45,n,12311.12,W,225444,A", "Error - Latitude Sign, ", "", "",
-         ""},
-        {"GLL empty longitude", "$GPGLL,4916.45,N,,W,225444,A", "Error - Longitude, ", "4916.45,N", "", ""},
-        {"GLL older form without time", "$GPGLL,4916.45,N,12311.12,W", "Error - Longitude Sign, ", "4916.45,N",
-         "", ""},
-        {"GLL empty time", "$GPGLL,4916.45,N,12311.12,W,,A", "Error - Time, ", "4916.45,N", "12311.12,W", ""},
-        {"GLL status V", "$GPGLL,4916.45,N,12311.12,W,225444,V", "Error - Time Valid, ", "4916.45,N",
-         "12311.12,W", ""},
-        {"RMC short time", "$GPRMC,2254,A,4916.45,N,12311.12,W,,,191194,,", "Error - Time, ", "3351.20,S",
-         "01824.50,E", "101500"},
-        {"RMC status V", "$GPRMC,225444,V,4916.45,N,12311.12,W,,,191194,,", "Error - Time Valid, ", "3351.20,S",
-         "01824.50,E", "101500"},
-        {"RMC empty latitude", "$GPRMC,225444,A,,N,12311.12,W,,,191194,,", "Error - Latitude, ", "3351.20,S",
-         "01824.50,E", "101500"},
-        {"RMC lower-case hemisphere", "$GPRMC,225444,A,4916.45,N,12311.12,w,,,191194,,", "Error - Longitude Sign, ",
-         "3351.20,S", "01824.50,E", "101500"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        Line(WithChecksum(kEarlierGll));
-        const int iLogged = lstGpsData()->ListCount();
-        const QString sSentence = WithChecksum(c.body);
-        Line(sSentence);
-        EXPECT_EQ(lstGpsData()->ListCount(), iLogged + 1) << c.name;
-        EXPECT_EQ(Lines(*lstGpsData()).last(), c.error + sSentence) << c.name;
-        EXPECT_EQ(txtGpsLat()->Text(), Q("33°51.20'S")) << c.name;
-        EXPECT_EQ(txtGpsLon()->Text(), Q("018°24.50'E")) << c.name;
-        EXPECT_NEAR(m_dGpsLatitude(), -(33 + 51.2 / 60), 1e-12) << c.name;
-        EXPECT_NEAR(m_dGpsLongitude(), 18 + 24.5 / 60, 1e-12) << c.name;
-        EXPECT_EQ(m_sGllLatitude(), c.gllLatitude) << c.name;
-        EXPECT_EQ(m_sGllLongitude(), c.gllLongitude) << c.name;
-        EXPECT_EQ(m_sGllTime(), c.gllTime) << c.name;
-    }
+    const GoodSentencesSetTheBoxesAndTheOwnPositionCase& c = GetParam();
+    Line(WithChecksum(kEarlierGll));
+    Line(WithChecksum(c.body));
+    EXPECT_EQ(Lines(*lstGpsData()).last(), Q(c.log)) << c.name;
+    EXPECT_EQ(txtGpsLat()->Text(), Q(c.lat)) << c.name;
+    EXPECT_EQ(txtGpsLon()->Text(), Q(c.lon)) << c.name;
+    EXPECT_NEAR(m_dGpsLatitude(), c.latitude, 1e-12) << c.name;
+    EXPECT_NEAR(m_dGpsLongitude(), c.longitude, 1e-12) << c.name;
+    EXPECT_EQ(m_sGllLatitude(), c.gllLatitude) << c.name;
+    EXPECT_EQ(m_sGllLongitude(), c.gllLongitude) << c.name;
+    EXPECT_EQ(m_sGllTime(), c.gllTime) << c.name;
+
 }
+INSTANTIATE_TEST_SUITE_P(PositionSentences, GoodSentencesSetTheBoxesAndTheOwnPosition, ::testing::ValuesIn(GoodSentencesSetTheBoxesAndTheOwnPosition::Cases()), testsupport::NamedCase());
+
+struct FailedChecksLogOneLineAndKeepThePositionCase {
+    const char* name;
+    const char* body;
+    const char* error;
+    // The GLL texts afterwards: rebuilt by a failing GLL, untouched by an RMC.
+    const char* gllLatitude;
+    const char* gllLongitude;
+    const char* gllTime;
+};
+class FailedChecksLogOneLineAndKeepThePosition
+    : public PositionSentences,
+      public ::testing::WithParamInterface<FailedChecksLogOneLineAndKeepThePositionCase> {
+public:
+    static std::vector<FailedChecksLogOneLineAndKeepThePositionCase> Cases()
+    {
+        return {
+            {"GLL without a fix", "$GPGLL,,,,,,V", "Error - Latitude, ", "", "", ""},
+            {"GLL latitude of letters", "$GPGLL,49x6.45,N,12311.12,W,225444,A", "Error - Latitude, ", "", "", ""},
+            {"GLL lower-case hemisphere", "$GPGLL,4916.45,n,12311.12,W,225444,A", "Error - Latitude Sign, ", "", "",
+             ""},
+            {"GLL empty longitude", "$GPGLL,4916.45,N,,W,225444,A", "Error - Longitude, ", "4916.45,N", "", ""},
+            {"GLL older form without time", "$GPGLL,4916.45,N,12311.12,W", "Error - Longitude Sign, ", "4916.45,N",
+             "", ""},
+            {"GLL empty time", "$GPGLL,4916.45,N,12311.12,W,,A", "Error - Time, ", "4916.45,N", "12311.12,W", ""},
+            {"GLL status V", "$GPGLL,4916.45,N,12311.12,W,225444,V", "Error - Time Valid, ", "4916.45,N",
+             "12311.12,W", ""},
+            {"RMC short time", "$GPRMC,2254,A,4916.45,N,12311.12,W,,,191194,,", "Error - Time, ", "3351.20,S",
+             "01824.50,E", "101500"},
+            {"RMC status V", "$GPRMC,225444,V,4916.45,N,12311.12,W,,,191194,,", "Error - Time Valid, ", "3351.20,S",
+             "01824.50,E", "101500"},
+            {"RMC empty latitude", "$GPRMC,225444,A,,N,12311.12,W,,,191194,,", "Error - Latitude, ", "3351.20,S",
+             "01824.50,E", "101500"},
+            {"RMC lower-case hemisphere", "$GPRMC,225444,A,4916.45,N,12311.12,w,,,191194,,", "Error - Longitude Sign, ",
+             "3351.20,S", "01824.50,E", "101500"},
+        };
+    }
+};
+
+TEST_P(FailedChecksLogOneLineAndKeepThePosition, Case)
+{
+    const FailedChecksLogOneLineAndKeepThePositionCase& c = GetParam();
+    Line(WithChecksum(kEarlierGll));
+    const int iLogged = lstGpsData()->ListCount();
+    const QString sSentence = WithChecksum(c.body);
+    Line(sSentence);
+    EXPECT_EQ(lstGpsData()->ListCount(), iLogged + 1) << c.name;
+    EXPECT_EQ(Lines(*lstGpsData()).last(), c.error + sSentence) << c.name;
+    EXPECT_EQ(txtGpsLat()->Text(), Q("33°51.20'S")) << c.name;
+    EXPECT_EQ(txtGpsLon()->Text(), Q("018°24.50'E")) << c.name;
+    EXPECT_NEAR(m_dGpsLatitude(), -(33 + 51.2 / 60), 1e-12) << c.name;
+    EXPECT_NEAR(m_dGpsLongitude(), 18 + 24.5 / 60, 1e-12) << c.name;
+    EXPECT_EQ(m_sGllLatitude(), c.gllLatitude) << c.name;
+    EXPECT_EQ(m_sGllLongitude(), c.gllLongitude) << c.name;
+    EXPECT_EQ(m_sGllTime(), c.gllTime) << c.name;
+
+}
+INSTANTIATE_TEST_SUITE_P(PositionSentences, FailedChecksLogOneLineAndKeepThePosition, ::testing::ValuesIn(FailedChecksLogOneLineAndKeepThePosition::Cases()), testsupport::NamedCase());
 
 } // namespace

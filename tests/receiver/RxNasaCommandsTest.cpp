@@ -1,4 +1,5 @@
 // Channel and interval commands to the NASA AIS Engine on input port #1.
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include <QPushButton>
@@ -59,39 +60,49 @@ TEST_F(RxNasaCommands, AnIntervalThatIsNotOneByteSendsNothing)
     }
 }
 
-TEST_F(RxNasaCommands, AFailedWriteShowsTheReasonAndStops)
-{
-    struct Case {
-        const char* name;
-        std::function<void(RxNasaCommands&)> arrange;
-        const char* status;
-    };
-    const Case cases[] = {
-        {"stopped", [](RxNasaCommands&) {}, "Port is not open"},
-        {"run without port #1",
-         [](RxNasaCommands& t) {
-             t.chkCommEnabled()[0]->SetValue(0);
-             t.chkCommEnabled()[1]->SetValue(1);
-             t.CommStart();
-         },
-         "Port is not open"},
-        {"write error",
-         [](RxNasaCommands& t) {
-             t.CommStart();
-             t.FakePort(0).FailWrites("/dev/ttyS0: write failed");
-         },
-         "/dev/ttyS0: write failed"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        c.arrange(*this);
-        ClickChannel();
-        EXPECT_EQ(StatusBar()->PanelText(2), c.status) << c.name;
-        EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
-        EXPECT_FALSE(MSComm()[1]->PortOpen()) << c.name;
-        EXPECT_TRUE(FakePort(0).Written().isEmpty()) << c.name;
+struct AFailedWriteShowsTheReasonAndStopsCase {
+    const char* name;
+    std::function<void(RxNasaCommands&)> arrange;
+    const char* status;
+};
+class AFailedWriteShowsTheReasonAndStops
+    : public RxNasaCommands,
+      public ::testing::WithParamInterface<AFailedWriteShowsTheReasonAndStopsCase> {
+public:
+    static std::vector<AFailedWriteShowsTheReasonAndStopsCase> Cases()
+    {
+        return {
+            {"stopped", [](RxNasaCommands&) {}, "Port is not open"},
+            {"run without port #1",
+             [](RxNasaCommands& t) {
+                 t.chkCommEnabled()[0]->SetValue(0);
+                 t.chkCommEnabled()[1]->SetValue(1);
+                 t.CommStart();
+             },
+             "Port is not open"},
+            {"write error",
+             [](RxNasaCommands& t) {
+                 t.CommStart();
+                 t.FakePort(0).FailWrites("/dev/ttyS0: write failed");
+             },
+             "/dev/ttyS0: write failed"},
+        };
     }
+};
+
+TEST_P(AFailedWriteShowsTheReasonAndStops, Case)
+{
+    const AFailedWriteShowsTheReasonAndStopsCase& c = GetParam();
+    c.arrange(*this);
+    ClickChannel();
+    EXPECT_EQ(StatusBar()->PanelText(2), c.status) << c.name;
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
+    EXPECT_FALSE(MSComm()[1]->PortOpen()) << c.name;
+    EXPECT_TRUE(FakePort(0).Written().isEmpty()) << c.name;
 }
+INSTANTIATE_TEST_SUITE_P(RxNasaCommands, AFailedWriteShowsTheReasonAndStops,
+                         ::testing::ValuesIn(AFailedWriteShowsTheReasonAndStops::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(RxNasaCommands, InputIsDecodedWhileACommandIsSent)
 {

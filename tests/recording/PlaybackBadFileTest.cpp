@@ -1,5 +1,6 @@
 // Playback of damaged record files: odd bytes and line ends play, an over-long line is
 // rejected like one at a serial input, a line without a date and time stops with the reason.
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include <QTemporaryDir>
@@ -46,63 +47,75 @@ QStringList Latin1(std::initializer_list<QByteArray> lines)
     return out;
 }
 
-TEST_F(PlaybackBadFile, OddBytesAndLineEndsPlayAndBadLinesStop)
+struct OddBytesAndLineEndsPlayAndBadLinesStopCase {
+    const char* name;
+    QByteArray file;
+    QStringList log; // lstCommData(0) at the end
+    const char* panel1;
+    QString panel2; // what panel 2 starts with; empty: no reason of playback's there
+};
+class OddBytesAndLineEndsPlayAndBadLinesStop
+    : public PlaybackBadFile,
+      public ::testing::WithParamInterface<OddBytesAndLineEndsPlayAndBadLinesStopCase> {
+public:
+    static std::vector<OddBytesAndLineEndsPlayAndBadLinesStopCase> Cases()
+    {
+        const QByteArray mega(1 << 20, 'x');
+        QByteArray withNul = kVdm;
+        withNul[21] = '\0';
+        const QByteArray high = WithChecksum(QString::fromLatin1("$GPTXT,\xC3\x28\x9D\xFF\xA0")).toLatin1();
+        return {
+            {"CR alone, LF alone and CR LF all end a line",
+             kStamp + kGll + "\r" + kStamp + kVdm + "\n" + kStamp + kGll + "\r\n" + kStamp + kVdm,
+             Latin1({kGll, kVdm, kGll, kVdm}), "Done", ""},
+            {"CR CR LF: the empty line between has no date", kStamp + kGll + "\r\r\n" + kStamp + kVdm + "\r\n",
+             Latin1({kGll}), "Stopped", "Playback - Line 2: \"\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
+            {"a NUL byte in a sentence fails its checksum, the next line plays",
+             kStamp + withNul + "\r\n" + kStamp + kGll + "\r\n", Latin1({withNul, "<<Checksum Error>>", kGll}), "Done",
+             "Checksum Error"},
+            {"bytes that are not text reach the log one to one", kStamp + high + "\r\n", Latin1({high}), "Done", ""},
+            {"a line of a megabyte is rejected, the next plays",
+             kStamp + kGll + "\r\n" + kStamp + mega + "\r\n" + kStamp + kVdm + "\r\n",
+             Latin1({kGll, "<<Line Too Long>>", kVdm}), "Done", ""},
+            {"a megabyte without a line end at the end of the file", kStamp + kGll + "\r\n" + mega,
+             Latin1({kGll, "<<Line Too Long>>"}), "Done", ""},
+            {"a megabyte of NUL bytes", QByteArray(1 << 20, '\0') + "\n" + kStamp + kGll + "\n",
+             Latin1({"<<Line Too Long>>", kGll}), "Done", ""},
+            {"a sentence of 1,023 characters is checked", kStamp + SentenceOfLength(1023) + "\r\n",
+             Latin1({SentenceOfLength(1023)}), "Done", ""},
+            {"a sentence of 1,024 characters is too long", kStamp + SentenceOfLength(1024) + "\r\n",
+             Latin1({"<<Line Too Long>>"}), "Done", ""},
+            {"a NUL byte in the time stamp stops",
+             kStamp + kGll + "\r\n" + QByteArray("12/17/2006 22:5\0:44 ", 20) + kGll + "\r\n", Latin1({kGll}), "Stopped",
+             "Playback - Line 2: \"12/17/2006 22:5" + QString(QChar(0)) + ":44\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
+            {"day first stops", kStamp + kGll + "\r\n17/12/2006 22:54:45 " + kGll + "\r\n", Latin1({kGll}), "Stopped",
+             "Playback - Line 2: \"17/12/2006 22:54:45\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
+            {"year first stops", "2006/12/17 22:54:45 " + kGll + "\r\n", {}, "Stopped",
+             "Playback - Line 1: \"2006/12/17 22:54:45\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
+        };
+    }
+};
+
+TEST_P(OddBytesAndLineEndsPlayAndBadLinesStop, Case)
 {
-    const QByteArray mega(1 << 20, 'x');
+    const OddBytesAndLineEndsPlayAndBadLinesStopCase& c = GetParam();
     QByteArray withNul = kVdm;
     withNul[21] = '\0';
-    const QByteArray high = WithChecksum(QString::fromLatin1("$GPTXT,\xC3\x28\x9D\xFF\xA0")).toLatin1();
-    struct Case {
-        const char* name;
-        QByteArray file;
-        QStringList log; // lstCommData(0) at the end
-        const char* panel1;
-        QString panel2; // what panel 2 starts with; empty: no reason of playback's there
-    };
-    const Case cases[] = {
-        {"CR alone, LF alone and CR LF all end a line",
-         kStamp + kGll + "\r" + kStamp + kVdm + "\n" + kStamp + kGll + "\r\n" + kStamp + kVdm,
-         Latin1({kGll, kVdm, kGll, kVdm}), "Done", ""},
-        {"CR CR LF: the empty line between has no date", kStamp + kGll + "\r\r\n" + kStamp + kVdm + "\r\n",
-         Latin1({kGll}), "Stopped", "Playback - Line 2: \"\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
-        {"a NUL byte in a sentence fails its checksum, the next line plays",
-         kStamp + withNul + "\r\n" + kStamp + kGll + "\r\n", Latin1({withNul, "<<Checksum Error>>", kGll}), "Done",
-         "Checksum Error"},
-        {"bytes that are not text reach the log one to one", kStamp + high + "\r\n", Latin1({high}), "Done", ""},
-        {"a line of a megabyte is rejected, the next plays",
-         kStamp + kGll + "\r\n" + kStamp + mega + "\r\n" + kStamp + kVdm + "\r\n",
-         Latin1({kGll, "<<Line Too Long>>", kVdm}), "Done", ""},
-        {"a megabyte without a line end at the end of the file", kStamp + kGll + "\r\n" + mega,
-         Latin1({kGll, "<<Line Too Long>>"}), "Done", ""},
-        {"a megabyte of NUL bytes", QByteArray(1 << 20, '\0') + "\n" + kStamp + kGll + "\n",
-         Latin1({"<<Line Too Long>>", kGll}), "Done", ""},
-        {"a sentence of 1,023 characters is checked", kStamp + SentenceOfLength(1023) + "\r\n",
-         Latin1({SentenceOfLength(1023)}), "Done", ""},
-        {"a sentence of 1,024 characters is too long", kStamp + SentenceOfLength(1024) + "\r\n",
-         Latin1({"<<Line Too Long>>"}), "Done", ""},
-        {"a NUL byte in the time stamp stops",
-         kStamp + kGll + "\r\n" + QByteArray("12/17/2006 22:5\0:44 ", 20) + kGll + "\r\n", Latin1({kGll}), "Stopped",
-         "Playback - Line 2: \"12/17/2006 22:5" + QString(QChar(0)) + ":44\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
-        {"day first stops", kStamp + kGll + "\r\n17/12/2006 22:54:45 " + kGll + "\r\n", Latin1({kGll}), "Stopped",
-         "Playback - Line 2: \"17/12/2006 22:54:45\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
-        {"year first stops", "2006/12/17 22:54:45 " + kGll + "\r\n", {}, "Stopped",
-         "Playback - Line 1: \"2006/12/17 22:54:45\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        SCOPED_TRACE(c.name);
-        StartPlayback(true, WriteFile(c.file));
-        EXPECT_EQ(Lines(*lstCommData()[0]), c.log);
-        EXPECT_EQ(StatusBar()->PanelText(1), c.panel1);
-        const QString panel2 = StatusBar()->PanelText(2);
-        if (c.panel2.isEmpty())
-            EXPECT_FALSE(panel2.startsWith("Playback")) << panel2.toStdString();
-        else
-            EXPECT_TRUE(panel2.startsWith(c.panel2)) << panel2.toStdString();
-        EXPECT_FALSE(m_iDataFile().isOpen());
-        EXPECT_LT(m_sCommBuffer()[0].size(), 1024);
-    }
+    SCOPED_TRACE(c.name);
+    StartPlayback(true, WriteFile(c.file));
+    EXPECT_EQ(Lines(*lstCommData()[0]), c.log);
+    EXPECT_EQ(StatusBar()->PanelText(1), c.panel1);
+    const QString panel2 = StatusBar()->PanelText(2);
+    if (c.panel2.isEmpty())
+        EXPECT_FALSE(panel2.startsWith("Playback")) << panel2.toStdString();
+    else
+        EXPECT_TRUE(panel2.startsWith(c.panel2)) << panel2.toStdString();
+    EXPECT_FALSE(m_iDataFile().isOpen());
+    EXPECT_LT(m_sCommBuffer()[0].size(), 1024);
 }
+INSTANTIATE_TEST_SUITE_P(PlaybackBadFile, OddBytesAndLineEndsPlayAndBadLinesStop,
+                         ::testing::ValuesIn(OddBytesAndLineEndsPlayAndBadLinesStop::Cases()),
+                         testsupport::NamedCase());
 
 // Real time: an over-long first line is passed over and the next line sets the pace.
 TEST_F(PlaybackBadFile, RealTimePassesOverAnOverLongFirstLine)

@@ -1,4 +1,5 @@
 // Playback of record files: real time paced by the clock tick, burst, and the ways out.
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include "recording/RecordLine.h"
@@ -225,40 +226,45 @@ TEST_F(Playback, BurstWithOutputOnIsRefused)
     ExpectStopped("refused");
 }
 
-TEST_F(Playback, EmptyFileEndsWithDone)
-{
-    for (bool bBurst : {false, true}) {
-        SetUp();
-        const char* name = bBurst ? "burst" : "real time";
-        StartPlayback(bBurst, WriteFile("empty.txt", ""));
-        if (!bBurst) {
-            EXPECT_EQ(StatusBar()->PanelText(1), "Playback") << name;
-            tmrTime_Timer();
-        }
-        EXPECT_EQ(StatusBar()->PanelText(1), "Done") << name;
-        EXPECT_EQ(lstCommData()[0]->ListCount(), 0) << name;
-        ExpectStopped(name);
-    }
-}
+// Names a case of a test run both ways: "real_time" or "burst".
+std::string BurstOrRealTime(const ::testing::TestParamInfo<bool>& info) { return info.param ? "burst" : "real_time"; }
 
-TEST_F(Playback, ABadLineStopsThePlaybackWithTheReason)
+class EmptyFileEndsWithDone : public Playback, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EmptyFileEndsWithDone, Case)
 {
+    const bool bBurst = GetParam();
+    const char* name = bBurst ? "burst" : "real time";
+    StartPlayback(bBurst, WriteFile("empty.txt", ""));
+    if (!bBurst) {
+        EXPECT_EQ(StatusBar()->PanelText(1), "Playback") << name;
+        tmrTime_Timer();
+    }
+    EXPECT_EQ(StatusBar()->PanelText(1), "Done") << name;
+    EXPECT_EQ(lstCommData()[0]->ListCount(), 0) << name;
+    ExpectStopped(name);
+}
+INSTANTIATE_TEST_SUITE_P(Playback, EmptyFileEndsWithDone, ::testing::Bool(), BurstOrRealTime);
+
+class ABadLineStopsThePlaybackWithTheReason : public Playback, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ABadLineStopsThePlaybackWithTheReason, Case)
+{
+    const bool bBurst = GetParam();
+    const char* name = bBurst ? "burst" : "real time";
     const QByteArray file = Rec("12/17/2006 22:54:44", kGll) + Rec("12/17/2006 22:54:44", kVdm)
                             + Rec("12/17/2006 24:00:00", kVdm) + Rec("12/17/2006 22:54:44", kStatus);
-    for (bool bBurst : {false, true}) {
-        SetUp();
-        const char* name = bBurst ? "burst" : "real time";
-        StartPlayback(bBurst, WriteFile("bad.txt", file));
-        if (!bBurst)
-            tmrTime_Timer();
-        EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kGll, kVdm})) << name;
-        EXPECT_EQ(StatusBar()->PanelText(2),
-                  "Playback - Line 3: \"12/17/2006 24:00:00\" is not a date and time (mm/dd/yyyy hh:nn:ss)")
-            << name;
-        EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << name;
-        ExpectStopped(name);
-    }
+    StartPlayback(bBurst, WriteFile("bad.txt", file));
+    if (!bBurst)
+        tmrTime_Timer();
+    EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kGll, kVdm})) << name;
+    EXPECT_EQ(StatusBar()->PanelText(2),
+              "Playback - Line 3: \"12/17/2006 24:00:00\" is not a date and time (mm/dd/yyyy hh:nn:ss)")
+        << name;
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << name;
+    ExpectStopped(name);
 }
+INSTANTIATE_TEST_SUITE_P(Playback, ABadLineStopsThePlaybackWithTheReason, ::testing::Bool(), BurstOrRealTime);
 
 TEST_F(Playback, RecordStampsReadStrictly)
 {
@@ -286,28 +292,38 @@ TEST_F(Playback, RecordStampsReadStrictly)
     }
 }
 
-TEST_F(Playback, CancelOrAMissingFileStartsNothing)
-{
-    struct Case {
-        const char* name;
-        bool bBurst;
-        std::optional<QString> answer;
-    };
-    const Case cases[] = {
-        {"real time cancelled", false, std::nullopt},
-        {"burst cancelled", true, std::nullopt},
-        {"real time, file missing", false, dir.filePath("missing.txt")},
-        {"burst, file missing", true, dir.filePath("missing.txt")},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        StartPlayback(c.bBurst, c.answer);
-        EXPECT_EQ(platform::FileDialog::ShownTitles().size(), 1) << c.name;
-        EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
-        EXPECT_EQ(w->windowTitle(), "Marvolt") << c.name;
-        ExpectStopped(c.name);
+struct CancelOrAMissingFileStartsNothingCase {
+    const char* name;
+    bool bBurst;
+    const char* answer; // a file in the test's folder; nullptr: cancelled
+};
+class CancelOrAMissingFileStartsNothing
+    : public Playback,
+      public ::testing::WithParamInterface<CancelOrAMissingFileStartsNothingCase> {
+public:
+    static std::vector<CancelOrAMissingFileStartsNothingCase> Cases()
+    {
+        return {
+            {"real time cancelled", false, nullptr},
+            {"burst cancelled", true, nullptr},
+            {"real time, file missing", false, "missing.txt"},
+            {"burst, file missing", true, "missing.txt"},
+        };
     }
+};
+
+TEST_P(CancelOrAMissingFileStartsNothing, Case)
+{
+    const CancelOrAMissingFileStartsNothingCase& c = GetParam();
+    StartPlayback(c.bBurst, c.answer ? std::optional<QString>(dir.filePath(c.answer)) : std::nullopt);
+    EXPECT_EQ(platform::FileDialog::ShownTitles().size(), 1) << c.name;
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
+    EXPECT_EQ(w->windowTitle(), "Marvolt") << c.name;
+    ExpectStopped(c.name);
 }
+INSTANTIATE_TEST_SUITE_P(Playback, CancelOrAMissingFileStartsNothing,
+                         ::testing::ValuesIn(CancelOrAMissingFileStartsNothing::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(Playback, RealTimeUsesTheOutputPort)
 {

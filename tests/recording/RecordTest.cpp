@@ -1,4 +1,5 @@
 // Recording: the save dialog, the record file's lines, the Record button, failures.
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include "recording/RecordWriter.h"
@@ -85,66 +86,87 @@ TEST_F(Record, WritesExactlyTheHighlightedLinesWithTheirTimes)
     EXPECT_EQ(FileBytes(path), expected);
 }
 
-TEST_F(Record, CancelOrAnUnwritableFileKeepsTheRunGoing)
-{
-    struct Case {
-        const char* name;
-        std::optional<QString> answer;
-    };
-    const Case cases[] = {
-        {"cancelled", std::nullopt},
-        {"folder missing", Path("missing/run.txt")},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        StartRecording(c.answer);
-        EXPECT_FALSE(m_bRecord()) << c.name;
-        EXPECT_EQ(StatusBar()->PanelText(1), "Running") << c.name;
-        EXPECT_EQ(StatusBar()->PanelText(2), "") << c.name;
-        EXPECT_TRUE(Toolbar()->ButtonEnabled("Record")) << c.name;
-        EXPECT_EQ(Toolbar()->ButtonValue("Record"), 0) << c.name;
-        EXPECT_TRUE(MSComm()[0]->PortOpen()) << c.name;
-        Feed(0, kVdm + "\r\n");
-        EXPECT_EQ(Lines(*lstCommData()[0]), QStringList{kVdm}) << c.name;
+struct CancelOrAnUnwritableFileKeepsTheRunGoingCase {
+    const char* name;
+    const char* answer; // a file in the test's folder; nullptr: cancelled
+};
+class CancelOrAnUnwritableFileKeepsTheRunGoing
+    : public Record,
+      public ::testing::WithParamInterface<CancelOrAnUnwritableFileKeepsTheRunGoingCase> {
+public:
+    static std::vector<CancelOrAnUnwritableFileKeepsTheRunGoingCase> Cases()
+    {
+        return {
+            {"cancelled", nullptr},
+            {"folder missing", "missing/run.txt"},
+        };
     }
-}
+};
 
-TEST_F(Record, AFailedWriteEndsRecordingAndInputGoesOn)
+TEST_P(CancelOrAnUnwritableFileKeepsTheRunGoing, Case)
 {
-    struct Case {
-        const char* name;
-        QString path;
-        std::function<void(const QString&)> afterStart;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"disk full", "/dev/full", [](const QString&) {}, "/dev/full: "},
-        {"file removed", Path("gone.txt"), [](const QString& p) { QFile::remove(p); }, "the file was removed"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        StartRecording(c.path);
-        ASSERT_TRUE(m_bRecord()) << c.name;
-        c.afterStart(c.path);
-        Feed(0, kVdm + "\r\n");
-        // The writer's thread finds the fault; the window hears of it at its next event.
-        ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !m_bRecord(); })) << c.name;
-        EXPECT_TRUE(StatusBar()->PanelText(2).startsWith("Record - ")) << c.name;
-        EXPECT_TRUE(StatusBar()->PanelText(2).contains(c.reason)) << c.name << ": "
-                                                                   << StatusBar()->PanelText(2).toStdString();
-        EXPECT_EQ(StatusBar()->PanelText(1), "Running") << c.name;
-        EXPECT_EQ(Toolbar()->ButtonValue("Record"), 0) << c.name;
-        EXPECT_FALSE(Toolbar()->ButtonEnabled("Record")) << c.name; // a new file needs a new run
-
-        // Shown once; decoding goes on.
-        StatusBar()->SetPanelText(2, "later status");
-        Feed(0, kGll + "\r\n");
-        EXPECT_EQ(StatusBar()->PanelText(2), "later status") << c.name;
-        EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kVdm, kGll})) << c.name;
-        Toolbar()->Click("Stop");
-        EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
-    }
+    const CancelOrAnUnwritableFileKeepsTheRunGoingCase& c = GetParam();
+    StartRecording(c.answer ? std::optional<QString>(Path(c.answer)) : std::nullopt);
+    EXPECT_FALSE(m_bRecord()) << c.name;
+    EXPECT_EQ(StatusBar()->PanelText(1), "Running") << c.name;
+    EXPECT_EQ(StatusBar()->PanelText(2), "") << c.name;
+    EXPECT_TRUE(Toolbar()->ButtonEnabled("Record")) << c.name;
+    EXPECT_EQ(Toolbar()->ButtonValue("Record"), 0) << c.name;
+    EXPECT_TRUE(MSComm()[0]->PortOpen()) << c.name;
+    Feed(0, kVdm + "\r\n");
+    EXPECT_EQ(Lines(*lstCommData()[0]), QStringList{kVdm}) << c.name;
 }
+INSTANTIATE_TEST_SUITE_P(Record, CancelOrAnUnwritableFileKeepsTheRunGoing,
+                         ::testing::ValuesIn(CancelOrAnUnwritableFileKeepsTheRunGoing::Cases()),
+                         testsupport::NamedCase());
+
+struct AFailedWriteEndsRecordingAndInputGoesOnCase {
+    const char* name;
+    QString path; // absolute, or a file in the test's folder
+    std::function<void(const QString&)> afterStart;
+    const char* reason;
+};
+class AFailedWriteEndsRecordingAndInputGoesOn
+    : public Record,
+      public ::testing::WithParamInterface<AFailedWriteEndsRecordingAndInputGoesOnCase> {
+public:
+    static std::vector<AFailedWriteEndsRecordingAndInputGoesOnCase> Cases()
+    {
+        return {
+            {"disk full", "/dev/full", [](const QString&) {}, "/dev/full: "},
+            {"file removed", "gone.txt", [](const QString& p) { QFile::remove(p); }, "the file was removed"},
+        };
+    }
+};
+
+TEST_P(AFailedWriteEndsRecordingAndInputGoesOn, Case)
+{
+    const AFailedWriteEndsRecordingAndInputGoesOnCase& c = GetParam();
+    const QString path = QDir::isAbsolutePath(c.path) ? c.path : dir.filePath(c.path);
+    StartRecording(path);
+    ASSERT_TRUE(m_bRecord()) << c.name;
+    c.afterStart(path);
+    Feed(0, kVdm + "\r\n");
+    // The writer's thread finds the fault; the window hears of it at its next event.
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !m_bRecord(); })) << c.name;
+    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith("Record - ")) << c.name;
+    EXPECT_TRUE(StatusBar()->PanelText(2).contains(c.reason)) << c.name << ": "
+                                                               << StatusBar()->PanelText(2).toStdString();
+    EXPECT_EQ(StatusBar()->PanelText(1), "Running") << c.name;
+    EXPECT_EQ(Toolbar()->ButtonValue("Record"), 0) << c.name;
+    EXPECT_FALSE(Toolbar()->ButtonEnabled("Record")) << c.name; // a new file needs a new run
+
+    // Shown once; decoding goes on.
+    StatusBar()->SetPanelText(2, "later status");
+    Feed(0, kGll + "\r\n");
+    EXPECT_EQ(StatusBar()->PanelText(2), "later status") << c.name;
+    EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kVdm, kGll})) << c.name;
+    Toolbar()->Click("Stop");
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Record, AFailedWriteEndsRecordingAndInputGoesOn,
+                         ::testing::ValuesIn(AFailedWriteEndsRecordingAndInputGoesOn::Cases()),
+                         testsupport::NamedCase());
 
 // A record file whose writes wait while the test keeps the gate shut: a disk that does not
 // keep up, without any timing.

@@ -1,5 +1,6 @@
 // The designed window at its designed size in the font in use: every tab in one row, every
 // caption whole, and the keys that move between tabs.
+#include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include <QCheckBox>
@@ -22,28 +23,33 @@ public:
     }
 };
 
-TEST_F(Fit, TheElevenDesignedTabsShowInOneRow)
+struct TabsCase {
+    const char* name;
+    int iAdded; // pages added after the designed ones
+};
+class FitTabs : public Fit, public ::testing::WithParamInterface<TabsCase> {};
+
+TEST_P(FitTabs, TheElevenDesignedTabsShowInOneRow)
 {
-    for (int iAdded : {0, 3}) {
-        SCOPED_TRACE(iAdded);
-        SetUp();
-        for (int i = 0; i < iAdded; ++i)
-            SSTab()->AddPage(QStringLiteral("Added page %1").arg(i));
-        ShowAtDesignSize();
-        QTabBar* bar = SSTab()->Bar();
-        // The tabs show left of any visible scroll button.
-        int iRight = bar->width();
-        for (QToolButton* button : bar->findChildren<QToolButton*>())
-            if (button->isVisible())
-                iRight = std::min(iRight, button->x());
-        for (int i = 0; i < 11; ++i) {
-            const QRect r = bar->tabRect(i);
-            EXPECT_GE(r.left(), 0) << SSTab()->TabCaption(i).toStdString();
-            EXPECT_LE(r.right(), iRight) << SSTab()->TabCaption(i).toStdString();
-            EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(SSTab()->TabCaption(i)));
-        }
+    const int iAdded = GetParam().iAdded;
+    for (int i = 0; i < iAdded; ++i)
+        SSTab()->AddPage(QStringLiteral("Added page %1").arg(i));
+    ShowAtDesignSize();
+    QTabBar* bar = SSTab()->Bar();
+    // The tabs show left of any visible scroll button.
+    int iRight = bar->width();
+    for (QToolButton* button : bar->findChildren<QToolButton*>())
+        if (button->isVisible())
+            iRight = std::min(iRight, button->x());
+    for (int i = 0; i < 11; ++i) {
+        const QRect r = bar->tabRect(i);
+        EXPECT_GE(r.left(), 0) << SSTab()->TabCaption(i).toStdString();
+        EXPECT_LE(r.right(), iRight) << SSTab()->TabCaption(i).toStdString();
+        EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(SSTab()->TabCaption(i)));
     }
 }
+INSTANTIATE_TEST_SUITE_P(Fit, FitTabs, ::testing::Values(TabsCase{"designed", 0}, TabsCase{"three_added", 3}),
+                         testsupport::NamedCase());
 
 TEST_F(Fit, EveryDesignedCaptionShowsWhole)
 {

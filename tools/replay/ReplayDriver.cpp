@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "stations/StationColumns.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <cerrno>
 #include <algorithm>
@@ -24,10 +25,27 @@ namespace {
 // Records are gathered and written in blocks.
 constexpr size_t kFlushBytes = 64 * 1024;
 
+// A field of a record: control characters (a TAB or a NUL that arrived on a port) shown
+// as \xHH, so that every record keeps its fields and its one line.
 void Append(std::string& s, const QString& sText)
 {
     const QByteArray utf8 = sText.toUtf8();
-    s.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (std::none_of(utf8.begin(), utf8.end(), control)) {
+        s.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+        return;
+    }
+    for (const char c : utf8) {
+        if (control(c)) {
+            static const char kHex[] = "0123456789abcdef";
+            const auto u = static_cast<unsigned char>(c);
+            s += "\\x";
+            s += kHex[u >> 4];
+            s += kHex[u & 0xF];
+        } else {
+            s += c;
+        }
+    }
 }
 
 // A grid row is shown unless its height is 0; a grid without row heights shows every row.
@@ -62,46 +80,58 @@ QByteArray EscapedForTerminal(const QString& sText)
 bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString* psError)
 {
     psError->clear();
-    bool bFile = false;
-    for (int i = 0; i < argc; ++i) {
-        const QString sArg = QString::fromLocal8Bit(argv[i]);
-        if (sArg == QLatin1String("--help") || sArg == QLatin1String("-h"))
+    QStringList args{QStringLiteral("marvolt-replay")};
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption profile(QStringLiteral("profile"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption nmea(QStringLiteral("nmea"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"));
+    const QCommandLineOption reception(QStringLiteral("reception"));
+    const QCommandLineOption stations(QStringLiteral("stations"));
+    QCommandLineParser parser;
+    // "-quiet" is the option quiet, not the letters q, u, i, e and t.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({help, profile, db, nmea, quiet, reception, stations});
+    if (!parser.parse(args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) {
+            // The one other failure: an option that takes a file came last.
+            *psError = QStringLiteral("%1 needs a file").arg(args.last());
             return false;
-        if (sArg == QLatin1String("--profile")) {
-            if (i + 1 >= argc) {
-                *psError = QStringLiteral("--profile needs a file");
-                return false;
-            }
-            options.sProfile = QString::fromLocal8Bit(argv[++i]);
-        } else if (sArg == QLatin1String("--db")) {
-            if (i + 1 >= argc) {
-                *psError = QStringLiteral("--db needs a file");
-                return false;
-            }
-            options.sDb = QString::fromLocal8Bit(argv[++i]);
-        } else if (sArg == QLatin1String("--nmea")) {
-            options.bNmea = true;
-        } else if (sArg == QLatin1String("--quiet")) {
-            options.bQuiet = true;
-        } else if (sArg == QLatin1String("--reception")) {
-            options.bReception = true;
-        } else if (sArg == QLatin1String("--stations")) {
-            options.bStations = true;
-        } else if (sArg.startsWith(QChar('-')) && sArg.size() > 1) {
-            *psError = QStringLiteral("unknown option %1").arg(sArg);
-            return false;
-        } else if (bFile) {
-            *psError = QStringLiteral("one file only, %1 is a second").arg(sArg);
-            return false;
-        } else {
-            options.sFile = sArg;
-            bFile = true;
         }
+        // Named as it was written: "-x", "--x" or "--x=y".
+        const QString& sName = unknown.first();
+        QString sArg = QStringLiteral("--") + sName;
+        for (const QString& a : args.mid(1))
+            if (a == QChar('-') + sName || a == QStringLiteral("--") + sName || a.startsWith(QStringLiteral("--") + sName + QChar('='))) {
+                sArg = a;
+                break;
+            }
+        *psError = QStringLiteral("unknown option %1").arg(sArg);
+        return false;
     }
-    if (!bFile) {
+    if (parser.isSet(help))
+        return false;
+    if (parser.isSet(profile))
+        options.sProfile = parser.value(profile);
+    if (parser.isSet(db))
+        options.sDb = parser.value(db);
+    options.bNmea = parser.isSet(nmea);
+    options.bQuiet = parser.isSet(quiet);
+    options.bReception = parser.isSet(reception);
+    options.bStations = parser.isSet(stations);
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
         *psError = QStringLiteral("no file to play");
         return false;
     }
+    if (files.size() > 1) {
+        *psError = QStringLiteral("one file only, %1 is a second").arg(files[1]);
+        return false;
+    }
+    options.sFile = files.first();
     return true;
 }
 
@@ -276,10 +306,10 @@ int ReplayDriver::Run()
     else
         FlushMessageBoxes();
     PrintEnd(w);
-    if (m_options.bStations)
-        PrintStations(w);
     if (m_options.bReception)
         PrintReception(w);
+    if (m_options.bStations)
+        PrintStations(w);
     WriteBuffer();
     errno = 0;
     if ((std::fflush(m_out) != 0 || std::ferror(m_out)) && m_iWriteErrno == 0)

@@ -83,6 +83,15 @@ void frmMain::stationMemoryOpen()
     m_stationMemoryTimer->start();
 }
 
+void frmMain::stationMemoryClose()
+{
+    stationMemorySave();
+    if (m_stationMemoryTimer)
+        m_stationMemoryTimer->stop();
+    m_stationMemory.reset();
+    m_stationMemoryMarks.clear();
+}
+
 // The stations changed since the last save, in one transaction; the message counts they
 // add are those heard since.
 void frmMain::stationMemorySave()

@@ -1,0 +1,48 @@
+#pragma once
+// The settings the profile keeps, one row per key: load and save walk the same rows
+// (frmMain::ProfileSettings), in the order the keys are read and written.
+
+#include <QString>
+#include <variant>
+
+namespace platform {
+class CheckBox;
+class ComboBox;
+class TextBox;
+} // namespace platform
+
+namespace shell {
+
+// The station store's limits as the profile keeps them: minutes and nautical miles.
+struct StationSettings {
+    double dStaleMinutes = 0;
+    double dRemoveMinutes = 0;
+    double dCpaNm = 0;
+    double dTcpaMinutes = 0;
+};
+
+// A number held in *pValue; a stored text is applied only when it reads as a number
+// from dMin to dMax. Written with up to ten significant digits.
+struct NumberSetting {
+    double* pValue;
+    double dMin;
+    double dMax;
+};
+
+// One of the window's outer position and size, in twips: 'T'op, 'L'eft, 'H'eight or 'W'idth.
+// Applied as it is read; written only while the window is in its normal state.
+struct WindowSetting {
+    char cPart;
+};
+
+// A check box keeps its state (0, 1 or 2), a text or combo box its text.
+using SettingHolder = std::variant<platform::CheckBox*, platform::TextBox*, platform::ComboBox*, NumberSetting,
+                                   WindowSetting>;
+
+struct ProfileSetting {
+    QString sSection;
+    QString sKey;
+    SettingHolder holder;
+};
+
+} // namespace shell
