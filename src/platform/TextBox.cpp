@@ -82,7 +82,9 @@ void TextBox::SetText(const QString& sText)
     m_edit->setText(sText);
     m_edit->setCursorPosition(std::min(iPos, static_cast<int>(sText.size())));
     m_bSetting = false;
+    m_bRaisingSet = true;
     emit Change();
+    m_bRaisingSet = false;
 }
 
 int TextBox::SelStart() const

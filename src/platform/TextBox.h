@@ -37,6 +37,8 @@ public:
     void SetSelLength(int n);
     QString SelText() const;
     int MaxLength() const { return m_iMaxLength; }
+    // True while Change is raised by SetText, false for a change the user made.
+    bool ChangeBySetText() const { return m_bRaisingSet; }
     void SetMaxLength(int n) { m_iMaxLength = n; }
 
     QLineEdit* View() const { return m_edit; }
@@ -62,6 +64,7 @@ private:
     QString m_sText;
     int m_iMaxLength = 0;
     bool m_bSetting = false;
+    bool m_bRaisingSet = false;
 };
 
 // Visual Basic key code and shift mask of a Qt key event (0 when the key has no code).

@@ -288,6 +288,7 @@ void frmMain::GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& Ke
 void frmMain::txtGpsLat_Change()
 {
     GpsTextSelectChar(*txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
+    GpsTextKeepOffHemisphere(*txtGpsLat, true);
     LatitudeFromString(txtGpsLat->Text(), m_dGpsLatitude, false);
     stationsOwnShip();
 }
@@ -295,8 +296,20 @@ void frmMain::txtGpsLat_Change()
 void frmMain::txtGpsLon_Change()
 {
     GpsTextSelectChar(*txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
+    GpsTextKeepOffHemisphere(*txtGpsLon, false);
     LongitudeFromString(txtGpsLon->Text(), m_dGpsLongitude, false);
     stationsOwnShip();
+}
+
+// A text set by the program (a fix, the profile) never leaves the hemisphere selected, where
+// the next arrow key would flip it: the first digit is selected then. Stepping puts its
+// place back itself afterwards, and typing walks on to the hemisphere as it should.
+void frmMain::GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude)
+{
+    if (txtBox.ChangeBySetText() && txtBox.SelStart() == Layout(bLatitude).iHemisphere) {
+        txtBox.SetSelStart(0);
+        txtBox.SetSelLength(1);
+    }
 }
 
 void frmMain::txtGpsLat_Click()

@@ -439,6 +439,7 @@ private:
     void ConnectPositionEvents();
     // A text that does not read gives way to the start text, first digit selected: true then.
     bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
+    void GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude);
     void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
     void GpsLatitudeStep(double dDelta);
     void GpsLongitudeStep(double dDelta);

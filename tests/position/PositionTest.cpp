@@ -180,6 +180,17 @@ TEST_F(Position, ATextSetByTheProgramKeepsTheSelectedPlace)
     EXPECT_EQ(box.SelLength(), 1);
     Key(box, Qt::Key_Up);
     EXPECT_EQ(box.Text(), Q("49°17.45'N"));
+    // From the hemisphere letter, the next fix selects the first digit: an arrow key then
+    // cannot flip the hemisphere unseen.
+    Select(box, 9);
+    Feed(1, WithChecksum("$GPGLL,4916.50,N,12311.12,W,225445,A") + "\r");
+    ASSERT_EQ(box.Text(), Q("49°16.50'N"));
+    EXPECT_EQ(box.SelStart(), 0);
+    // Stepping the hemisphere itself keeps it selected.
+    Select(box, 9);
+    Key(box, Qt::Key_Up);
+    EXPECT_EQ(box.Text(), Q("49°16.50'S"));
+    EXPECT_EQ(box.SelStart(), 9);
 }
 
 TEST_F(Position, TabIntoABoxSelectsOnePlace)
