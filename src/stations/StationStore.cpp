@@ -46,9 +46,8 @@ StationClass ClassOf(int type)
 // not-available value clears it.
 class Reader {
 public:
-    Reader(const core::AisBuffer& payload, int bits, int layout)
-        : m_payload(payload), m_bits(bits), m_layout(layout), m_rows(core::AisDataRows(layout)),
-          m_packed(payload, std::min(bits, core::AisDataNumbersEnd(layout)))
+    Reader(const core::AisBuffer& payload, const core::AisPackedBits& packed, int bits, int layout)
+        : m_payload(payload), m_bits(bits), m_layout(layout), m_rows(core::AisDataRows(layout)), m_packed(packed)
     {
     }
 
@@ -125,7 +124,7 @@ private:
     int m_bits;
     int m_layout;
     const core::AisDataRow* const* m_rows;
-    core::AisPackedBits m_packed;
+    const core::AisPackedBits& m_packed;
 };
 
 // Length and beam from the four dimensions. A side of all ones ("this much or more")
@@ -218,7 +217,7 @@ void StationStore::setLimits(const StationLimits& limits)
 
 const Station& StationStore::at(int index) const
 {
-    refresh(index);
+    refresh(index, true);
     return m_stations[std::size_t(index)];
 }
 
@@ -346,8 +345,16 @@ void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int
         return; // no MMSI
     if (timeMs - m_lastExpireMs >= 1000 || timeMs < m_lastExpireMs)
         expire(timeMs);
+    // One packing serves the MMSI, the part number of a type 24 and every number field.
     const int type = core::AisMessageId(payload);
-    const std::uint32_t mmsi = core::AisBits(payload, 8, 30);
+    const int needed = type == 24 ? core::AisDataNumbersEnd(core::kAisLayout24B) : core::AisDataNumbersEnd(type);
+    const core::AisPackedBits packed(payload, std::min(bits, std::max(40, needed)));
+    const std::uint32_t mmsi = packed.Get(8, 30);
+    int layout = type;
+    if (type == 24 && bits >= 40) {
+        const std::uint32_t part = packed.Get(38, 2);
+        layout = part == 0 ? 24 : part == 1 ? core::kAisLayout24B : core::kAisLayoutNone;
+    }
     int i = indexOf(mmsi);
     if (i < 0)
         i = create(mmsi, timeMs);
@@ -364,23 +371,24 @@ void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int
     s.port = port;
     if (port >= 0 && port < kPorts)
         m_lastOnPort[port] = mmsi;
-    decode(s, m_links[std::size_t(i)], payload, bits, type);
+    decode(s, m_links[std::size_t(i)], payload, packed, bits, type, layout);
     changed(s);
     if (!m_listeners.empty()) {
-        const Station& fresh = at(i);
+        refresh(i, false);
         for (StationListener* l : m_listeners)
-            l->messageAdded(fresh, type, port, channel, timeMs);
+            l->messageAdded(s, type, port, channel, timeMs);
     }
 }
 
-void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload, int bits, int type)
+void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload, const core::AisPackedBits& packed,
+                          int bits, int type, int layout)
 {
     const StationClass c = ClassOf(type);
     // Type 24 (class B static data) does not make a class A or other station class B.
     if (c != StationClass::Other && (type != 24 || s.stationClass == StationClass::Other))
         s.stationClass = c;
 
-    const Reader r(payload, bits, core::AisDataLayout(payload));
+    const Reader r(payload, packed, bits, layout);
 
     // Position: both halves or neither; a coordinate outside +-90 / +-180 is no position.
     std::optional<double> latitude, longitude;
@@ -388,7 +396,7 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
     const bool bLon = r.number(AisData::Longitude, longitude, -180.0, 180.0);
     if (bLat && bLon && latitude && longitude) {
         if (s.latitude != latitude || s.longitude != longitude)
-            link.derivedFor = 0;
+            link.rangeFor = 0;
         s.latitude = latitude;
         s.longitude = longitude;
         s.positionTimeMs = s.lastHeardMs;
@@ -398,7 +406,7 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
     r.number(AisData::Sog, s.sog, 0.0, 1022.0);
     r.number(AisData::Cog, s.cog, 0.0, 359.99);
     if (sog != s.sog || cog != s.cog)
-        link.derivedFor = 0;
+        link.rangeFor = 0;
     r.number(AisData::Heading, s.heading, 0.0, 359.0);
     r.number(AisData::TimeStamp, s.timeStamp, 0.0, 59.0);
     r.number(AisData::Epfd, s.epfd, 1.0, 15.0);
@@ -478,9 +486,9 @@ void StationStore::addSignal(int port, double dbm, std::optional<double> snr)
     s.snr = snr && std::isfinite(*snr) ? snr : std::nullopt;
     changed(s);
     if (!m_listeners.empty()) {
-        const Station& fresh = at(i);
+        refresh(i, false);
         for (StationListener* l : m_listeners)
-            l->signalAdded(fresh, dbm, port);
+            l->signalAdded(s, dbm, port);
     }
 }
 
@@ -501,19 +509,27 @@ void StationStore::setOwnShip(std::optional<double> latitude, std::optional<doub
     ++m_revision;
 }
 
-void StationStore::refresh(int i) const
+void StationStore::refresh(int i, bool withCpa) const
 {
     Link& link = m_links[std::size_t(i)];
-    if (link.derivedFor == m_ownRevision)
-        return;
-    link.derivedFor = m_ownRevision;
     Station& s = m_stations[std::size_t(i)];
-    s.rangeNm = s.bearingDeg = s.cpaNm = s.tcpaMin = std::nullopt;
-    if (!m_own.latitude || !s.latitude)
+    if (link.rangeFor != m_ownRevision) {
+        link.rangeFor = m_ownRevision;
+        link.cpaFor = 0;
+        s.rangeNm = s.bearingDeg = s.cpaNm = s.tcpaMin = std::nullopt;
+        if (m_own.latitude && s.latitude) {
+            const core::RangeBearing rb =
+                core::RangeBearingCalc(*m_own.latitude, *m_own.longitude, *s.latitude, *s.longitude);
+            s.rangeNm = rb.dRange;
+            s.bearingDeg = rb.dBearing >= 360.0 ? rb.dBearing - 360.0 : rb.dBearing;
+        }
+    }
+    if (!withCpa || link.cpaFor == m_ownRevision)
         return;
-    const core::RangeBearing rb = core::RangeBearingCalc(*m_own.latitude, *m_own.longitude, *s.latitude, *s.longitude);
-    s.rangeNm = rb.dRange;
-    s.bearingDeg = rb.dBearing >= 360.0 ? rb.dBearing - 360.0 : rb.dBearing;
+    link.cpaFor = m_ownRevision;
+    s.cpaNm = s.tcpaMin = std::nullopt;
+    if (!s.rangeNm)
+        return;
 
     // CPA on the local plane around the own ship (nm and knots). A station without a
     // course and speed is stationary only when it cannot move (base station, aid);

@@ -8,6 +8,7 @@
 // Times are milliseconds since the epoch from the caller's clock (the line's stamp);
 // the store only compares and subtracts them.
 
+#include "core/AisDataFields.h"
 #include "core/AisPayload.h"
 
 #include <QChar>
@@ -98,7 +99,9 @@ struct StationLimits {
     double tcpaAlarmMin = 30.0; // ... with TCPA in [0, this]
 };
 
-// Told of each message and each signal report, after the station is updated.
+// Told of each message and each signal report, after the station is updated. In these
+// calls range and bearing are up to date; CPA and TCPA are brought up to date when the
+// station is read through at() or find().
 struct StationListener {
     virtual ~StationListener() = default;
     virtual void messageAdded(const Station&, int /*messageType*/, int /*port*/, QChar /*channel*/,
@@ -166,7 +169,8 @@ private:
     struct Link {
         int older = -1;
         int newer = -1;
-        quint64 derivedFor = 0; // m_ownRevision the range and CPA were computed for, 0: stale
+        quint64 rangeFor = 0;   // m_ownRevision range and bearing were computed for, 0: stale
+        quint64 cpaFor = 0;     // the same for CPA and TCPA
         int etaCode = -2;       // packed month, day, hour, minute of `eta`; -1 none, -2 not yet read
     };
     static constexpr int kPorts = 4;
@@ -176,8 +180,9 @@ private:
     void keepIdentity(Station& s);
     void unlink(int index);
     void linkNewest(int index);
-    void refresh(int index) const;
-    void decode(Station& s, Link& link, const core::AisBuffer& payload, int bits, int type);
+    void refresh(int index, bool withCpa) const;
+    void decode(Station& s, Link& link, const core::AisBuffer& payload, const core::AisPackedBits& packed, int bits,
+                int type, int layout);
     void changed(Station& s);
 
     StationLimits m_limits;
