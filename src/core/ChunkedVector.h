@@ -1,9 +1,9 @@
 #pragma once
-// A sequence kept in chunks of at most kChunk elements, with the index of each chunk's
-// first element beside them: access by index is a binary search over the chunks, and an
-// insert or erase in the middle moves at most one chunk's elements and the chunk starts
-// after it. With n elements an insert costs O(kChunk + n / kChunk) small moves instead of
-// O(n), so a list of a million sorted items takes new ones in the middle at a steady cost.
+// A sequence kept in chunks of at most kChunk elements, with the chunk sizes in a Fenwick
+// tree beside them: access by index walks the tree, and an insert or erase in the middle
+// moves at most one chunk's elements. With n elements an insert costs O(kChunk + log n)
+// (a chunk split, once per kChunk / 2 inserts, O(n / kChunk)) instead of O(n), so a list
+// of a million sorted items takes new ones in the middle at a steady cost.
 #include <algorithm>
 #include <cstddef>
 #include <type_traits>
@@ -52,7 +52,7 @@ public:
             // keeps full chunks.
             m_chunks.emplace_back();
             m_chunks.back().reserve(kChunk + 1);
-            m_starts.push_back(m_size);
+            m_bTreeStale = true;
             if constexpr (kKeepsLasts)
                 m_lasts.emplace_back();
         }
@@ -60,8 +60,7 @@ public:
         Chunk& chunk = m_chunks[c];
         chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(k), std::move(value));
         ++m_size;
-        for (size_t j = c + 1; j < m_starts.size(); ++j)
-            ++m_starts[j];
+        Add(c, 1);
         if (Size(chunk) > kChunk)
             Split(c);
         else
@@ -74,11 +73,10 @@ public:
         Chunk& chunk = m_chunks[c];
         chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(k));
         --m_size;
-        for (size_t j = c + 1; j < m_starts.size(); ++j)
-            --m_starts[j];
+        Add(c, -1);
         if (chunk.empty()) {
             m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(c));
-            m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(c));
+            m_bTreeStale = true;
             if constexpr (kKeepsLasts)
                 m_lasts.erase(m_lasts.begin() + static_cast<std::ptrdiff_t>(c));
         } else {
@@ -89,7 +87,8 @@ public:
     void clear()
     {
         m_chunks.clear();
-        m_starts.clear();
+        m_tree.clear();
+        m_bTreeStale = false;
         m_lasts.clear();
         m_size = 0;
     }
@@ -111,7 +110,7 @@ public:
             return m_size;
         const auto chunk = m_chunks.begin() + static_cast<std::ptrdiff_t>(c);
         const auto it = std::partition_point(chunk->begin(), chunk->end(), bBefore);
-        return m_starts[c] + static_cast<size_t>(it - chunk->begin());
+        return Start(c) + static_cast<size_t>(it - chunk->begin());
     }
 
 private:
@@ -120,8 +119,16 @@ private:
     // Chunk and place in it of element i < size().
     std::pair<size_t, size_t> Locate(size_t i) const
     {
-        const size_t c = static_cast<size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), i) - m_starts.begin()) - 1;
-        return {c, i - m_starts[c]};
+        Tree();
+        // Down the tree: the last chunk whose start is at most i.
+        size_t c = 0, rest = i;
+        for (size_t step = m_topStep; step > 0; step >>= 1) {
+            if (c + step < m_tree.size() && m_tree[c + step] <= rest) {
+                c += step;
+                rest -= m_tree[c];
+            }
+        }
+        return {c, rest};
     }
 
     void Split(size_t c)
@@ -133,13 +140,51 @@ private:
         for (auto it = chunk.begin() + static_cast<std::ptrdiff_t>(half); it != chunk.end(); ++it)
             upper.push_back(std::move(*it));
         chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(half), chunk.end());
-        const size_t start = m_starts[c] + half;
         m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(c + 1), std::move(upper));
-        m_starts.insert(m_starts.begin() + static_cast<std::ptrdiff_t>(c + 1), start);
+        m_bTreeStale = true;
         if constexpr (kKeepsLasts)
             m_lasts.insert(m_lasts.begin() + static_cast<std::ptrdiff_t>(c + 1), T());
         Fence(c);
         Fence(c + 1);
+    }
+
+    // Chunk sizes in a Fenwick tree (m_tree[k] sums the sizes of chunks k - lowbit(k)
+    // to k - 1): a chunk's start and the chunk of an index in O(log chunks). A change in
+    // the chunks themselves (a split, a chunk added or gone) rebuilds it on next use,
+    // once per hundreds of inserts.
+    void Tree() const
+    {
+        if (!m_bTreeStale && m_tree.size() == m_chunks.size() + 1)
+            return;
+        const size_t n = m_chunks.size();
+        m_tree.assign(n + 1, 0);
+        for (size_t k = 1; k <= n; ++k) {
+            m_tree[k] += Size(m_chunks[k - 1]);
+            const size_t parent = k + (k & (0 - k));
+            if (parent <= n)
+                m_tree[parent] += m_tree[k];
+        }
+        m_topStep = 1;
+        while (m_topStep * 2 <= n)
+            m_topStep *= 2;
+        m_bTreeStale = false;
+    }
+
+    void Add(size_t c, int iDelta)
+    {
+        if (m_bTreeStale)
+            return;  // rebuilt from the sizes when next read
+        for (size_t k = c + 1; k < m_tree.size(); k += k & (0 - k))
+            m_tree[k] += static_cast<size_t>(iDelta);  // wraps back for -1
+    }
+
+    size_t Start(size_t c) const
+    {
+        Tree();
+        size_t start = 0;
+        for (size_t k = c; k > 0; k -= k & (0 - k))
+            start += m_tree[k];
+        return start;
     }
 
     void Fence(size_t c)
@@ -153,7 +198,9 @@ private:
     static constexpr bool kKeepsLasts = std::is_trivially_copyable_v<T>;
 
     std::vector<Chunk> m_chunks;  // none empty
-    std::vector<size_t> m_starts;          // index of each chunk's first element
+    mutable std::vector<size_t> m_tree;  // see Tree()
+    mutable size_t m_topStep = 0;
+    mutable bool m_bTreeStale = false;
     std::vector<T> m_lasts;                // with kKeepsLasts: each chunk's last element
     size_t m_size = 0;
 };
