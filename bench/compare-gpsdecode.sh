@@ -49,10 +49,10 @@ n=$(wc -l <"$work/lines")
 awk -v want="$sentences" '{ l[NR] = $0 } END { for (i = 0; i < want; i++) print l[i % NR + 1] }' \
   "$work/lines" >"$corpus"
 
-# Prints elapsed seconds and peak resident kilobytes of one run.
+# Prints elapsed seconds, peak resident kilobytes and CPU seconds (user + system) of one run.
 timed() {
-  /usr/bin/time -f '%e %M' -o "$work/t" "$@" >/dev/null 2>&1 || true
-  cat "$work/t"
+  /usr/bin/time -f '%e %M %U %S' -o "$work/t" "$@" >/dev/null 2>&1 || true
+  awk '{ print $1, $2, $3 + $4 }' "$work/t"
 }
 : >"$work/replay"
 : >"$work/gpsd"
@@ -65,9 +65,12 @@ median() { sort -n -k"$2" "$1" | awk -v k="$2" '{ v[NR] = $k } END { print v[int
 r=$(median "$work/replay" 1)
 g=$(median "$work/gpsd" 1)
 m=$(median "$work/replay" 2)
-awk -v n="$sentences" -v k="$n" -v r="$r" -v g="$g" -v m="$m" -v runs="$runs" 'BEGIN {
+rc=$(median "$work/replay" 3)
+gc=$(median "$work/gpsd" 3)
+awk -v n="$sentences" -v k="$n" -v r="$r" -v g="$g" -v m="$m" -v rc="$rc" -v gc="$gc" -v runs="$runs" 'BEGIN {
   printf "corpus: %d sentences repeating %d real !AIVDM lines; median of %d runs each\n", n, k, runs
   printf "marvolt-replay --quiet --nmea: %.2f s, %.0f sentences/s, peak resident memory %.1f MB\n",
          r, (r > 0 ? n / r : 0), m / 1024
   printf "gpsdecode -u:                  %.2f s\n", g
-  printf "ratio replay/gpsdecode: %.2f\n", (g > 0 ? r / g : 0) }'
+  printf "ratio replay/gpsdecode: %.2f\n", (g > 0 ? r / g : 0)
+  printf "(CPU time: replay %.2f s, gpsdecode %.2f s, ratio %.2f)\n", rc, gc, (gc > 0 ? rc / gc : 0) }'

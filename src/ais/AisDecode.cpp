@@ -8,10 +8,23 @@
 #include "core/RangeBearing.h"
 #include "core/Vdm.h"
 #include "platform/FlexGrid.h"
-
-#include <QStringBuilder>
+#include "platform/ListBox.h"
 
 #include <algorithm>
+
+namespace {
+// A field line of the AIS log ("   Lat=..., Lon=..."), made when the log is read.
+platform::LazyLine FieldsLine(const char* sName1, const QString& sValue1, const char* sName2, const QString& sValue2)
+{
+    platform::LazyLine line;
+    line.Make = &platform::LazyLine::Joined;
+    line.sLatin1A = sName1;
+    line.sA = sValue1;
+    line.sLatin1B = sName2;
+    line.sB = sValue2;
+    return line;
+}
+} // namespace
 
 // One sentence of a message, assembled per port by core::AisDecodeSentence: a lost
 // sentence never joins the rest to an unrelated message, a sentence that would fill the
@@ -36,7 +49,13 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
     MessageCount(lMessageId);
     const qint32 lMmsi = AisGetMmsi(Values);
     const QDateTime& dTime = m_dCommTime[Index];
-    AisData(core::AisHeaderLine(dTime, sChannel, lMessageId, lMmsi));
+    platform::LazyLine header;
+    header.Make = [](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); };
+    header.sA = sChannel;
+    header.dTime = dTime;
+    header.lA = lMessageId;
+    header.lB = lMmsi;
+    AisData(std::move(header));
     TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
     stationsAddMessage(Index, sChannel);
     switch (lMessageId) {
@@ -74,7 +93,7 @@ void frmMain::AisDecodePosition(const core::AisBuffer& Values)
     QString sLongitude;
     AisGetLatitude(Values, dLatitude, sLatitude);
     AisGetLongitude(Values, dLongitude, sLongitude);
-    AisData(QLatin1String("   Lat=") % sLatitude % QLatin1String(", Lon=") % sLongitude);
+    AisData(FieldsLine("   Lat=", sLatitude, ", Lon=", sLongitude));
     TargetSetLatLon(sLatitude, sLongitude);
     if (m_dGpsLatitude == core::kNoPosition || m_dGpsLongitude == core::kNoPosition
         || dLatitude == core::kNoPosition || dLongitude == core::kNoPosition)
@@ -82,7 +101,7 @@ void frmMain::AisDecodePosition(const core::AisBuffer& Values)
     QString sRange;
     QString sBearing;
     RangeBearingToString(m_dGpsLatitude, m_dGpsLongitude, dLatitude, dLongitude, sRange, sBearing);
-    AisData(QLatin1String("   Rng=") % sRange % QLatin1String(", Brg=") % sBearing);
+    AisData(FieldsLine("   Rng=", sRange, ", Brg=", sBearing));
     TargetSetRangeBearing(sRange, sBearing);
 }
 
@@ -91,7 +110,7 @@ void frmMain::AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId)
 {
     const QString sRot = AisGetRot(Values);
     const QString sSog = AisGetSog(Values);
-    AisData(QLatin1String("   Rot=") % sRot % QLatin1String(", Sog=") % sSog);
+    AisData(FieldsLine("   Rot=", sRot, ", Sog=", sSog));
     TargetSetRotSog(sRot, sSog);
     TargetSetInterval(lMessageId, sSog);
 }
@@ -100,12 +119,12 @@ void frmMain::AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId)
 void frmMain::AisDecodeSog(const core::AisBuffer& Values, qint32 lMessageId)
 {
     const QString sSog = AisGetSog(Values);
-    AisData(QLatin1String("   Sog=") % sSog);
+    AisData(FieldsLine("   Sog=", sSog, nullptr, QString()));
     TargetSetRotSog(QString(), sSog);
     TargetSetInterval(lMessageId, sSog);
 }
 
 void frmMain::AisDecodeCourse(const core::AisBuffer& Values)
 {
-    AisData(QLatin1String("   Cog=") % AisGetCog(Values) % QLatin1String(", Heading=") % AisGetHeading(Values));
+    AisData(FieldsLine("   Cog=", AisGetCog(Values), ", Heading=", AisGetHeading(Values)));
 }

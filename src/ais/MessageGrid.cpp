@@ -41,8 +41,10 @@ void frmMain::MessageCount(qint32 lMessageId)
 {
     platform::FlexGrid& grid = *grdMessageData;
     grid.SetRedraw(false);
+    // The count cells hold only the decimals written here, so their kept leading
+    // number is the count.
     auto increment = [&grid](int iRow) {
-        grid.SetTextMatrix(iRow, 1, core::IntegerText(grid.TextMatrix(iRow, 1).toInt() + 1));
+        grid.SetTextMatrix(iRow, 1, core::IntegerText(static_cast<qint64>(grid.NumberMatrix(iRow, 1)) + 1));
     };
     const int iRow = core::MessageGridRow(lMessageId);
     if (iRow > 0)

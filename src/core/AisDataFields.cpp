@@ -147,10 +147,15 @@ constexpr int kFields = int(AisData::Count);
 // Row of every (layout, field), built once from the table.
 struct Index {
     std::array<std::array<const AisDataRow*, kFields>, kLayouts> rows{};
+    std::array<int, kLayouts> numbersEnd{};
     Index()
     {
-        for (const AisDataRow& row : kAisDataTable)
+        for (const AisDataRow& row : kAisDataTable) {
             rows[std::size_t(row.layout)][std::size_t(row.field)] = &row;
+            if (!row.isText)
+                numbersEnd[std::size_t(row.layout)] =
+                    std::max(numbersEnd[std::size_t(row.layout)], row.start + row.width);
+        }
     }
 };
 
@@ -167,9 +172,49 @@ char SixBitChar(std::uint32_t v) { return char(v < 32 ? v + 64 : v); }
 int AisDataLayout(const AisBuffer& buffer)
 {
     const int type = AisMessageId(buffer);
-    if (type == 24 && AisDataBits(buffer) >= 40 && AisBits(buffer, 38, 2) == 1)
+    if (type != 24 || AisDataBits(buffer) < 40)
+        return type;
+    switch (AisBits(buffer, 38, 2)) {
+    case 0:
+        return 24;
+    case 1:
         return kAisLayout24B;
-    return type;
+    default:
+        return kAisLayoutNone; // parts 2 and 3 are not defined
+    }
+}
+
+const AisDataRow* const* AisDataRows(int layout)
+{
+    static const std::array<const AisDataRow*, kFields> none{};
+    if (layout < 0 || layout >= kLayouts)
+        return none.data();
+    return TheIndex().rows[std::size_t(layout)].data();
+}
+
+int AisDataNumbersEnd(int layout)
+{
+    return layout < 0 || layout >= kLayouts ? 0 : TheIndex().numbersEnd[std::size_t(layout)];
+}
+
+AisPackedBits::AisPackedBits(const AisBuffer& buffer, int bits)
+{
+    const int chars = std::clamp((std::min(bits, kMaxBits) + 5) / 6, 0, std::min(kAisBufferSlots, kMaxBits / 6));
+    // Six bits at a time into a wide accumulator; each whole word goes out as it fills.
+    unsigned __int128 acc = 0;
+    int filled = 0;
+    int w = 0;
+    for (int k = 1; k <= chars; ++k) {
+        acc = (acc << 6) | unsigned(buffer.Values[std::size_t(k)] & 63);
+        filled += 6;
+        if (filled >= 64) {
+            filled -= 64;
+            m_words[w++] = std::uint64_t(acc >> filled);
+        }
+    }
+    if (filled > 0)
+        m_words[w] = std::uint64_t(acc << (64 - filled));
+    m_bits = 6 * chars;
 }
 
 const AisDataRow* AisDataFind(AisData field, int layout)

@@ -62,8 +62,10 @@ enum class AisData {
     Count
 };
 
-// Part B of type 24 has a layout of its own.
+// Part B of type 24 has a layout of its own; a type 24 of an undefined part number
+// (2, 3) has no fields.
 inline constexpr int kAisLayout24B = 56;
+inline constexpr int kAisLayoutNone = 57;
 
 struct AisDataRow {
     AisData field;
@@ -77,8 +79,9 @@ struct AisDataRow {
     double scale;          // value = raw (signed when isSigned) * scale
 };
 
-// The layout of a message: its type, or kAisLayout24B for a type 24 part B. The part
-// number is read only when the message holds it.
+// The layout of a message: its type, kAisLayout24B for a type 24 part B, or
+// kAisLayoutNone for a type 24 of an undefined part. The part number is read only when
+// the message holds it.
 int AisDataLayout(const AisBuffer& buffer);
 
 // Bits the message holds: six per payload character.
@@ -86,6 +89,33 @@ inline int AisDataBits(const AisBuffer& buffer) { return buffer.Count * 6; }
 
 // The row of a field in a layout, nullptr when the layout has no such field.
 const AisDataRow* AisDataFind(AisData field, int layout);
+// The rows of a layout indexed by field (nullptr where it has none); never nullptr.
+const AisDataRow* const* AisDataRows(int layout);
+// The bit after the last number field of a layout (text fields not counted), 0 when none.
+int AisDataNumbersEnd(int layout);
+
+// The first bits of a message (at most `bits`, in whole payload characters) packed into
+// words, for reading many fields of one message: Get(start, width) equals AisBits for
+// every field within Bits().
+class AisPackedBits {
+public:
+    static constexpr int kMaxBits = 432; // 72 payload characters: the longest layout
+    AisPackedBits(const AisBuffer& buffer, int bits);
+    int Bits() const { return m_bits; }
+    std::uint32_t Get(int start, int width) const
+    {
+        const int w = start >> 6;
+        const int o = start & 63;
+        std::uint64_t v = m_words[w] << o;
+        if (o + width > 64)
+            v |= m_words[w + 1] >> (64 - o);
+        return std::uint32_t(v >> (64 - width));
+    }
+
+private:
+    std::uint64_t m_words[kMaxBits / 64 + 2] = {};
+    int m_bits = 0;
+};
 
 // The raw field of a row, nullopt when the message is too short for it. Text rows
 // are not read this way.

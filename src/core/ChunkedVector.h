@@ -6,6 +6,7 @@
 // O(n), so a list of a million sorted items takes new ones in the middle at a steady cost.
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,10 @@ public:
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 
+    // For a type kept beside the chunks (see m_lasts), elements change through set().
     T& operator[](size_t i)
     {
+        static_assert(!kKeepsLasts, "set() keeps the copy of a chunk's last element");
         const auto [c, k] = Locate(i);
         return m_chunks[c][k];
     }
@@ -28,6 +31,14 @@ public:
     {
         const auto [c, k] = Locate(i);
         return m_chunks[c][k];
+    }
+
+    void set(size_t i, T value)
+    {
+        const auto [c, k] = Locate(i);
+        m_chunks[c][k] = std::move(value);
+        if (k + 1 == Size(m_chunks[c]))
+            Fence(c);
     }
 
     void push_back(T value) { insert(m_size, std::move(value)); }
@@ -42,6 +53,8 @@ public:
             m_chunks.emplace_back();
             m_chunks.back().reserve(kChunk + 1);
             m_starts.push_back(m_size);
+            if constexpr (kKeepsLasts)
+                m_lasts.emplace_back();
         }
         auto [c, k] = i == m_size ? std::pair<size_t, size_t>{m_chunks.size() - 1, Size(m_chunks.back())} : Locate(i);
         Chunk& chunk = m_chunks[c];
@@ -51,6 +64,8 @@ public:
             ++m_starts[j];
         if (Size(chunk) > kChunk)
             Split(c);
+        else
+            Fence(c);
     }
 
     void erase(size_t i)
@@ -64,6 +79,10 @@ public:
         if (chunk.empty()) {
             m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(c));
             m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(c));
+            if constexpr (kKeepsLasts)
+                m_lasts.erase(m_lasts.begin() + static_cast<std::ptrdiff_t>(c));
+        } else {
+            Fence(c);
         }
     }
 
@@ -71,6 +90,7 @@ public:
     {
         m_chunks.clear();
         m_starts.clear();
+        m_lasts.clear();
         m_size = 0;
     }
 
@@ -80,11 +100,16 @@ public:
     size_t LowerBound(Before bBefore) const
     {
         // The first chunk whose last element is not before; the answer lies in it.
-        const auto chunk = std::partition_point(m_chunks.begin(), m_chunks.end(),
-                                                [&](const Chunk& ch) { return bBefore(ch.back()); });
-        if (chunk == m_chunks.end())
+        size_t c = 0;
+        if constexpr (kKeepsLasts)
+            c = static_cast<size_t>(std::partition_point(m_lasts.begin(), m_lasts.end(), bBefore) - m_lasts.begin());
+        else
+            c = static_cast<size_t>(std::partition_point(m_chunks.begin(), m_chunks.end(),
+                                                         [&](const Chunk& ch) { return bBefore(ch.back()); })
+                                    - m_chunks.begin());
+        if (c == m_chunks.size())
             return m_size;
-        const size_t c = static_cast<size_t>(chunk - m_chunks.begin());
+        const auto chunk = m_chunks.begin() + static_cast<std::ptrdiff_t>(c);
         const auto it = std::partition_point(chunk->begin(), chunk->end(), bBefore);
         return m_starts[c] + static_cast<size_t>(it - chunk->begin());
     }
@@ -111,10 +136,25 @@ private:
         const size_t start = m_starts[c] + half;
         m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(c + 1), std::move(upper));
         m_starts.insert(m_starts.begin() + static_cast<std::ptrdiff_t>(c + 1), start);
+        if constexpr (kKeepsLasts)
+            m_lasts.insert(m_lasts.begin() + static_cast<std::ptrdiff_t>(c + 1), T());
+        Fence(c);
+        Fence(c + 1);
     }
+
+    void Fence(size_t c)
+    {
+        if constexpr (kKeepsLasts)
+            m_lasts[c] = m_chunks[c].back();
+    }
+
+    // A plain type's chunk ends are copied side by side, so that LowerBound's search over
+    // the chunks reads one array instead of one chunk's memory at each step.
+    static constexpr bool kKeepsLasts = std::is_trivially_copyable_v<T>;
 
     std::vector<Chunk> m_chunks;  // none empty
     std::vector<size_t> m_starts;          // index of each chunk's first element
+    std::vector<T> m_lasts;                // with kKeepsLasts: each chunk's last element
     size_t m_size = 0;
 };
 

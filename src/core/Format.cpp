@@ -286,8 +286,7 @@ QString FormatDdMmYy(const QDate& d)
 
 int SecondsOfDay(const QDateTime& dt)
 {
-    const QTime t = dt.time();
-    return t.hour() * 3600 + t.minute() * 60 + t.second();
+    return SecondsOfDay(dt.time());
 }
 
 double detail::LeadingNumberDecimal(QStringView s)

@@ -38,6 +38,7 @@ inline QString FormatDate(const QDateTime& dt) { return FormatDate(dt.date()); }
 QString FormatDdMmYy(const QDate& date);
 
 // Time of day in seconds: hour * 3600 + minute * 60 + second.
+inline int SecondsOfDay(const QTime& t) { return t.hour() * 3600 + t.minute() * 60 + t.second(); }
 int SecondsOfDay(const QDateTime& dt);
 
 // The leading decimal number of a text, 0 when there is none: optional blanks, an

@@ -4,9 +4,11 @@
 
 namespace core {
 
-double RxNasaDbm(QStringView sLevel)
+double RxNasaDbm(QStringView sLevel) { return RxNasaDbmOfLevel(LeadingNumber(sLevel)); }
+
+double RxNasaDbmOfLevel(double dLevel)
 {
-    const double x = LeadingNumber(sLevel) - 19.0;
+    const double x = dLevel - 19.0;
     return -0.008658 * x * x + 2.08658 * x - 107.0;
 }
 

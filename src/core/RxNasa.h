@@ -17,6 +17,8 @@ namespace core {
 //   dBm = -0.008658 x^2 + 2.08658 x - 107
 // "22" gives -100.818182, "35" -75.831168, "60" -36.004318.
 double RxNasaDbm(QStringView sLevel);
+// The same for a level already read as a number.
+double RxNasaDbmOfLevel(double dLevel);
 
 struct RxNasaReport {
     bool bOk = false;

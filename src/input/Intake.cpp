@@ -92,6 +92,22 @@ void frmMain::LogAppend(platform::ListBox& list, const QString& sLine, bool bChe
         m_logObserver(list, sLine, bChecked);
 }
 
+// The same for a line made when read; an observer reads each line as it comes.
+void frmMain::LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked)
+{
+    if (m_logObserver) {
+        LogAppend(list, line.Make(line), bChecked);
+        return;
+    }
+    if (list.ListCount() > kLogLines)
+        list.RemoveItem(0);
+    list.AddItem(std::move(line));
+    const int iLast = list.ListCount() - 1;
+    if (bChecked)
+        list.SetSelected(iLast, true);
+    list.SetListIndex(iLast);
+}
+
 void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
 {
     LogAppend(*lstCommData[Index], sLine, bChecked);
@@ -101,6 +117,7 @@ void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
 
 void frmMain::OutputData(const QString& sLine, bool bChecked) { LogAppend(*lstOutputData, sLine, bChecked); }
 void frmMain::AisData(const QString& sLine) { LogAppend(*lstAisData, sLine, false); }
+void frmMain::AisData(platform::LazyLine&& line) { LogAppend(*lstAisData, std::move(line), false); }
 void frmMain::GpsData(const QString& sLine) { LogAppend(*lstGpsData, sLine, false); }
 void frmMain::RxData(const QString& sLine) { LogAppend(*lstRxData, sLine, false); }
 

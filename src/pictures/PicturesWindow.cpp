@@ -8,9 +8,9 @@
 #include "pictures/Reception.h"
 #include "pictures/ReceptionView.h"
 #include "pictures/StorePlotSource.h"
-#include "platform/Clock.h"
 #include "platform/Bars.h"
 #include "platform/SerialComm.h"
+#include "storage/StationMemory.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -29,12 +29,6 @@ W* FillPage(QWidget* page, A&&... a)
     return widget;
 }
 
-// The station store's time of a clock time (as the window hands the store its lines):
-// local wall-clock time counted as milliseconds.
-qint64 StationTimeOf(const QDateTime& dTime)
-{
-    return (dTime.date().toJulianDay() - 2440588) * 86400000LL + dTime.time().msecsSinceStartOfDay();
-}
 } // namespace
 
 void frmMain::ComposePictureTabs()
@@ -46,11 +40,7 @@ void frmMain::ComposePictureTabs()
         scene.ownCog = m_ownCog;
         scene.ownSog = m_ownSog;
     };
-    // Live, ages run with the clock; otherwise (a playback) they end at the latest message.
-    m_plotSource->now = [this] {
-        const bool bLive = !m_bPlayback && MSComm[0] && MSComm[1] && (MSComm[0]->PortOpen() || MSComm[1]->PortOpen());
-        return bLive ? StationTimeOf(platform::Clock::Now()) : m_reception->stats().latestMs();
-    };
+    m_plotSource->now = [this] { return stationsNowMs(); };
     m_plotTab = FillPage<pictures::PlotTab>(SSTab->AddPage(QStringLiteral("Plot")), *m_plotSource);
 
     m_reception->openPorts = [this] {
@@ -61,7 +51,9 @@ void frmMain::ComposePictureTabs()
     };
     m_receptionTab = FillPage<pictures::ReceptionTab>(SSTab->AddPage(QStringLiteral("Reception")), *m_reception);
     m_iReceptionTab = SSTab->Tabs() - 1;
-    m_stationStore.addListener(m_reception.get());
+    pictures::Reception* reception = m_reception.get();
+    m_stationStore.addListener(reception);
+    reception->onDestroy = [this, reception] { m_stationStore.removeListener(reception); };
     m_reception->onAlarms = [this](const QStringList& alarms) {
         m_receptionTab->ShowAlarms(alarms);
         SSTab->Bar()->setTabToolTip(m_iReceptionTab, alarms.join(QChar('\n')));
@@ -88,10 +80,15 @@ void frmMain::PicturesLoad(const QString& sProfileRead)
         }
     }
     m_reception->alarms().SetThresholds(thresholds);
-    // The replay tool and other windows given a profile to read keep nothing.
-    if (s_sProfileOverride)
+}
+
+// The kept statistics share the station memory's database, and its lock: they are kept only
+// when this copy holds the station memory, so a second copy never writes into the first's file.
+void frmMain::receptionMemoryOpen()
+{
+    if (!m_stationMemory || !m_stationMemory->isOpen())
         return;
-    const QString sError = m_reception->OpenMemory(pictures::ReceptionMemory::PathBesideProfile(sProfileRead));
+    const QString sError = m_reception->OpenMemory(m_stationMemory->path());
     if (!sError.isEmpty())
         std::fprintf(stderr, "marvolt: reception statistics not kept: %s\n", qPrintable(sError));
 }

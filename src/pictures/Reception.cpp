@@ -19,7 +19,12 @@ Reception::Reception(QObject* parent) : QObject(parent)
     connect(&m_saveTimer, &QTimer::timeout, this, [this] { SaveMemory(); });
 }
 
-Reception::~Reception() { SaveMemory(); }
+Reception::~Reception()
+{
+    if (onDestroy)
+        onDestroy();
+    SaveMemory();
+}
 
 void Reception::PortEvent(int port, int eventCode)
 {

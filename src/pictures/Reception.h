@@ -51,6 +51,8 @@ public:
     std::function<std::array<bool, 2>()> openPorts;
     // Told when the alarms change.
     std::function<void(const QStringList&)> onAlarms;
+    // Called first on destruction (the owner stops the store telling it).
+    std::function<void()> onDestroy;
     // Stamps what came since the last tick and works the alarms out (the one-second tick
     // does it too).
     void CheckAlarms();

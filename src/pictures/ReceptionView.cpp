@@ -112,6 +112,10 @@ void CoverageChart::paintEvent(QPaintEvent*)
     };
     sectors(m_allTime, AllTimeColour());
     sectors(m_lastHour, LastHourColour());
+    if (std::all_of(m_allTime.begin(), m_allTime.end(), [](double r) { return r <= 0; })) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("No ranges heard (they need the own position)"));
+    }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(190, 190, 190), 1));
     for (int i = 1; i <= 4; ++i)
@@ -158,7 +162,8 @@ ReceptionTab::ReceptionTab(Reception& reception, QWidget* parent)
     for (QLineSeries* series : {m_channelA, m_channelB, m_stations})
         traffic->addSeries(series);
     QValueAxis* minutes = NewAxis(traffic, QStringLiteral("minutes before the latest message"), Qt::AlignBottom,
-                                  -59, 0);
+                                  -60, 0);
+    minutes->setTickCount(7);
     m_trafficY = NewAxis(traffic, QStringLiteral("per minute"), Qt::AlignLeft, 0, 10);
     for (QLineSeries* series : {m_channelA, m_channelB, m_stations}) {
         series->attachAxis(minutes);
@@ -263,6 +268,7 @@ void ReceptionTab::RefreshTraffic(qint64 nowMs)
     m_channelB->replace(b);
     m_stations->replace(s);
     m_trafficY->setRange(0, RoundUp(std::max(highest, 1)));
+    m_trafficY->applyNiceNumbers();
 }
 
 void ReceptionTab::RefreshSignal(qint64 nowMs)

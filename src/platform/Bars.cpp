@@ -255,11 +255,17 @@ void TabControl::FitDesignedTabs()
         QEvent changed(QEvent::StyleChange);
         QCoreApplication::sendEvent(m_bar, &changed);
     };
-    // From the platform's spacing down, a pixel less each side at a time, to 2 pixels each side.
-    for (int iHSpace = iNatural; iHSpace >= 4; iHSpace -= 2) {
-        apply(iHSpace);
-        if (designedWidth() <= iRoom || iRoom <= 0)
-            break;
+    // A tab is its caption and the spacing wide, so one measure gives the spacing that fits;
+    // a second pass takes up what rounding leaves. Never wider than the platform's own,
+    // never under 2 pixels each side.
+    const int iTabs = static_cast<int>(m_designedPages);
+    if (iTabs == 0 || iRoom <= 0)
+        return;
+    for (int iPass = 0; iPass < 2; ++iPass) {
+        const int iNow = m_style->m_iHSpace < 0 ? iNatural : m_style->m_iHSpace;
+        const int iOver = designedWidth() - iRoom;
+        const int iWant = iOver > 0 ? iNow - (iOver + iTabs - 1) / iTabs : iNow + (-iOver) / iTabs;
+        apply(std::clamp(iWant, 4, std::max(4, iNatural)));
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolTip>
 
@@ -25,6 +27,26 @@ class FlexGridView : public QTableView {
 public:
     using QTableView::QTableView;
     using QTableView::updateGeometries;
+};
+
+// Draws a merged block's text in the part of the block in view: a block of many rows
+// would otherwise centre its text far below the rows shown. Cells of one row draw as usual.
+class SpanInViewDelegate : public QStyledItemDelegate {
+public:
+    explicit SpanInViewDelegate(QTableView* view) : QStyledItemDelegate(view), m_view(view) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (option.rect.height() <= m_view->rowHeight(index.row())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem inView(option);
+        inView.rect = option.rect.intersected(m_view->viewport()->rect());
+        QStyledItemDelegate::paint(painter, inView, index);
+    }
+
+private:
+    QTableView* m_view;
 };
 
 // The view's model: its rows are the grid's rows below the frozen header, its
@@ -246,6 +268,13 @@ FlexGrid::FlexGrid(QWidget* parent)
     m_view->installEventFilter(this);
     m_cellArea->installEventFilter(this);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::RowsInViewChanged);
+    // A merged block's text follows the rows in view, so scrolling repaints it whole
+    // instead of moving the old drawing with the rows.
+    m_view->setItemDelegate(new SpanInViewDelegate(m_view));
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_cellArea, [this] {
+        if (!m_bViewSpansKnown || !m_viewSpans.empty())
+            m_cellArea->update();
+    });
     m_headerArea->installEventFilter(this);
 
     m_lRows = 2;
@@ -436,6 +465,14 @@ void FlexGrid::SetColAlignment(long lCol, short iAlignment)
         return;
     m_colAlignment[static_cast<size_t>(lCol)] = iAlignment;
     ColumnChanged(lCol);
+}
+
+double FlexGrid::CellMargins() const
+{
+    // Item views keep the focus frame's margin and one pixel more each side of a cell's
+    // text, and the grid line takes the last pixel of the column.
+    const int iText = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+    return PixelsToTwips(2 * iText + (m_view->showGrid() ? 1 : 0));
 }
 
 double FlexGrid::ColWidth(long lCol) const

@@ -156,6 +156,8 @@ public:
     void SetColAlignment(long lCol, short iAlignment);
 
     // Twips. 0 hides; a negative value restores the default; index -1 sets all.
+    // The width of a cell beyond its text, twips: the view's margins and grid line.
+    double CellMargins() const;
     double ColWidth(long lCol) const;
     void SetColWidth(long lCol, double dTwips);
     double RowHeight(long lRow) const;

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QListView>
 #include <QPalette>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -49,7 +50,7 @@ public:
         m_rows.clear();
         m_rows.reserve(items.size());
         for (const auto& it : items)
-            m_rows.emplace_back(it.sText, it.bSelected);
+            m_rows.emplace_back(it.Text(), it.bSelected);
         endResetModel();
     }
 
@@ -73,16 +74,45 @@ ListBox::ListBox(QWidget* parent, bool bMultiSelect)
 
 ListBox::~ListBox() = default;
 
+QString LazyLine::Joined(const LazyLine& line)
+{
+    QString s;
+    s.reserve(static_cast<qsizetype>((line.sLatin1A ? std::strlen(line.sLatin1A) : 0) + line.sA.size()
+                                     + (line.sLatin1B ? std::strlen(line.sLatin1B) : 0) + line.sB.size()));
+    if (line.sLatin1A)
+        s += QLatin1String(line.sLatin1A);
+    s += line.sA;
+    if (line.sLatin1B)
+        s += QLatin1String(line.sLatin1B);
+    s += line.sB;
+    return s;
+}
+
+const QString& ListBox::Item::Text() const
+{
+    if (lazy.Make) {
+        sText = lazy.Make(lazy);
+        lazy = LazyLine();
+    }
+    return sText;
+}
+
 QString ListBox::List(int i) const
 {
     if (i < 0 || i >= ListCount())
         return {};
-    return m_items[static_cast<size_t>(i)].sText;
+    return m_items[static_cast<size_t>(i)].Text();
 }
 
 void ListBox::AddItem(const QString& sItem)
 {
-    m_items.push_back({sItem, false});
+    m_items.push_back({sItem, {}, false});
+    Touch();
+}
+
+void ListBox::AddItem(LazyLine&& line)
+{
+    m_items.push_back({QString(), std::move(line), false});
     Touch();
 }
 

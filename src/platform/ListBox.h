@@ -10,6 +10,7 @@
 #include "platform/Control.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <deque>
@@ -22,6 +23,23 @@ namespace platform {
 class ListBoxModel;
 class ViewPacer;
 
+// A line whose text is made when it is first read: a log that keeps its last hundred
+// lines is handed thousands in a burst, and most of them are never read. Make builds the
+// text from the other members, which hold what it needs (texts are shared, not copied).
+struct LazyLine {
+    QString (*Make)(const LazyLine& line) = nullptr;
+    const char* sLatin1A = nullptr;  // literals: Latin-1, never freed
+    QString sA;
+    const char* sLatin1B = nullptr;
+    QString sB;
+    QDateTime dTime;
+    qint32 lA = 0;
+    qint32 lB = 0;
+
+    // sLatin1A, sA, sLatin1B and sB, in that order; the literals may be null.
+    static QString Joined(const LazyLine& line);
+};
+
 class ListBox : public QObject, public Control {
     Q_OBJECT
 public:
@@ -31,6 +49,7 @@ public:
     int ListCount() const { return static_cast<int>(m_items.size()); }
     QString List(int i) const;
     void AddItem(const QString& sItem);
+    void AddItem(LazyLine&& line);
     void RemoveItem(int i);
     void Clear();
     bool Selected(int i) const;
@@ -47,8 +66,10 @@ public:
 
 private:
     struct Item {
-        QString sText;
+        mutable QString sText;
+        mutable LazyLine lazy;  // made into sText when first read
         bool bSelected = false;
+        const QString& Text() const;
     };
     void Touch();
 

@@ -67,6 +67,11 @@ TextBox::TextBox(QWidget* parent) : Control(new QLineEdit(parent))
 
 TextBox::~TextBox() = default;
 
+void TextBox::ShowStartWhenLeft()
+{
+    QObject::connect(m_edit, &QLineEdit::editingFinished, this, [this] { m_edit->setCursorPosition(0); });
+}
+
 void TextBox::SetText(const QString& sText)
 {
     if (sText == m_sText)

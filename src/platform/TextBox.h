@@ -40,6 +40,9 @@ public:
     void SetMaxLength(int n) { m_iMaxLength = n; }
 
     QLineEdit* View() const { return m_edit; }
+    // When the user leaves the box, its text shows from the start (a device path's
+    // beginning says more than its end).
+    void ShowStartWhenLeft();
 
     std::function<void(int& iKeyCode, int iShift)> onKeyDown;
     std::function<void(int& iKeyAscii)> onKeyPress;

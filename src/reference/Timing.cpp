@@ -6,14 +6,24 @@
 #include "platform/PictureBox.h"
 #include "platform/TextBox.h"
 
+#include <algorithm>
+
 namespace {
 QColor ToColor(const core::TimingColour& c) { return QColor(c.iRed, c.iGreen, c.iBlue); }
 
-core::TimingRowPlace PlaceOf(const platform::Label& name, const platform::Label& percent)
-{
-    return {name.Left(), name.Top(), name.Width(), name.Height(), percent.Left()};
-}
+// Space between a row's bar and the texts beside it, twips.
+constexpr double kTimingTextGap = 45;
 } // namespace
+
+// The row between its labels as they show: after the name's text, before the widest
+// percentage ("100%"), whatever the font makes of the designed widths.
+core::TimingRowPlace frmMain::TimingPlace(const platform::Label& name, const platform::Label& percent) const
+{
+    const double dNameWidth = std::max(name.Width(), TextWidth(name.Caption()) + kTimingTextGap);
+    const double dPercentLeft = std::min(percent.Left(), percent.Left() + percent.Width()
+                                                             - TextWidth(QStringLiteral("100%")) - kTimingTextGap);
+    return {name.Left(), name.Top(), dNameWidth, name.Height(), dPercentLeft};
+}
 
 void frmMain::TimingCalc()
 {
@@ -25,6 +35,20 @@ void frmMain::TimingCalc()
         lblTimingChAlternate[3]->SetCaption(sError);
         return;
     }
+    m_timingLast = {in.dTx, in.dRc, in.dSpan};
+    TimingDraw(in);
+}
+
+void frmMain::TimingRedraw()
+{
+    if (m_timingLast)
+        TimingDraw({(*m_timingLast)[0], (*m_timingLast)[1], (*m_timingLast)[2]});
+}
+
+void frmMain::TimingDraw(const core::TimingInputs& in)
+{
+    // A drawing at another width leaves nothing behind.
+    pctTiming->Cls();
     TimingDrawChannel(*lblTimingChA[1], *lblTimingChA[2], in.dTx, 0, in.dSpan, core::kTimingChannelA);
     TimingDrawChannel(*lblTimingChB[1], *lblTimingChB[2], in.dTx, in.dTx, in.dSpan, core::kTimingChannelB);
     TimingDrawAlternate(*lblTimingChAlternate[1], *lblTimingChAlternate[2], in.dTx, in.dRc, in.dSpan,
@@ -45,7 +69,7 @@ void frmMain::TimingPaintRow(const core::TimingRow& row)
 void frmMain::TimingDrawChannel(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dOffset,
                                 double dSpan, const core::TimingColour& colour)
 {
-    const core::TimingRow row = core::TimingChannel(PlaceOf(lblName, lblPercent), dTx, dOffset, dSpan, colour);
+    const core::TimingRow row = core::TimingChannel(TimingPlace(lblName, lblPercent), dTx, dOffset, dSpan, colour);
     TimingPaintRow(row);
     lblPercent.SetCaption(row.sPercent);
 }
@@ -54,7 +78,7 @@ void frmMain::TimingDrawAlternate(platform::Label& lblName, platform::Label& lbl
                                   double dSpan, const core::TimingColour& colourA, const core::TimingColour& colourB)
 {
     const core::TimingAlternateRow row =
-        core::TimingAlternate(PlaceOf(lblName, lblPercent), dTx, dRc, dSpan, colourA, colourB);
+        core::TimingAlternate(TimingPlace(lblName, lblPercent), dTx, dRc, dSpan, colourA, colourB);
     TimingPaintRow(row);
     lblPercent.SetCaption(row.sPercent);
     QString sText = row.sExplanation;

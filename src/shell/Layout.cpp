@@ -80,6 +80,7 @@ void frmMain::LayoutPass()
         lblTimingChAlternate[2]->SetLeft(dLeft);
         lblTimingChAlternate[3]->SetWidth(
             std::max(0.0, lblTimingChA[2]->Left() - lblTimingChA[1]->Left() - lblTimingChA[1]->Width()));
+        TimingRedraw(); // the rows follow the labels
         break;
     }
     case 10: fitList(*lstOutputData, 60); break;

@@ -23,6 +23,7 @@ void frmMain::FormInit()
     TimingCalc();
     CommStop();
     stationMemoryOpen();
+    receptionMemoryOpen();
 }
 
 void frmMain::SetAboutTexts()
@@ -39,5 +40,6 @@ void frmMain::SetAboutTexts()
 void frmMain::Form_Unload()
 {
     CommStop();
+    stationMemoryClose();
     ProfileSave();
 }

@@ -4,6 +4,7 @@
 #include "shell/frmMain.h"
 
 #include "core/Coordinates.h"
+#include "core/Format.h"
 #include "core/RxNasa.h"
 #include "platform/Clock.h"
 #include "platform/SerialComm.h"
@@ -14,17 +15,35 @@ namespace {
 // or "*".
 QStringView SentenceField(QStringView sSentence, int iComma)
 {
-    qsizetype i = 0;
-    for (int k = 0; k < iComma; ++k) {
-        i = sSentence.indexOf(QChar(','), i);
-        if (i < 0)
+    const QChar* p = sSentence.begin();
+    const QChar* const end = sSentence.end();
+    for (int k = 0; k < iComma; ++p) {
+        if (p == end)
             return {};
-        ++i;
+        if (*p == QChar(','))
+            ++k;
     }
-    qsizetype j = i;
-    while (j < sSentence.size() && sSentence[j] != QChar(',') && sSentence[j] != QChar('*'))
-        ++j;
-    return sSentence.mid(i, j - i);
+    const QChar* q = p;
+    while (q != end && *q != QChar(',') && *q != QChar('*'))
+        ++q;
+    return QStringView(p, q);
+}
+
+// The receiver level of a field: a plain whole number (what the receiver sends) read
+// directly, anything else as LeadingNumber reads it.
+double FieldLevel(QStringView sField)
+{
+    const bool bMinus = !sField.isEmpty() && sField[0] == QChar('-');
+    const QStringView sDigits = sField.mid(bMinus ? 1 : 0);
+    if (sDigits.isEmpty() || sDigits.size() > 9)
+        return core::LeadingNumber(sField);
+    int v = 0;
+    for (QChar c : sDigits) {
+        if (c < QChar('0') || c > QChar('9'))
+            return core::LeadingNumber(sField);
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return bMinus ? -v : v;
 }
 
 std::optional<double> FieldNumber(QStringView sField)
@@ -47,10 +66,11 @@ void frmMain::stationsAddMessage(short Index, const QString& sChannel)
 void frmMain::stationsAddSignal(short Index)
 {
     const QStringView sSentence(m_sCommBuffer[Index]);
-    const double dDbm = core::RxNasaDbm(SentenceField(sSentence, 1));
+    const double dDbm = core::RxNasaDbmOfLevel(FieldLevel(SentenceField(sSentence, 1)));
     const QStringView sThreshold = SentenceField(sSentence, 2);
-    const std::optional<double> snr =
-        sThreshold.isEmpty() ? std::nullopt : std::optional<double>(dDbm - core::RxNasaDbm(sThreshold));
+    const std::optional<double> snr = sThreshold.isEmpty() ? std::nullopt
+                                                           : std::optional<double>(
+                                                                 dDbm - core::RxNasaDbmOfLevel(FieldLevel(sThreshold)));
     m_stationStore.addSignal(Index, dDbm, snr);
 }
 

@@ -30,6 +30,7 @@ class FileDialog;
 class FlexGrid;
 class Frame;
 class Label;
+struct LazyLine;
 class LineShape;
 class ListBox;
 class PictureBox;
@@ -68,7 +69,9 @@ class StorePlotSource;
 namespace core {
 class ProfileFile;
 struct TimingColour;
+struct TimingInputs;
 struct TimingRow;
+struct TimingRowPlace;
 } // namespace core
 
 class frmMain : public QMainWindow {
@@ -178,9 +181,11 @@ private:
     void NmeaProcess(short Index);
     QString NmeaChecksum(const QString& sSentence) const;
     void AisData(const QString& sLine);
+    void AisData(platform::LazyLine&& line);  // made into text when the log is read
     void GpsData(const QString& sLine);
     void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
+    void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
     // Sends the line and CR LF on the output port and shows it, highlighted, in the output
     // log once it was handed to the device (src/output).
     void OutputLine(const QString& sLine);
@@ -285,6 +290,12 @@ private:
     void TimingDrawAlternate(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dRc,
                              double dSpan, const core::TimingColour& colourA, const core::TimingColour& colourB);
     void TimingPaintRow(const core::TimingRow& row);
+    // The diagram for in, on a cleared picture; TimingRedraw draws the last valid Apply
+    // again, at the picture's width now (after a resize).
+    void TimingDraw(const core::TimingInputs& in);
+    void TimingRedraw();
+    core::TimingRowPlace TimingPlace(const platform::Label& name, const platform::Label& percent) const;
+    std::optional<std::array<double, 3>> m_timingLast; // Tx, Rc, Span of the last valid Apply
     void DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line);
 
     // ---- window layout (src/shell)
@@ -414,6 +425,12 @@ private:
     std::vector<TargetRow> m_targetRows;
     qint32 m_lTargetSorted = 0;
 
+    // ==== target counts in status panel 2: the text last put there and what it was made of
+    int m_iStatusTargets = -1;
+    long m_lStatusMessages = -1;
+    QString m_sStatusFault;
+    QString m_sStatusText;
+
     // ==== target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;
     float m_sngTipY = 0;
@@ -483,6 +500,7 @@ private:
     void stationsRunEnding();
     void stationMemoryOpen();
     void stationMemorySave();
+    void stationMemoryClose(); // saved, then the file is free for the next copy
     void stationMemoryFailed(const QString& sReason);
     // When set, windows made from now on keep their station memory in this file in place
     // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
@@ -542,8 +560,10 @@ private:
 
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();
-    // Reads the alarm thresholds and the kept coverage beside the profile read at start.
+    // Reads the alarm thresholds from the profile read at start, and the kept coverage.
     void PicturesLoad(const QString& sProfileRead);
+    // Keeps the statistics in the station memory's database when this copy holds it.
+    void receptionMemoryOpen();
     std::unique_ptr<pictures::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;
     int m_iReceptionTab = -1;

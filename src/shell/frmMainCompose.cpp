@@ -170,6 +170,7 @@ void frmMain::ComposeInputTab(QWidget* page)
         AddLabel(page, QStringLiteral("Settings:"), x + 1080, 480, 1335, 255);
         chkCommEnabled[i] = NewCheck(page, QString(), i == 0 ? 1 : 0, sNo + "Enabled", x, 750, kCheckSize);
         txtCommPort[i] = NewText(page, i == 0 ? "6" : "5", sNo + "Comm Port", x + 360, 720, 615);
+        txtCommPort[i]->ShowStartWhenLeft();
         txtCommSettings[i] = NewText(page, i == 0 ? "38400,n,8,1" : "4800,n,8,1", sNo + "Comm Settings",
                                      x + 1080, 720, 1335);
     }
@@ -389,6 +390,7 @@ void frmMain::ComposeOutputTab(QWidget* page)
     AddLabel(page, QStringLiteral("Settings:"), 1200, 480, 1335, 255);
     chkOutputEnabled = NewCheck(page, QString(), 0, "#1, Enabled", 120, 750, kCheckSize);
     txtOutputPort = NewText(page, "6", "Output Comm Port", 480, 720, 615);
+    txtOutputPort->ShowStartWhenLeft();
     txtOutputSettings = NewText(page, "38400,n,8,1", "Output Comm Settings", 1200, 720, 1335);
     chkOutputRMC = NewCheck(page, "RMC from GLL", 0, "Create RMC Data from GLL Data", 2760, 750, 1575);
     lstOutputData = NewList(page, true, "Output NEMA 0183 Data", 360, 1200, 5415, 2010);

@@ -46,16 +46,24 @@ StationClass ClassOf(int type)
 // not-available value clears it.
 class Reader {
 public:
-    Reader(const core::AisBuffer& payload, int bits, int layout) : m_payload(payload), m_bits(bits), m_layout(layout) {}
+    Reader(const core::AisBuffer& payload, int bits, int layout)
+        : m_payload(payload), m_bits(bits), m_layout(layout), m_rows(core::AisDataRows(layout)),
+          m_packed(payload, std::min(bits, core::AisDataNumbersEnd(layout)))
+    {
+    }
 
     // The row of a field when the message holds it.
     const core::AisDataRow* held(AisData field) const
     {
-        const core::AisDataRow* row = core::AisDataFind(field, m_layout);
+        const core::AisDataRow* row = m_rows[std::size_t(field)];
         return row && row->start + row->width <= m_bits ? row : nullptr;
     }
 
-    std::uint32_t raw(const core::AisDataRow& row) const { return core::AisBits(m_payload, row.start, row.width); }
+    std::uint32_t raw(const core::AisDataRow& row) const
+    {
+        return row.start + row.width <= m_packed.Bits() ? m_packed.Get(row.start, row.width)
+                                                        : core::AisBits(m_payload, row.start, row.width);
+    }
 
     static bool notAvailable(const core::AisDataRow& row, std::uint32_t raw)
     {
@@ -85,13 +93,21 @@ public:
 
     std::optional<double> optional(AisData field) const
     {
-        return core::AisDataValue(m_payload, m_bits, m_layout, field);
+        const core::AisDataRow* row = held(field);
+        if (!row)
+            return std::nullopt;
+        const std::uint32_t r = raw(*row);
+        if (notAvailable(*row, r))
+            return std::nullopt;
+        return value(*row, r);
     }
 
     // A text field into target, assigned only when it differs (no allocation for a
     // repeated name).
     bool text(AisData field, QString& target) const
     {
+        if (!m_rows[std::size_t(field)])
+            return false;
         char buffer[64];
         const int n = core::AisDataTextOf(m_payload, m_bits, m_layout, field, buffer);
         if (n < 0)
@@ -108,6 +124,8 @@ private:
     const core::AisBuffer& m_payload;
     int m_bits;
     int m_layout;
+    const core::AisDataRow* const* m_rows;
+    core::AisPackedBits m_packed;
 };
 
 // Length and beam from the four dimensions. A side of all ones ("this much or more")
@@ -526,7 +544,7 @@ void StationStore::refresh(int i) const
     const double v2 = vx * vx + vy * vy;
     if (v2 < 1e-6) {
         // No relative motion: the distance stays as it is, and there is no time of closest approach.
-        s.cpaNm = std::hypot(x, y);
+        s.cpaNm = s.rangeNm;
         return;
     }
     const double tHours = -(x * vx + y * vy) / v2;
@@ -534,14 +552,13 @@ void StationStore::refresh(int i) const
     s.tcpaMin = tHours * 60.0;
 }
 
+// Oldest heard first: the walk stops at the first station heard within the removal time.
 void StationStore::expire(qint64 nowMs)
 {
     m_lastExpireMs = nowMs;
     const qint64 limit = qint64(m_limits.removeSeconds) * 1000;
-    for (int i = size() - 1; i >= 0; --i) {
-        if (nowMs - m_stations[std::size_t(i)].lastHeardMs >= limit)
-            removeAt(i); // the last station, already looked at, takes place i
-    }
+    while (m_oldest >= 0 && nowMs - m_stations[std::size_t(m_oldest)].lastHeardMs >= limit)
+        removeAt(m_oldest);
 }
 
 void StationStore::clear()

@@ -47,7 +47,7 @@ struct Station {
     std::optional<double> beam;        // m, port + starboard
     std::optional<double> draught;     // m
     QString destination;
-    QString eta;                       // "MM-DD hh:mm", empty when not available
+    QString eta;                       // "MM-DD hh:mm" ("MM-DD" without a time), empty when not available
     QString flag;                      // country of the MMSI's MID, empty when none
     QString vendorId;                  // type 24B
     std::optional<std::uint32_t> motherShip; // type 24B, auxiliary craft
@@ -125,8 +125,9 @@ public:
     // course and speed (no RMC) the own ship is taken as stationary.
     void setOwnShip(std::optional<double> latitude, std::optional<double> longitude,
                     std::optional<double> cog, std::optional<double> sog);
-    // Removes stations not heard for removeSeconds before `nowMs`. addMessage does it
-    // too, once per second of message time, so a burst playback ages as it goes.
+    // Removes stations not heard for removeSeconds before `nowMs`, oldest heard first
+    // (a station is kept while one heard before it is). addMessage does it too, once
+    // per second of message time, so a burst playback ages as it goes.
     void expire(qint64 nowMs);
     // Empties the store. The identity of a station that leaves the store (cleared,
     // expired or over the cap) is kept as if restored (see restore).

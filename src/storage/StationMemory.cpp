@@ -53,7 +53,7 @@ const char* const kUpsert =
     " first_heard = CASE WHEN excluded.first_heard > 0 AND excluded.first_heard < first_heard"
     "   THEN excluded.first_heard ELSE first_heard END,"
     " last_heard = MAX(excluded.last_heard, last_heard),"
-    " messages = excluded.messages";
+    " messages = messages + excluded.messages";
 
 template <typename T>
 QVariant Optional(const std::optional<T>& v)

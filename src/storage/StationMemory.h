@@ -43,12 +43,14 @@ public:
     QString error() const { return m_sError; }
 
     // The stations kept, the most recently heard first: mmsi, class, identity,
-    // firstHeardMs, lastHeardMs and messages set, everything else at its default.
+    // firstHeardMs, lastHeardMs and messages (all ever saved) set, everything else at its
+    // default.
     std::vector<stations::Station> load();
 
-    // Writes the identity, first and last heard and message count of each station in one
-    // transaction. A known value is never replaced by an unknown one; first heard keeps
-    // the earliest. False (and closed) on failure.
+    // Writes the identity, first and last heard of each station in one transaction, and
+    // adds its `messages` (those heard since its last save) to the count kept. A known
+    // value is never replaced by an unknown one; first heard keeps the earliest, last
+    // heard the latest. False (and closed) on failure.
     bool save(const std::vector<stations::Station>& list);
 
     void close();

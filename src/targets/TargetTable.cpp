@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 using platform::FlexGrid;
 
@@ -23,9 +24,9 @@ constexpr qint32 kTargetKeep = 255;
 
 // Seconds on the reception clock, across midnight: the date counts as well as the time
 // of day that the Time column shows.
-qint64 ClockSeconds(const QDateTime& dTime)
+qint64 ClockSeconds(const QDate& date, int iTimeOfDay)
 {
-    return dTime.date().toJulianDay() * 86400 + core::SecondsOfDay(dTime);
+    return date.toJulianDay() * 86400 + iTimeOfDay;
 }
 
 // Specified reporting interval in seconds for a speed over ground in knots, 0 for none.
@@ -103,16 +104,17 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
 
     // The station: the list is ascending, so its index is found by value, and a new
     // station goes before the first item of a greater MMSI.
-    const int iTime = core::SecondsOfDay(dTime);
-    const qint64 lNow = ClockSeconds(dTime);
+    // The date and time are read once: each read converts the stored instant.
+    const QTime time = dTime.time();
+    const int iTime = core::SecondsOfDay(time);
+    const qint64 lNow = ClockSeconds(dTime.date(), iTime);
     if (m_targetStations.size() != static_cast<size_t>(cmbTargetTarget->ListCount()))
         TargetStationsRebuild(dTime);
     const size_t k = m_targetStations.LowerBound([lMmsi](const TargetStation& s) { return s.lMmsi < lMmsi; });
     qint64 lPrevious = lNow;
-    if (k < m_targetStations.size() && m_targetStations[k].lMmsi == lMmsi) {
-        TargetStation& station = m_targetStations[k];
-        lPrevious = station.lSeconds;
-        station.lSeconds = lNow;
+    if (k < m_targetStations.size() && std::as_const(m_targetStations)[k].lMmsi == lMmsi) {
+        lPrevious = std::as_const(m_targetStations)[k].lSeconds;
+        m_targetStations.set(k, TargetStation{lMmsi, lNow});
     } else {
         cmbTargetTarget->AddItem(sMmsi, static_cast<int>(k));  // k == ListCount() appends
         m_targetStations.insert(k, TargetStation{lMmsi, lNow});
@@ -159,7 +161,7 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     grid.SetTextMatrix(lRow, 0, core::IntegerText(m_lTargetMessage));
     grid.SetTextMatrix(lRow, 1, sMmsi);
     grid.SetTextMatrix(lRow, 2, sChannel);
-    grid.SetTextMatrix(lRow, 6, core::FormatTime(dTime));
+    grid.SetTextMatrix(lRow, 6, core::FormatTime(time));
     grid.SetRow(lRow);
     grid.SetCol(7);
     grid.SetCellAlignment(FlexGrid::AlignLeftCenter);
@@ -168,16 +170,27 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
         grid.SetTextMatrix(lRow, 14, core::IntegerText(lNow - lPrevious));
 
     const long lMessages = grid.Rows() - 1;
+    const int iTargets = cmbTargetTarget->ListCount();
+    // Once the table is full the counts change only with a new station: the text is
+    // made again only when they or the fault beside them changed, or the panel was set
+    // to something else since.
+    if (iTargets == m_iStatusTargets && lMessages == m_lStatusMessages && m_sRunFault == m_sStatusFault
+        && StatusBar->PanelText(2) == m_sStatusText)
+        return;
     QString sCounts;
     sCounts.reserve(48);
-    core::AppendInteger(sCounts, cmbTargetTarget->ListCount());
+    core::AppendInteger(sCounts, iTargets);
     sCounts += QLatin1String(" Targets, ");
     if (grid.Rows() >= 255)
         sCounts += QLatin1Char('>');  // 254 data rows on
     core::AppendInteger(sCounts, lMessages);
     sCounts += QLatin1String(" Messages");
     // A fault that stopped recording or output stays in view beside the counts.
-    StatusBar->SetPanelText(2, m_sRunFault.isEmpty() ? sCounts : m_sRunFault + QStringLiteral("; ") + sCounts);
+    m_sStatusText = m_sRunFault.isEmpty() ? sCounts : m_sRunFault + QStringLiteral("; ") + sCounts;
+    m_iStatusTargets = iTargets;
+    m_lStatusMessages = lMessages;
+    m_sStatusFault = m_sRunFault;
+    StatusBar->SetPanelText(2, m_sStatusText);
 }
 
 // Writes one cell of the last row, right-centred.

@@ -19,11 +19,14 @@ namespace {
 
 constexpr long kTargetCols = 17;
 
-// Header text and width template of each column; column 7 is 24 widths of "0".
+// Header text and width template of each column; column 7 is 24 widths of "0". Where a
+// value's own form can be wider than the template in a font with wide digits, that form
+// widens the column too (sWidest). The cell's margins come on top.
 struct TargetColumn {
     const char* sHeader;
     const char* sTemplate;
     short iAlignment;  // default alignment of the cells written without one
+    const char* sWidest = nullptr; // UTF-8
 };
 constexpr TargetColumn kColumns[kTargetCols] = {
     {"", "", FlexGrid::AlignGeneral},
@@ -34,10 +37,10 @@ constexpr TargetColumn kColumns[kTargetCols] = {
     {"Snr", "-Snr-", FlexGrid::AlignRightCenter},
     {"Time", "-hh:mm:ss-", FlexGrid::AlignCenterCenter},
     {"Message Id", nullptr, FlexGrid::AlignLeftCenter},
-    {"Rng", "--Rng--", FlexGrid::AlignRightCenter},
+    {"Rng", "--Rng--", FlexGrid::AlignRightCenter, "0000.0"},
     {"Brg", "--Brg--", FlexGrid::AlignRightCenter},
-    {"Lat", "-00-00.00-N-", FlexGrid::AlignRightCenter},
-    {"Lon", "-000-00.00-W-", FlexGrid::AlignRightCenter},
+    {"Lat", "-00-00.00-N-", FlexGrid::AlignRightCenter, "00\u00B000.00'N"},
+    {"Lon", "-000-00.00-W-", FlexGrid::AlignRightCenter, "000\u00B000.00'W"},
     {"Rot", "--Rot--", FlexGrid::AlignRightCenter},
     {"Sog", "--Sog--", FlexGrid::AlignRightCenter},
     {"Last", "-Last-", FlexGrid::AlignRightCenter},
@@ -56,6 +59,7 @@ struct SortMode {
 };
 constexpr SortMode kSortModes[] = {{1, kNumericAscending}, {8, kNumericDescending}, {3, kNumericAscending}};
 constexpr qint32 kSortTimeCol = 6;
+constexpr qint32 kMmsiCol = 1;
 
 bool KnownDirection(qint32 lDirection)
 {
@@ -107,9 +111,13 @@ void frmMain::TargetGridInit(bool bClear)
         const TargetColumn& column = kColumns[c];
         const bool bShown = c <= 9 || (c <= 11 ? bLatLon : (c <= 13 ? bSpeed : bMissing));
         if (bShown) {
-            const float fWidth = column.sTemplate ? TextWidth(QString::fromLatin1(column.sTemplate))
-                                                  : 24 * TextWidth(QStringLiteral("0"));
-            grid.SetColWidth(c, static_cast<double>(std::lround(fWidth)));
+            float fWidth = column.sTemplate ? TextWidth(QString::fromLatin1(column.sTemplate))
+                                            : 24 * TextWidth(QStringLiteral("0"));
+            if (column.sWidest)
+                fWidth = std::max(fWidth, TextWidth(QString::fromUtf8(column.sWidest)));
+            // Whole pixels, rounded up, so that rounding never takes the last pixel of a text.
+            const double dPixel = platform::PixelsToTwips(1);
+            grid.SetColWidth(c, std::ceil((fWidth + grid.CellMargins()) / dPixel - 1e-6) * dPixel);
             GridSetCell(grid, 0, c, QString::fromLatin1(column.sHeader), FlexGrid::AlignCenterCenter, false);
         } else {
             grid.SetColWidth(c, 0);
@@ -159,11 +167,21 @@ void frmMain::TargetSortRows()
         if (m_lTargetSorted == lLast)
             return;
         if (m_lTargetSorted == lLast - 1) {
+            // Two different MMSIs decide by the row index's numbers, which are the cells'
+            // leading numbers; any other pair is asked of SortCompare.
+            const bool bMmsiFirst = m_lSortCount >= 1 && m_lSortCol[1] == kMmsiCol
+                && (m_lSortDirection[1] == kNumericAscending || m_lSortDirection[1] == kNumericDescending);
+            const short iMmsiSign = m_lSortDirection[1] == kNumericDescending ? -1 : 1;
+            const qint64 lNewMmsi = m_targetRows[static_cast<size_t>(lLast)].lMmsi;
             qint32 lLow = 1, lHigh = lLast;
             while (lLow < lHigh) {
                 const qint32 lMid = lLow + (lHigh - lLow) / 2;
                 short iCmp = 0;
-                SortCompare(grid, lMid, lLast, iCmp);
+                const qint64 lMidMmsi = m_targetRows[static_cast<size_t>(lMid)].lMmsi;
+                if (bMmsiFirst && lMidMmsi != lNewMmsi && lMidMmsi != kTargetRowText && lNewMmsi != kTargetRowText)
+                    iCmp = static_cast<short>(lMidMmsi > lNewMmsi ? iMmsiSign : -iMmsiSign);
+                else
+                    SortCompare(grid, lMid, lLast, iCmp);
                 if (iCmp > 0)
                     lHigh = lMid;
                 else

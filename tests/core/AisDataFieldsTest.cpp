@@ -113,6 +113,26 @@ TEST(AisDataFields, SixBitText)
     }
     EXPECT_EQ(AisDataLayout(Buffer(AisEncodeStaticBPartB(b))), kAisLayout24B);
     EXPECT_EQ(AisDataLayout(Buffer(AisEncodeStaticBPartA(b))), 24);
+    AisBitWriter part3 = AisEncodeStaticBPartA(b);
+    part3.PutUnsigned(38, 2, 3);
+    const AisBuffer undefined = Buffer(part3);
+    EXPECT_EQ(AisDataLayout(undefined), kAisLayoutNone);
+    EXPECT_TRUE(AisDataTextField(undefined, AisDataBits(undefined), kAisLayoutNone, AisData::Name).isEmpty());
+}
+
+TEST(AisDataFields, PackedBitsReadAsAisBits)
+{
+    AisStaticVoyage v;
+    v.lMmsi = 987654321;
+    v.sName = QStringLiteral("PACKED BITS CHECK");
+    v.sDestination = QStringLiteral("EVERY OFFSET");
+    v.lImo = 1234567;
+    const AisBuffer b = Buffer(AisEncodeStaticVoyage(v));
+    const AisPackedBits packed(b, AisDataBits(b));
+    ASSERT_EQ(packed.Bits(), 426);
+    for (int width = 1; width <= 32; ++width)
+        for (int start = 0; start + width <= packed.Bits(); ++start)
+            ASSERT_EQ(packed.Get(start, width), AisBits(b, start, width)) << start << " " << width;
 }
 
 TEST(AisDataFields, RateOfTurn)

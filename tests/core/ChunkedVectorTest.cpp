@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,11 +36,11 @@ void ExpectSameAsVector(Chunked& chunked, unsigned seed)
         ASSERT_EQ(chunked.size(), plain.size()) << "step " << step;
         if (!plain.empty()) {
             const size_t i = random() % plain.size();
-            ASSERT_EQ(chunked[i], plain[i]) << "step " << step << ", element " << i;
+            ASSERT_EQ(std::as_const(chunked)[i], plain[i]) << "step " << step << ", element " << i;
         }
     }
     for (size_t i = 0; i < plain.size(); ++i)
-        ASSERT_EQ(chunked[i], plain[i]) << "element " << i;
+        ASSERT_EQ(std::as_const(chunked)[i], plain[i]) << "element " << i;
 }
 
 using Sequence = core::ChunkedVector<int, 8>;
@@ -80,6 +81,23 @@ TEST(ChunkedVector, LowerBoundFindsThePlaceInAnOrderedSequence)
     }
     EXPECT_EQ(numbers.LowerBound([](int e) { return e < 1000; }), numbers.size());
     EXPECT_EQ(numbers.LowerBound([](int e) { return e < -1; }), 0u);
+
+    // Chunks emptied, chunk ends removed, and values raised in place within the order.
+    for (int i = 0; i < 400; ++i) {
+        const size_t j = random() % sorted.size();
+        if (i % 4 == 0) {
+            const int v = j + 1 < sorted.size() ? sorted[j + 1] : sorted[j] + 5;
+            sorted[j] = v;
+            numbers.set(j, v);
+        } else {
+            sorted.erase(sorted.begin() + static_cast<std::ptrdiff_t>(j));
+            numbers.erase(j);
+        }
+        const int v = static_cast<int>(random() % 310);
+        ASSERT_EQ(numbers.LowerBound([v](int e) { return e < v; }),
+                  static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin()))
+            << "step " << i;
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -517,6 +519,45 @@ TEST_F(FlexGridTest, MergedSpansFollowTextsAndRedraw)
     grid.SetRedraw(true);
     grid.Flush();
     EXPECT_EQ(grid.View()->rowSpan(0, 1), 3);
+}
+
+// Columns of the viewport holding pixels darker than the background: drawn text.
+int DarkPixels(const QImage& image, int iLeft, int iRight)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, iLeft); x < std::min(image.width(), iRight); ++x)
+            n += qGray(image.pixel(x, y)) < 128;
+    return n;
+}
+
+TEST_F(FlexGridTest, AMergedBlockDrawsItsTextInTheRowsInView)
+{
+    // One station's 60 rows merge into one MMSI block; only the first few are in view.
+    grid.SetRows(61);
+    grid.SetCols(2);
+    grid.SetColWidth(0, 900);
+    grid.SetColWidth(1, 1500);
+    grid.SetMergeCells(FlexGrid::MergeFree);
+    grid.SetMergeCol(1, true);
+    for (long r = 1; r < 61; ++r)
+        grid.SetTextMatrix(r, 1, "211000002");
+    grid.View()->setShowGrid(false);
+    grid.Move(0, 0, 3000, 1500);
+    host.resize(400, 300);
+    host.show();
+    grid.Flush();
+    QCoreApplication::processEvents();
+    QTableView* view = grid.View();
+    ASSERT_GT(view->rowSpan(0, 1), 50);
+    const int iLeft = view->columnViewportPosition(1);
+    const int iRight = iLeft + view->columnWidth(1);
+    for (int iScroll : {0, view->verticalScrollBar()->maximum() / 2, view->verticalScrollBar()->maximum()}) {
+        view->verticalScrollBar()->setValue(iScroll);
+        QCoreApplication::processEvents();
+        const QImage image = view->viewport()->grab().toImage();
+        EXPECT_GT(DarkPixels(image, iLeft, iRight), 20) << "scrolled to " << iScroll;
+    }
 }
 
 TEST_F(FlexGridTest, ZeroSizesHideColumnsAndRows)

@@ -81,6 +81,15 @@ TEST_F(Fit, APortBoxShowsTheStartOfItsText)
     ShowAtDesignSize();
     EXPECT_EQ(txtCommPort()[0]->View()->cursorPosition(), 0);
     EXPECT_EQ(txtOutputPort()->View()->cursorPosition(), 0);
+
+    // Typed by the user, then left.
+    QLineEdit* edit = txtCommPort()[1]->View();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0");
+    EXPECT_GT(edit->cursorPosition(), 0);
+    txtCommSettings()[1]->View()->setFocus();
+    EXPECT_EQ(edit->cursorPosition(), 0);
 }
 
 TEST_F(Fit, CtrlTabAndCtrlPageKeysChangeTabs)

@@ -1,7 +1,11 @@
 // The layout pass: the tab control follows the window and the shown tab follows the tab control.
 #include "support/frmMainTest.h"
 
+#include <QLabel>
 #include <QTest>
+
+#include <array>
+#include <string>
 
 namespace {
 
@@ -61,17 +65,42 @@ TEST_F(Layout, InputLogsFollowTheEnabledPorts)
     }
 }
 
-TEST_F(Layout, TimingLabelsMoveButTheDrawingStays)
+TEST_F(Layout, TimingRowsFollowTheLabelsAtEveryResize)
 {
     SSTab()->SetTab(9);
-    const QImage before = pctTiming()->Image();
-    ShowAt(1000, 600);
-    EXPECT_DOUBLE_EQ(pctTiming()->Width(), SSTab()->Width() - 240);
-    EXPECT_DOUBLE_EQ(lblTimingChA()[2]->Left(), pctTiming()->Width() - 375 - 90);
-    EXPECT_DOUBLE_EQ(lblTimingChB()[2]->Left(), lblTimingChA()[2]->Left());
-    EXPECT_DOUBLE_EQ(lblTimingChAlternate()[3]->Width(), lblTimingChA()[2]->Left() - 0 - 1035);
-    const QImage after = pctTiming()->Image();
-    EXPECT_EQ(after.copy(before.rect()), before);
+    const std::array<platform::Label*, 3> names = {lblTimingChA()[1].get(), lblTimingChB()[1].get(),
+                                                   lblTimingChAlternate()[1].get()};
+    const std::array<platform::Label*, 3> percents = {lblTimingChA()[2].get(), lblTimingChB()[2].get(),
+                                                      lblTimingChAlternate()[2].get()};
+    for (QSize size : {QSize(1000, 600), QSize(700, 400), QSize(1200, 500)}) {
+        ShowAt(size.width(), size.height());
+        EXPECT_DOUBLE_EQ(pctTiming()->Width(), SSTab()->Width() - 240);
+        EXPECT_DOUBLE_EQ(lblTimingChA()[2]->Left(), pctTiming()->Width() - 375 - 90);
+        EXPECT_DOUBLE_EQ(lblTimingChB()[2]->Left(), lblTimingChA()[2]->Left());
+        EXPECT_DOUBLE_EQ(lblTimingChAlternate()[3]->Width(), lblTimingChA()[2]->Left() - 0 - 1035);
+        const QImage image = pctTiming()->Image();
+        const QRgb background = image.pixel(0, platform::TwipsToPixels(pctTiming()->Height()) - 1);
+        const int iPictureWidth = platform::TwipsToPixels(pctTiming()->Width());
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]->Caption().toStdString() + " at " + std::to_string(size.width()));
+            const int y = platform::TwipsToPixels(names[i]->Top() + names[i]->Height() / 2);
+            int iFirst = -1, iLast = -1;
+            for (int x = 0; x < iPictureWidth; ++x)
+                if (image.pixel(x, y) != background) {
+                    iFirst = iFirst < 0 ? x : iFirst;
+                    iLast = x;
+                }
+            const QRect name = names[i]->View()->geometry();
+            // Where the widest percentage, right-aligned in its label, begins.
+            const QRect percent = percents[i]->View()->geometry();
+            const int iPercentText = percent.right() + 1 - percents[i]->View()->fontMetrics().horizontalAdvance("100%");
+            // Clear of both texts, and reaching close to the percentage: nothing stale beyond.
+            EXPECT_GT(iFirst, name.right());
+            EXPECT_LT(iLast, std::min(percent.left(), iPercentText));
+            EXPECT_GT(iLast, std::min(percent.left(), iPercentText) - 8);
+            EXPECT_EQ(percents[i]->Caption(), "50%");
+        }
+    }
 }
 
 TEST_F(Layout, MinimizedChangesNothingAndTheWindowHasAFloor)

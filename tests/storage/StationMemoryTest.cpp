@@ -112,7 +112,7 @@ TEST_F(StationMemoryTest, ALaterSaveKeepsWhatItDoesNotKnow)
     EXPECT_EQ(loaded[0].destination, QStringLiteral("HAMBURG"));
     EXPECT_EQ(loaded[0].firstHeardMs, 1000);
     EXPECT_EQ(loaded[0].lastHeardMs, 8000);
-    EXPECT_EQ(loaded[0].messages, 7u);
+    EXPECT_EQ(loaded[0].messages, 12u); // counts add up
 }
 
 TEST_F(StationMemoryTest, KeepsOnlyTheMostRecentlyHeard)

@@ -12,8 +12,7 @@ void frmMainTest::SetUp()
         platform::SerialComm::SetBackendFactory([] { return std::make_unique<platform::FakeCommBackend>(); });
     // Every window starts from the design values: no profile left by an earlier test.
     QFile::remove(frmMain::ProfilePath());
-    // No station memory: test executables share a folder, and a window starts empty.
-    frmMain::s_sStationMemoryFile = QString();
+    frmMain::s_sStationMemoryFile = StationMemoryFile();
     w = std::make_unique<frmMain>();
 }
 

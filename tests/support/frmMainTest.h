@@ -32,6 +32,9 @@ public:
     void TearDown() override;
     // Window tests run on scripted ports unless a test asks for real devices.
     virtual bool RealPorts() const { return false; }
+    // The station memory of the window: none unless a test asks for one (test executables
+    // share a folder, and each window starts empty).
+    virtual QString StationMemoryFile() const { return QString(); }
     // The scripted backend of input port 0 or 1, or of the output port (2).
     platform::FakeCommBackend& FakePort(int i);
     // Closes the window as the user does (unload: stop, then save the settings).
@@ -174,4 +177,16 @@ public:
     MARVOLT_MEMBER(m_iPlaybackSliceMs)
     MARVOLT_CALL(RxNasaSend)
     MARVOLT_CALL(Delay)
+    // ---- Stations tab and station memory
+    MARVOLT_MEMBER(m_stationsView)
+    MARVOLT_MEMBER(m_stationMemory)
+    MARVOLT_MEMBER(m_stationMemoryTimer)
+    // The station memory of windows made from now on (empty: none).
+    static void SetStationMemoryFile(const QString& sPath) { frmMain::s_sStationMemoryFile = sPath; }
+    // ---- plot and reception
+    MARVOLT_MEMBER(m_reception)
+    MARVOLT_MEMBER(m_receptionTab)
+    MARVOLT_MEMBER(m_iReceptionTab)
+    MARVOLT_MEMBER(m_plotTab)
+    MARVOLT_MEMBER(m_stationStore)
 };

@@ -2,6 +2,9 @@
 
 #include "core/Format.h"
 
+#include <QCoreApplication>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <algorithm>
@@ -39,9 +42,49 @@ TEST_F(TargetsTest, DetailModesShowTheirColumnsWithHeaders)
             EXPECT_EQ(grid.ColWidth(col) > 0, bShown) << c.name << " column " << col;
         }
     }
-    EXPECT_EQ(grid.ColWidth(1), std::lround(TextWidth(QStringLiteral("------MMSI-----"))));
-    EXPECT_EQ(grid.ColWidth(7), std::lround(24 * TextWidth(QStringLiteral("0"))));
-    EXPECT_EQ(grid.ColWidth(16), std::lround(TextWidth(QStringLiteral("-Miss-"))));
+}
+
+TEST_F(TargetsTest, CellsShowTheirTemplatesAndWidestValuesWhole)
+{
+    Pick(*cmbTargetDetail(), "All");
+    SSTab()->SetTab(4);
+    w->show();
+    QTableView* view = grdTargetData()->View();
+    grdTargetData()->Flush();
+    QCoreApplication::processEvents();
+    // Per column: its template and the widest texts its cells take.
+    const std::vector<std::vector<const char*>> texts = {
+        {},
+        {"------MMSI-----", "211000002"},
+        {"-Ch-", "B"},
+        {"-Signal-", "-107"},
+        {"-Thres-", "-107"},
+        {"-Snr-", "99"},
+        {"-hh:mm:ss-", "23:59:59"},
+        {"000000000000000000000000", "18=Class B Standard Position"},
+        {"--Rng--", "5400.0", "1234.5"},
+        {"--Brg--", "359"},
+        {"-00-00.00-N-", "49°09.45'N", "00°00.00'S"},
+        {"-000-00.00-W-", "123°11.12'W", "000°00.00'E"},
+        {"--Rot--", "-720"},
+        {"--Sog--", "102.3"},
+        {"-Last-", "360"},
+        {"-Spec-", "360"},
+        {"-Miss-", "99"},
+    };
+    for (int c = 1; c < 17; ++c) {
+        // The text rect the view's style gives a cell of this column, the grid line off.
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.rect = QRect(0, 0, view->columnWidth(c) - (view->showGrid() ? 1 : 0), view->rowHeight(0));
+        for (const char* text : texts[static_cast<size_t>(c)]) {
+            option.text = QString::fromUtf8(text);
+            option.font = view->font();
+            const QRect r = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+            EXPECT_GE(r.width(), QFontMetrics(option.font).horizontalAdvance(option.text)) << kHeaders[c] << ": " << text;
+        }
+    }
 }
 
 TEST_F(TargetsTest, HiddenColumnsKeepTheirCells)

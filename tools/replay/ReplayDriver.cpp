@@ -25,10 +25,27 @@ namespace {
 // Records are gathered and written in blocks.
 constexpr size_t kFlushBytes = 64 * 1024;
 
+// A field of a record: control characters (a TAB or a NUL that arrived on a port) shown
+// as \xHH, so that every record keeps its fields and its one line.
 void Append(std::string& s, const QString& sText)
 {
     const QByteArray utf8 = sText.toUtf8();
-    s.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (std::none_of(utf8.begin(), utf8.end(), control)) {
+        s.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+        return;
+    }
+    for (const char c : utf8) {
+        if (control(c)) {
+            static const char kHex[] = "0123456789abcdef";
+            const auto u = static_cast<unsigned char>(c);
+            s += "\\x";
+            s += kHex[u >> 4];
+            s += kHex[u & 0xF];
+        } else {
+            s += c;
+        }
+    }
 }
 
 // A grid row is shown unless its height is 0; a grid without row heights shows every row.
@@ -289,10 +306,10 @@ int ReplayDriver::Run()
     else
         FlushMessageBoxes();
     PrintEnd(w);
-    if (m_options.bStations)
-        PrintStations(w);
     if (m_options.bReception)
         PrintReception(w);
+    if (m_options.bStations)
+        PrintStations(w);
     WriteBuffer();
     errno = 0;
     if ((std::fflush(m_out) != 0 || std::ferror(m_out)) && m_iWriteErrno == 0)

@@ -2,7 +2,8 @@
 // Plays a record file through a real main window, offscreen, as the "Playback Burst"
 // button does after its file dialog, and writes what the window received to a stream.
 //
-// Output: UTF-8, one record per line, fields separated by one TAB:
+// Output: UTF-8, one record per line, fields separated by one TAB (control characters in
+// a field shown as \xHH):
 //   lstCommData(0)<TAB>1<TAB>!AIVDM,...        a line appended to a log list (H 1: highlighted)
 //   MsgBox<TAB>text                            a message box
 // and when the playback has ended:
@@ -11,13 +12,14 @@
 //   cmbTargetTarget<TAB>i<TAB>text<TAB>itemdata, then cmbTargetTarget<TAB>Text<TAB>edit text
 //   StatusBar<TAB>n<TAB>text                   panels 1 to 5
 //   txtGpsLat<TAB>text, txtGpsLon<TAB>text
-//   Stations<TAB>C0...                         with --stations: one per station, by MMSI
-// and with --reception, after those:
+// then with --reception:
 //   Reception<TAB>Port<TAB>#n<TAB>received<TAB>accepted<TAB>checksum errors<TAB>size errors
 //     <TAB>parity<TAB>framing<TAB>overruns<TAB>breaks<TAB>too long<TAB>device losses
 //     <TAB>status reports                     input ports #1 and #2
 //   Reception<TAB>Coverage<TAB>bearing<TAB>last hour<TAB>all time
 //                                              36 sectors from 0 to 350 degrees, nm, 2 decimals
+// and last
+//   Stations<TAB>C0...                         with --stations: one per station, by MMSI
 //
 // The file may be a pipe (/dev/stdin, <(...)): it is read as a stream to its end.
 //

@@ -27,16 +27,17 @@ int Fail(const QString& sMessage)
     return 2;
 }
 
+// bWhole: a count, a seed or a line speed, which has no fraction to drop.
 bool ReadNumber(const QCommandLineParser& parser, const QString& sName, double dLow, double dHigh,
-                double& dValue, QString& sError)
+                double& dValue, QString& sError, bool bWhole = false)
 {
     if (!parser.isSet(sName))
         return true;
     bool bOk = false;
     const double d = parser.value(sName).toDouble(&bOk);
-    if (!bOk || !(d >= dLow && d <= dHigh)) { // NaN is in no range
-        sError = QStringLiteral("--%1 wants a number from %2 to %3, not \"%4\"")
-                     .arg(sName)
+    if (!bOk || !(d >= dLow && d <= dHigh) || (bWhole && d != std::floor(d))) { // NaN is in no range
+        sError = QStringLiteral("--%1 wants a %2 from %3 to %4, not \"%5\"")
+                     .arg(sName, bWhole ? QStringLiteral("whole number") : QStringLiteral("number"))
                      .arg(dLow, 0, 'g', 12)
                      .arg(dHigh, 0, 'g', 12)
                      .arg(parser.value(sName));
@@ -136,16 +137,19 @@ int main(int argc, char** argv)
     QString sError;
     double dVessels = 20, dAids = 3, dFaults = 0, dBaud = 38400, dSeed = 1;
     double dDuration = -1, dSentences = -1;
-    if (!ReadNumber(parser, QStringLiteral("vessels"), 0, 100000, dVessels, sError)
-        || !ReadNumber(parser, QStringLiteral("aids"), 0, 1000, dAids, sError)
+    if (!parser.positionalArguments().isEmpty())
+        return Fail(QStringLiteral("unexpected argument \"%1\" (options start with --; see --help)")
+                        .arg(parser.positionalArguments().first()));
+    if (!ReadNumber(parser, QStringLiteral("vessels"), 0, 100000, dVessels, sError, true)
+        || !ReadNumber(parser, QStringLiteral("aids"), 0, 1000, dAids, sError, true)
         || !ReadNumber(parser, QStringLiteral("faults"), 0, 1, dFaults, sError)
         || !ReadNumber(parser, QStringLiteral("lat"), -80, 80, opts.dLatitude, sError)
         || !ReadNumber(parser, QStringLiteral("lon"), -180, 180, opts.dLongitude, sError)
         || !ReadNumber(parser, QStringLiteral("radius"), 0.1, 200, opts.dRadius, sError)
-        || !ReadNumber(parser, QStringLiteral("baud"), 0, 4000000, dBaud, sError)
-        || !ReadNumber(parser, QStringLiteral("seed"), 0, 9007199254740992.0, dSeed, sError)
+        || !ReadNumber(parser, QStringLiteral("baud"), 0, 4000000, dBaud, sError, true)
+        || !ReadNumber(parser, QStringLiteral("seed"), 0, 9007199254740992.0, dSeed, sError, true)
         || !ReadNumber(parser, QStringLiteral("duration"), 0, 1e9, dDuration, sError)
-        || !ReadNumber(parser, QStringLiteral("sentences"), 0, 1e12, dSentences, sError))
+        || !ReadNumber(parser, QStringLiteral("sentences"), 0, 1e12, dSentences, sError, true))
         return Fail(sError);
     opts.iVessels = int(dVessels);
     opts.iAids = int(dAids);
@@ -186,9 +190,8 @@ int main(int argc, char** argv)
     if (iOutputs > 1)
         return Fail(QStringLiteral("give one of --pty, --device, --udp, --tcp-listen and --record"));
     double dListenPort = 0;
-    if (!ReadNumber(parser, QStringLiteral("tcp-listen"), 0, 65535, dListenPort, sError)
-        || dListenPort != double(int(dListenPort)))
-        return Fail(sError.isEmpty() ? QStringLiteral("--tcp-listen wants a whole port number") : sError);
+    if (!ReadNumber(parser, QStringLiteral("tcp-listen"), 0, 65535, dListenPort, sError, true))
+        return Fail(sError);
     // A network link has no line speed of its own.
     const bool bNetwork = parser.isSet(QStringLiteral("udp")) || parser.isSet(QStringLiteral("tcp-listen"));
     if (bNetwork && !parser.isSet(QStringLiteral("baud")))

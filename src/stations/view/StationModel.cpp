@@ -36,6 +36,15 @@ StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstra
 {
 }
 
+const Station& StationModel::station(int row) const
+{
+    if (m_store.layoutRevision() == m_layoutRevision && row >= 0 && row < m_store.size())
+        return m_store.at(row);
+    static const Station kGone;
+    const int i = row >= 0 && row < m_rows ? m_store.indexOf(m_mmsi[std::size_t(row)]) : -1;
+    return i >= 0 ? m_store.at(i) : kGone;
+}
+
 int StationModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 
 int StationModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
@@ -77,6 +86,9 @@ bool StationModel::refresh(qint64 nowMs)
     if (!m_bFresh || m_store.layoutRevision() != m_layoutRevision || m_store.size() != m_rows) {
         beginResetModel();
         m_rows = m_store.size();
+        m_mmsi.resize(std::size_t(m_rows));
+        for (int i = 0; i < m_rows; ++i)
+            m_mmsi[std::size_t(i)] = m_store.at(i).mmsi;
         m_layoutRevision = m_store.layoutRevision();
         m_revision = m_store.revision();
         m_nowMs = nowMs;

@@ -8,6 +8,9 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
+#include <vector>
+
 namespace stations {
 
 class StationModel : public QAbstractTableModel {
@@ -28,12 +31,15 @@ public:
     bool refresh(qint64 nowMs);
 
     const StationStore& store() const { return m_store; }
-    const Station& station(int row) const { return m_store.at(row); }
+    // The station of a row as of the last refresh; between refreshes a station that left
+    // the store reads as an empty one, and the others keep their rows.
+    const Station& station(int row) const;
     qint64 nowMs() const { return m_nowMs; }
 
 private:
     const StationStore& m_store;
     int m_rows = 0;
+    std::vector<std::uint32_t> m_mmsi; // per row
     quint64 m_revision = 0;
     quint64 m_layoutRevision = 0;
     qint64 m_nowMs = 0;

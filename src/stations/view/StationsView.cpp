@@ -8,6 +8,7 @@
 #include "stations/view/StationModel.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -118,14 +120,28 @@ void StationsView::refresh()
     m_pacer->Sent();
 }
 
-// Columns widen to what they show (the rows in view, as the table measures them) and never
-// narrow by themselves, so they do not jump as values change or the user widens one.
+// Columns widen to what the rows in view show and never narrow by themselves, so they do
+// not jump as values change or when the user widens one. The texts are measured with the
+// table's font: the delegate's own size hint lays every cell out and costs far more.
 void StationsView::fitColumns()
 {
     QHeaderView* header = m_table->horizontalHeader();
+    if (m_headerWidths.empty()) {
+        for (int c = 0; c < kColumnCount; ++c)
+            m_headerWidths.push_back(header->sectionSizeHint(c));
+    }
+    const int iRows = m_filter->rowCount();
+    const int iFirst = std::max(0, m_table->rowAt(0));
+    int iLast = m_table->rowAt(std::max(0, m_table->viewport()->height() - 1));
+    if (iLast < 0)
+        iLast = iRows - 1;
+    iLast = std::min(iLast, iFirst + 200);
+    const QFontMetrics metrics(m_table->font());
+    const int iMargin = 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 8;
     for (int c = 0; c < kColumnCount; ++c) {
-        const QAbstractItemView* view = m_table; // public there
-        const int iWanted = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+        int iWanted = m_headerWidths[std::size_t(c)];
+        for (int r = iFirst; r <= iLast; ++r)
+            iWanted = std::max(iWanted, metrics.horizontalAdvance(m_filter->index(r, c).data().toString()) + iMargin);
         if (iWanted > header->sectionSize(c))
             header->resizeSection(c, iWanted);
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -74,6 +75,7 @@ private:
     platform::ViewPacer* m_pacer;
     QTimer m_ageTimer;
     bool m_bSyncing = false; // selection set from the store, not by the user
+    std::vector<int> m_headerWidths; // per column, measured once
 };
 
 } // namespace stations

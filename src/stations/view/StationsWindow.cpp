@@ -18,13 +18,6 @@
 
 namespace {
 constexpr int kStationMemoryIntervalMs = 10000;
-
-// The store's times: the line's local wall-clock time counted as milliseconds since the
-// epoch, as the window hands them to the store.
-qint64 StationTimeMs(const QDateTime& dTime)
-{
-    return (dTime.date().toJulianDay() - 2440588) * 86400000LL + dTime.time().msecsSinceStartOfDay();
-}
 } // namespace
 
 void frmMain::ComposeStationsTab()
@@ -45,17 +38,17 @@ void frmMain::StationsViewDeleter::operator()(stations::StationsView* view) cons
 qint64 frmMain::stationsNowMs()
 {
     if (m_bPlayback)
-        return StationTimeMs(m_dCommTime[0]);
+        return stations::stationTimeMs(m_dCommTime[0]);
     if (m_bStationsPlaybackClock)
         return m_stationsPlaybackMs;
-    return StationTimeMs(platform::Clock::Now());
+    return stations::stationTimeMs(platform::Clock::Now());
 }
 
 void frmMain::stationsRunEnding()
 {
     m_bStationsPlaybackClock = m_bPlayback;
     if (m_bPlayback)
-        m_stationsPlaybackMs = StationTimeMs(m_dCommTime[0]);
+        m_stationsPlaybackMs = stations::stationTimeMs(m_dCommTime[0]);
     stationMemorySave();
 }
 
@@ -88,6 +81,15 @@ void frmMain::stationMemoryOpen()
         connect(m_stationMemoryTimer, &QTimer::timeout, this, &frmMain::stationMemorySave);
     }
     m_stationMemoryTimer->start();
+}
+
+void frmMain::stationMemoryClose()
+{
+    stationMemorySave();
+    if (m_stationMemoryTimer)
+        m_stationMemoryTimer->stop();
+    m_stationMemory.reset();
+    m_stationMemoryMarks.clear();
 }
 
 // The stations changed since the last save, in one transaction; the message counts they

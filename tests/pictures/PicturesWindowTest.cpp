@@ -1,0 +1,176 @@
+// The Plot and Reception tabs in the window: their place after the designed tabs, the
+// counts of the real input path, the alarms on the hand-set clock, and a station heard on
+// a port drawn in the plot and selected there for every view.
+#include "pictures/PlotView.h"
+#include "pictures/Reception.h"
+#include "pictures/ReceptionView.h"
+#include "support/frmMainTest.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+namespace {
+const QByteArray kGll = "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n";
+const QByteArray kStatus = "$PNMLS,28,-114,3*40\r\n";
+const QByteArray kAis = "!AIVDM,1,1,,A,15RTgt0PAso;90TKcjM8h6g208CQ,0*4A\r\n";
+
+class PicturesWindow : public frmMainTest {
+protected:
+    // Starts with the given ports enabled, the clock at a known time.
+    void StartAt(bool bPort1, bool bPort2)
+    {
+        platform::Clock::Set(QDateTime(QDate(2026, 12, 18), QTime(10, 0, 0)));
+        chkCommEnabled()[0]->SetValue(bPort1 ? 1 : 0);
+        chkCommEnabled()[1]->SetValue(bPort2 ? 1 : 0);
+        Toolbar_ButtonClick(QStringLiteral("Start"));
+        ASSERT_EQ(MSComm()[0]->PortOpen(), bPort1);
+        ASSERT_EQ(MSComm()[1]->PortOpen(), bPort2);
+    }
+    void Arrive(int iPort, const QByteArray& bytes)
+    {
+        FakePort(iPort).Feed(bytes);
+        QCoreApplication::processEvents();
+    }
+    QStringList Alarms()
+    {
+        m_reception()->CheckAlarms();
+        return m_reception()->alarmTexts();
+    }
+};
+} // namespace
+
+TEST_F(PicturesWindow, TabsComeAfterTheDesignedOnes)
+{
+    int iPlot = -1;
+    int iReception = -1;
+    for (int i = 11; i < SSTab()->Tabs(); ++i) {
+        if (SSTab()->TabCaption(i) == "Plot")
+            iPlot = i;
+        if (SSTab()->TabCaption(i) == "Reception")
+            iReception = i;
+    }
+    EXPECT_GT(iPlot, 10);
+    EXPECT_EQ(iReception, iPlot + 1);
+    EXPECT_EQ(m_iReceptionTab(), iReception);
+}
+
+TEST_F(PicturesWindow, CountsWhatThePortsDeliver)
+{
+    StartAt(true, false);
+    m_reception()->ResetStatistics();
+    Arrive(0, kGll);
+    Arrive(0, "$GPGLL,4916.45,N,12311.12,W,225444,A*30\r\n"); // checksum error
+    Arrive(0, "$GP\r\n");                                       // size error
+    Arrive(0, "$PNMLS,28,-114,3*40\r\n");                       // a receiver status report
+    Arrive(0, QByteArray(1500, 'x') + "\r\n");                  // too long
+    FakePort(0).RaiseEvent(platform::comEventRxParity);
+    FakePort(0).RaiseEvent(platform::comEventFrame);
+    QCoreApplication::processEvents();
+    platform::Clock::Advance(1000);
+    m_reception()->CheckAlarms(); // the tick stamps the times
+    platform::Clock::Advance(4000);
+
+    const pictures::PortCounts& n = m_reception()->ports().at(0);
+    EXPECT_EQ(n.received, 5u);
+    EXPECT_EQ(n.accepted, 2u);
+    EXPECT_EQ(n.checksumErrors, 1u);
+    EXPECT_EQ(n.sizeErrors, 1u);
+    EXPECT_EQ(n.tooLong, 1u);
+    EXPECT_EQ(n.parityErrors, 1u);
+    EXPECT_EQ(n.framingErrors, 1u);
+    EXPECT_EQ(n.statusReports, 1u);
+    m_receptionTab()->Refresh();
+    QTableWidget& table = m_receptionTab()->portTable();
+    EXPECT_EQ(table.item(0, 0)->text(), QString("5"));
+    EXPECT_EQ(table.item(10, 0)->text(), QString("4 s"));  // since the last line
+    EXPECT_EQ(table.item(11, 0)->text(), QString("4 s"));  // since the last status report
+    EXPECT_EQ(table.item(10, 1)->text(), QString("-"));
+
+    // Start counts afresh.
+    Toolbar_ButtonClick(QStringLiteral("Stop"));
+    Toolbar_ButtonClick(QStringLiteral("Start"));
+    EXPECT_EQ(m_reception()->ports().at(0).received, 0u);
+}
+
+TEST_F(PicturesWindow, AlarmsFollowTheClockAndClearThemselves)
+{
+    StartAt(true, true);
+    EXPECT_EQ(Alarms(), QStringList());
+    platform::Clock::Advance(30 * 1000);
+    EXPECT_EQ(Alarms(), QStringList{"No GPS fix for 30 s"});
+    EXPECT_EQ(m_receptionTab()->banner().text(), QString("No GPS fix for 30 s"));
+    EXPECT_EQ(SSTab()->Bar()->tabToolTip(m_iReceptionTab()), QString("No GPS fix for 30 s"));
+    Arrive(1, kGll);
+    EXPECT_EQ(Alarms(), QStringList());
+    EXPECT_EQ(m_receptionTab()->banner().text(), QString("No alarms"));
+    EXPECT_EQ(SSTab()->Bar()->tabToolTip(m_iReceptionTab()), QString());
+
+    platform::Clock::Advance(30 * 1000);
+    Arrive(0, kStatus); // port #1 gives lines, never AIS
+    platform::Clock::Advance(30 * 1000);
+    EXPECT_EQ(Alarms(), (QStringList{"No line on input #2 for 60 s", "No GPS fix for 30 s"}));
+    for (int i = 0; i < 5; ++i) {
+        Arrive(0, kStatus);
+        Arrive(1, kGll);
+        m_reception()->CheckAlarms(); // the tick after them
+        platform::Clock::Advance(50 * 1000);
+    }
+    // 5 min and more of lines on #1 without an AIS message; then one comes.
+    EXPECT_EQ(Alarms(), (QStringList{"No AIS message for 300 s", "No GPS fix for 30 s"}));
+    Arrive(0, kAis);
+    Arrive(1, kGll);
+    EXPECT_EQ(Alarms(), QStringList());
+    // Stopping ends every alarm.
+    platform::Clock::Advance(120 * 1000);
+    EXPECT_EQ(Alarms().size(), 3);
+    Toolbar_ButtonClick(QStringLiteral("Stop"));
+    EXPECT_EQ(Alarms(), QStringList());
+}
+
+TEST_F(PicturesWindow, AStationHeardIsPlottedAndAClickSelectsItEverywhere)
+{
+    StartAt(true, false);
+    Arrive(0, kGll);
+    Arrive(0, kAis);
+    ASSERT_EQ(m_stationStore().size(), 1);
+    const stations::Station& s = m_stationStore().at(0);
+    ASSERT_TRUE(s.rangeNm.has_value());
+    EXPECT_GT(m_reception()->stats().revision(), 0u);
+
+    SSTab()->SetTab(m_iReceptionTab() - 1);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    pictures::PlotTab& tab = *m_plotTab();
+    pictures::PlotView& view = tab.view();
+    ASSERT_GT(view.width(), 50);
+    const std::optional<QPointF> at = pictures::PlotPainter::StationPoint(QRectF(view.rect()), view.ScaleNm(), s);
+    ASSERT_TRUE(at.has_value()) << "range " << *s.rangeNm << " scale " << view.ScaleNm();
+    const QImage image = view.grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(at->toPoint() * image.devicePixelRatio())), pictures::PlotColours::Station());
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at->toPoint());
+    EXPECT_EQ(m_stationStore().selected(), s.mmsi);
+    EXPECT_TRUE(tab.line().text().contains(QString::number(s.mmsi))) << tab.line().text().toStdString();
+}
+
+TEST_F(PicturesWindow, ThresholdsComeFromTheProfile)
+{
+    {
+        QFile f(ProfilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Reception]\r\nNo Line Alarm=5\r\nNo AIS Alarm=abc\r\nNo Fix Alarm=0\r\n");
+    }
+    w.reset();
+    w = std::make_unique<frmMain>();
+    const pictures::AlarmThresholds& t = m_reception()->alarms().thresholds();
+    EXPECT_EQ(t.noLineSeconds, 5);
+    EXPECT_EQ(t.noAisSeconds, 300); // not a number: the design value
+    EXPECT_EQ(t.noFixSeconds, 30);  // below a second: the design value
+    StartAt(true, false);
+    EXPECT_EQ(Alarms(), QStringList());
+    platform::Clock::Advance(5 * 1000);
+    EXPECT_EQ(Alarms(), QStringList{"No line on input #1 for 5 s"});
+}
