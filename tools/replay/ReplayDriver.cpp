@@ -83,7 +83,7 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
     QStringList args{QStringLiteral("marvolt-replay")};
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption profile(QStringLiteral("profile"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption nmea(QStringLiteral("nmea"));
