@@ -104,7 +104,9 @@ TEST_P(MalformedSentencesLogOneErrorLineAndChangeNothing, Case)
     EXPECT_EQ(Count(34), "2") << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(AisFixture, MalformedSentencesLogOneErrorLineAndChangeNothing, ::testing::ValuesIn(MalformedSentencesLogOneErrorLineAndChangeNothing::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(AisFixture, MalformedSentencesLogOneErrorLineAndChangeNothing,
+                         ::testing::ValuesIn(MalformedSentencesLogOneErrorLineAndChangeNothing::Cases()),
+                         testsupport::NamedCase());
 
 struct Step {
     short port;
@@ -166,7 +168,9 @@ TEST_P(PartsJoinOnlyWhenTheyContinueTheMessageInProgress, Case)
     EXPECT_EQ(AisLog(), c.port0Log) << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(AisFixture, PartsJoinOnlyWhenTheyContinueTheMessageInProgress, ::testing::ValuesIn(PartsJoinOnlyWhenTheyContinueTheMessageInProgress::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(AisFixture, PartsJoinOnlyWhenTheyContinueTheMessageInProgress,
+                         ::testing::ValuesIn(PartsJoinOnlyWhenTheyContinueTheMessageInProgress::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(AisFixture, TwoPartsFillTheBufferToSlot512AndNoFurther)
 {
@@ -260,7 +264,9 @@ TEST_P(LinesOfEachMessageType, Case)
     EXPECT_EQ(AisLog(), c.lines) << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(AisFixture, LinesOfEachMessageType, ::testing::ValuesIn(LinesOfEachMessageType::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(AisFixture, LinesOfEachMessageType,
+                         ::testing::ValuesIn(LinesOfEachMessageType::Cases()),
+                         testsupport::NamedCase());
 
 struct RealSentencesWithTheStartPositionCase {
     const char* name;
@@ -301,7 +307,9 @@ TEST_P(RealSentencesWithTheStartPosition, Case)
     EXPECT_EQ(AisLog(), c.lines) << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(AisFixture, RealSentencesWithTheStartPosition, ::testing::ValuesIn(RealSentencesWithTheStartPosition::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(AisFixture, RealSentencesWithTheStartPosition,
+                         ::testing::ValuesIn(RealSentencesWithTheStartPosition::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(AisFixture, LastChannelAndTimeFollowDecodedMessagesOnly)
 {

@@ -305,6 +305,8 @@ TEST_P(ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder, Case)
     TearDown();
 
 }
-INSTANTIATE_TEST_SUITE_P(Recovery, ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder, ::testing::ValuesIn(ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(Recovery, ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder,
+                         ::testing::ValuesIn(ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder::Cases()),
+                         testsupport::NamedCase());
 
 } // namespace

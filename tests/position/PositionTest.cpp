@@ -112,7 +112,9 @@ TEST_P(ArrowKeysStepTheSelectedPlace, Case)
     EXPECT_NEAR(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), c.value, 1e-12) << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(Position, ArrowKeysStepTheSelectedPlace, ::testing::ValuesIn(ArrowKeysStepTheSelectedPlace::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(Position, ArrowKeysStepTheSelectedPlace,
+                         ::testing::ValuesIn(ArrowKeysStepTheSelectedPlace::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(Position, ArrowsStepNothingWithoutOneCharacterOrAReadableText)
 {
@@ -167,7 +169,9 @@ TEST_P(ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick, Case)
     EXPECT_NE(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), -999) << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(Position, ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick, ::testing::ValuesIn(ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(Position, ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick,
+                         ::testing::ValuesIn(ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(Position, ATextSetByTheProgramKeepsTheSelectedPlace)
 {
@@ -248,7 +252,9 @@ TEST_P(CursorSkipsSeparatorsAndKeepsOneCharacterSelected, Case)
     EXPECT_EQ(box.SelLength(), 1) << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(Position, CursorSkipsSeparatorsAndKeepsOneCharacterSelected, ::testing::ValuesIn(CursorSkipsSeparatorsAndKeepsOneCharacterSelected::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(Position, CursorSkipsSeparatorsAndKeepsOneCharacterSelected,
+                         ::testing::ValuesIn(CursorSkipsSeparatorsAndKeepsOneCharacterSelected::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(Position, ClickOnTheDegreeSignSelectsTheFirstMinutesDigit)
 {
@@ -402,7 +408,9 @@ TEST_P(EditsThatWouldBreakTheLayoutAreRefused, Case)
     EXPECT_EQ(m_dGpsLatitude(), dValue) << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(Position, EditsThatWouldBreakTheLayoutAreRefused, ::testing::ValuesIn(EditsThatWouldBreakTheLayoutAreRefused::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(Position, EditsThatWouldBreakTheLayoutAreRefused,
+                         ::testing::ValuesIn(EditsThatWouldBreakTheLayoutAreRefused::Cases()),
+                         testsupport::NamedCase());
 
 TEST_F(Position, NoContextMenuOnTheBoxes)
 {
@@ -521,7 +529,9 @@ TEST_P(GoodSentencesSetTheBoxesAndTheOwnPosition, Case)
     EXPECT_EQ(m_sGllTime(), c.gllTime) << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(PositionSentences, GoodSentencesSetTheBoxesAndTheOwnPosition, ::testing::ValuesIn(GoodSentencesSetTheBoxesAndTheOwnPosition::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(PositionSentences, GoodSentencesSetTheBoxesAndTheOwnPosition,
+                         ::testing::ValuesIn(GoodSentencesSetTheBoxesAndTheOwnPosition::Cases()),
+                         testsupport::NamedCase());
 
 struct FailedChecksLogOneLineAndKeepThePositionCase {
     const char* name;
@@ -579,6 +589,8 @@ TEST_P(FailedChecksLogOneLineAndKeepThePosition, Case)
     EXPECT_EQ(m_sGllTime(), c.gllTime) << c.name;
 
 }
-INSTANTIATE_TEST_SUITE_P(PositionSentences, FailedChecksLogOneLineAndKeepThePosition, ::testing::ValuesIn(FailedChecksLogOneLineAndKeepThePosition::Cases()), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(PositionSentences, FailedChecksLogOneLineAndKeepThePosition,
+                         ::testing::ValuesIn(FailedChecksLogOneLineAndKeepThePosition::Cases()),
+                         testsupport::NamedCase());
 
 } // namespace

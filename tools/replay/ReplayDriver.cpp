@@ -109,6 +109,10 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
                 sArg = a;
                 break;
             }
+        // A request for help before the unknown option is answered.
+        const auto first = [&](const QString& a) { const int i = args.indexOf(a); return i < 0 ? args.size() : i; };
+        if (std::min(first(QStringLiteral("-h")), first(QStringLiteral("--help"))) < first(sArg))
+            return false;
         *psError = QStringLiteral("unknown option %1").arg(sArg);
         return false;
     }
