@@ -21,14 +21,7 @@ public:
         Toolbar()->Click("Start");
         ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
     }
-    // Collects the lines the output log shows as sent.
-    void WatchSent()
-    {
-        m_logObserver() = [this](const platform::ListBox& list, const QString& sLine, bool bChecked) {
-            if (&list == lstOutputData().get() && bChecked)
-                sent << sLine;
-        };
-    }
+    void WatchSent() { WatchOutputSent(sent); }
     static QStringList LinesOf(const QByteArray& bytes)
     {
         QStringList lines = QString::fromLatin1(bytes).split("\r\n");

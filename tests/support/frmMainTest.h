@@ -164,6 +164,14 @@ public:
     MARVOLT_MEMBER(lstOutputData)
     // ---- output, recording, playback, commands
     MARVOLT_MEMBER(m_logObserver)
+    // Collects into `sent` the lines the output log shows as sent (handed to the device).
+    void WatchOutputSent(QStringList& sent)
+    {
+        m_logObserver() = [this, &sent](const platform::ListBox& list, const QString& sLine, bool bChecked) {
+            if (&list == lstOutputData().get() && bChecked)
+                sent << sLine;
+        };
+    }
     MARVOLT_MEMBER(m_dPlaybackStart)
     MARVOLT_MEMBER(m_dPlaybackFirst)
     MARVOLT_CALL(OutputRmc)
