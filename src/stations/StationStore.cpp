@@ -227,11 +227,7 @@ const Station* StationStore::find(std::uint32_t mmsi) const
     return i < 0 ? nullptr : &at(i);
 }
 
-int StationStore::indexOf(std::uint32_t mmsi) const
-{
-    const auto it = m_index.find(mmsi);
-    return it == m_index.end() ? -1 : it->second;
-}
+int StationStore::indexOf(std::uint32_t mmsi) const { return m_index.find(mmsi); }
 
 void StationStore::unlink(int i)
 {
@@ -289,7 +285,7 @@ int StationStore::create(std::uint32_t mmsi, qint64 timeMs)
     m_stations.push_back(std::move(s));
     m_links.push_back(Link{});
     linkNewest(i);
-    m_index.emplace(mmsi, i);
+    m_index.set(mmsi, i);
     ++m_layoutRevision;
     return i;
 }
@@ -325,7 +321,7 @@ void StationStore::removeAt(int i)
             m_links[std::size_t(l.newer)].older = i;
         else
             m_newest = i;
-        m_index[m_stations[std::size_t(i)].mmsi] = i;
+        m_index.set(m_stations[std::size_t(i)].mmsi, i);
     }
     m_stations.pop_back();
     m_links.pop_back();

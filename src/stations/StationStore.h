@@ -10,6 +10,7 @@
 
 #include "core/AisDataFields.h"
 #include "core/AisPayload.h"
+#include "stations/FlatIndex.h"
 
 #include <QChar>
 #include <QDateTime>
@@ -188,7 +189,7 @@ private:
     StationLimits m_limits;
     mutable std::vector<Station> m_stations;
     mutable std::vector<Link> m_links;
-    std::unordered_map<std::uint32_t, int> m_index;
+    FlatIndex m_index;
     std::unordered_map<std::uint32_t, Station> m_restored;
     int m_oldest = -1;
     int m_newest = -1;
