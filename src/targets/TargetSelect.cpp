@@ -1,13 +1,13 @@
 // Selecting one station in the target table, tracking it, and the column tips.
 #include "shell/frmMain.h"
 
+#include "targets/TargetColumns.h"
+
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
 
-namespace {
-constexpr qint32 kMmsiCol = 1;
-} // namespace
+using namespace targets;
 
 void frmMain::GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& iRow, qint32& iCol)
 {
@@ -41,7 +41,7 @@ void frmMain::chkTargetTrack_Click()
     const double dHeader = grid.RowHeight(0);
     for (qint32 r = 1; r < grid.Rows(); ++r) {
         if (bTrack) {
-            if (grid.TextMatrix(r, kMmsiCol) != sTarget)
+            if (grid.TextMatrix(r, ColMmsi) != sTarget)
                 grid.SetRowHeight(r, 0);
         } else {
             grid.SetRowHeight(r, dHeader);
@@ -54,10 +54,10 @@ void frmMain::grdTargetData_Click()
 {
     platform::FlexGrid& grid = *grdTargetData;
     // The header cell names the column, not a station: a click on it selects nothing.
-    if (grid.MouseCol() != kMmsiCol || grid.MouseRow() < grid.FixedRows())
+    if (grid.MouseCol() != ColMmsi || grid.MouseRow() < grid.FixedRows())
         return;
     grid.SetRow(grid.MouseRow());
-    grid.SetCol(kMmsiCol);
+    grid.SetCol(ColMmsi);
     cmbTargetTarget->SetText(grid.Text());
 }
 
@@ -77,30 +77,12 @@ void frmMain::grdTargetData_MouseMove(int /*Button*/, int /*Shift*/, float X, fl
     GridGetRowCol(*grdTargetData, X, Y, iRow, iCol);
     const bool bDbm = chkRxNasaPower->Value() == 1;
     QString sTip;
-    if (iRow != -1 && iCol >= 1 && iCol <= 16) {
-        switch (iCol) {
-        case 1: sTip = QStringLiteral("Martime Mobile Service Identifier"); break;
-        case 2: sTip = QStringLiteral("Channel Id"); break;
-        case 3: sTip = QStringLiteral("Signal Level") + (bDbm ? QStringLiteral(" (dBm)") : QString()); break;
-        case 4:
-            sTip = QStringLiteral("Threshold Level") + (bDbm ? QStringLiteral(" (dBm), default=-107") : QString());
-            break;
-        case 5:
-            sTip = QStringLiteral("Signal to Noise Ratio") + (bDbm ? QStringLiteral(" (dB)") : QString())
-                   + QStringLiteral(", bigger is better");
-            break;
-        case 6: sTip = QStringLiteral("Time (hh:mm:ss)"); break;
-        case 7: sTip = QStringLiteral("Message Id"); break;
-        case 8: sTip = QStringLiteral("Range (nm)"); break;
-        case 9: sTip = QStringLiteral("Bearing (T)"); break;
-        case 10: sTip = QStringLiteral("Latitude"); break;
-        case 11: sTip = QStringLiteral("Longitude"); break;
-        case 12: sTip = QStringLiteral("Rate of Turn (deg/min)"); break;
-        case 13: sTip = QStringLiteral("Speed Over Ground (kts)"); break;
-        case 14: sTip = QStringLiteral("Time Since Last Message (sec)"); break;
-        case 15: sTip = QStringLiteral("Specified Message Interval (sec)"); break;
-        default: sTip = QStringLiteral("Missing Messages"); break;
-        }
+    if (iRow != -1 && iCol >= ColMmsi && iCol < ColCount) {
+        const ColumnInfo& column = kColumns[iCol];
+        sTip = QString::fromLatin1(column.sTip);
+        if (bDbm)
+            sTip += QLatin1String(column.sTipDbm);
+        sTip += QLatin1String(column.sTipEnd);
     }
     grdTargetData->SetToolTipText(QString());
     grdTargetData->SetToolTipText(sTip);

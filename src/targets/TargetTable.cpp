@@ -3,6 +3,8 @@
 // call for (ITU-R M.1371, table of reporting intervals).
 #include "shell/frmMain.h"
 
+#include "targets/TargetColumns.h"
+
 #include "core/Format.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
@@ -15,6 +17,7 @@
 #include <utility>
 
 using platform::FlexGrid;
+using namespace targets;
 
 namespace {
 
@@ -76,8 +79,8 @@ void frmMain::TargetRowsRebuild()
     m_targetRows.assign(static_cast<size_t>(grid.Rows()), TargetRow{0, kTargetRowText});
     for (long r = 1; r < grid.Rows(); ++r) {
         TargetRow& row = m_targetRows[static_cast<size_t>(r)];
-        row.lMessage = static_cast<qint32>(core::LeadingNumber(grid.TextMatrix(r, 0)));
-        const QString sMmsi = grid.TextMatrix(r, 1);
+        row.lMessage = static_cast<qint32>(core::LeadingNumber(grid.TextMatrix(r, ColMessage)));
+        const QString sMmsi = grid.TextMatrix(r, ColMmsi);
         bool bNumber = false;
         const qint32 lMmsi = sMmsi.toInt(&bNumber);
         if (bNumber && QString::number(lMmsi) == sMmsi)
@@ -158,16 +161,16 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     const long lRow = grid.Rows();
     grid.SetRows(lRow + 1);
     m_targetRows.push_back(TargetRow{m_lTargetMessage, lMmsi});
-    grid.SetTextMatrix(lRow, 0, core::IntegerText(m_lTargetMessage));
-    grid.SetTextMatrix(lRow, 1, sMmsi);
-    grid.SetTextMatrix(lRow, 2, sChannel);
-    grid.SetTextMatrix(lRow, 6, core::FormatTime(time));
+    grid.SetTextMatrix(lRow, ColMessage, core::IntegerText(m_lTargetMessage));
+    grid.SetTextMatrix(lRow, ColMmsi, sMmsi);
+    grid.SetTextMatrix(lRow, ColChannel, sChannel);
+    grid.SetTextMatrix(lRow, ColTime, core::FormatTime(time));
     grid.SetRow(lRow);
-    grid.SetCol(7);
+    grid.SetCol(ColMessageId);
     grid.SetCellAlignment(FlexGrid::AlignLeftCenter);
     grid.SetText(sMessage);
     if (lNow != lPrevious)
-        grid.SetTextMatrix(lRow, 14, core::IntegerText(lNow - lPrevious));
+        grid.SetTextMatrix(lRow, ColLast, core::IntegerText(lNow - lPrevious));
 
     const long lMessages = grid.Rows() - 1;
     const int iTargets = cmbTargetTarget->ListCount();
@@ -209,22 +212,22 @@ void frmMain::TargetSetLastRow(qint32 lCol, const QString& sText)
 
 void frmMain::TargetSetLatLon(const QString& sLatitude, const QString& sLongitude)
 {
-    TargetSetLastRow(10, sLatitude);
-    TargetSetLastRow(11, sLongitude);
+    TargetSetLastRow(ColLatitude, sLatitude);
+    TargetSetLastRow(ColLongitude, sLongitude);
 }
 
 void frmMain::TargetSetRangeBearing(const QString& sRange, const QString& sBearing)
 {
-    TargetSetLastRow(8, sRange);
-    TargetSetLastRow(9, sBearing);
+    TargetSetLastRow(ColRange, sRange);
+    TargetSetLastRow(ColBearing, sBearing);
 }
 
 void frmMain::TargetSetRotSog(const QString& sRot, const QString& sSog)
 {
     if (!sRot.isEmpty())
-        TargetSetLastRow(12, sRot);
+        TargetSetLastRow(ColRot, sRot);
     if (!sSog.isEmpty())
-        TargetSetLastRow(13, sSog);
+        TargetSetLastRow(ColSog, sSog);
 }
 
 void frmMain::TargetSetInterval(qint32 lMessageId, const QString& sSog)
@@ -240,13 +243,13 @@ void frmMain::TargetSetInterval(qint32 lMessageId, const QString& sSog)
     if (lRow < 1)
         return;
     grid.SetRow(lRow);
-    const QString sLast = grid.TextMatrix(lRow, 14);
+    const QString sLast = grid.TextMatrix(lRow, ColLast);
     if (sLast.isEmpty())
         return;
     const double dLast = std::trunc(core::LeadingNumber(sLast));
     if (dLast > iInterval + 2) {
-        TargetSetLastRow(15, QString::number(iInterval));
-        TargetSetLastRow(16, QString::number(std::floor(dLast / iInterval), 'f', 0));
+        TargetSetLastRow(ColSpec, QString::number(iInterval));
+        TargetSetLastRow(ColMiss, QString::number(std::floor(dLast / iInterval), 'f', 0));
     }
 }
 
@@ -257,13 +260,13 @@ void frmMain::TargetSetSignal(const QString& sSignal, const QString& sThreshold)
     FlexGrid& grid = *grdTargetData;
     grid.SetRedraw(false);
     grid.SetRow(m_lTargetRow);
-    grid.SetCol(3);
+    grid.SetCol(ColSignal);
     grid.SetText(sSignal);
-    grid.SetCol(4);
+    grid.SetCol(ColThreshold);
     grid.SetText(sThreshold);
-    grid.SetCol(5);
+    grid.SetCol(ColSnr);
     grid.SetText(core::FormatNumber(core::LeadingNumber(sSignal) - core::LeadingNumber(sThreshold), "0"));
-    for (qint32 lCol = 3; lCol <= 5; ++lCol)
+    for (qint32 lCol = ColSignal; lCol <= ColSnr; ++lCol)
         TargetCellWritten(m_lTargetRow, lCol);
     if (cmbTargetSort->ListIndex() == 2)
         TargetSortRows();

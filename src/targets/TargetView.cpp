@@ -2,6 +2,8 @@
 // row and target tracking after each message.
 #include "shell/frmMain.h"
 
+#include "targets/TargetColumns.h"
+
 #include "core/Format.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
@@ -14,39 +16,9 @@
 #include <cmath>
 
 using platform::FlexGrid;
+using namespace targets;
 
 namespace {
-
-constexpr long kTargetCols = 17;
-
-// Header text and width template of each column; column 7 is 24 widths of "0". Where a
-// value's own form can be wider than the template in a font with wide digits, that form
-// widens the column too (sWidest). The cell's margins come on top.
-struct TargetColumn {
-    const char* sHeader;
-    const char* sTemplate;
-    short iAlignment;  // default alignment of the cells written without one
-    const char* sWidest = nullptr; // UTF-8
-};
-constexpr TargetColumn kColumns[kTargetCols] = {
-    {"", "", FlexGrid::AlignGeneral},
-    {"MMSI", "------MMSI-----", FlexGrid::AlignLeftCenter},
-    {"Ch", "-Ch-", FlexGrid::AlignCenterCenter},
-    {"Signal", "-Signal-", FlexGrid::AlignRightCenter},
-    {"Thres", "-Thres-", FlexGrid::AlignRightCenter},
-    {"Snr", "-Snr-", FlexGrid::AlignRightCenter},
-    {"Time", "-hh:mm:ss-", FlexGrid::AlignCenterCenter},
-    {"Message Id", nullptr, FlexGrid::AlignLeftCenter},
-    {"Rng", "--Rng--", FlexGrid::AlignRightCenter, "0000.0"},
-    {"Brg", "--Brg--", FlexGrid::AlignRightCenter},
-    {"Lat", "-00-00.00-N-", FlexGrid::AlignRightCenter, "00\u00B000.00'N"},
-    {"Lon", "-000-00.00-W-", FlexGrid::AlignRightCenter, "000\u00B000.00'W"},
-    {"Rot", "--Rot--", FlexGrid::AlignRightCenter},
-    {"Sog", "--Sog--", FlexGrid::AlignRightCenter},
-    {"Last", "-Last-", FlexGrid::AlignRightCenter},
-    {"Spec", "-Spec-", FlexGrid::AlignRightCenter},
-    {"Miss", "-Miss-", FlexGrid::AlignRightCenter},
-};
 
 // Sort direction codes, the grid's own numbers.
 constexpr qint32 kNumericAscending = 3, kNumericDescending = 4, kTextAscending = 7, kTextDescending = 8;
@@ -57,9 +29,8 @@ struct SortMode {
     qint32 lCol;
     qint32 lDirection;
 };
-constexpr SortMode kSortModes[] = {{1, kNumericAscending}, {8, kNumericDescending}, {3, kNumericAscending}};
-constexpr qint32 kSortTimeCol = 6;
-constexpr qint32 kMmsiCol = 1;
+constexpr SortMode kSortModes[] = {
+    {ColMmsi, kNumericAscending}, {ColRange, kNumericDescending}, {ColSignal, kNumericAscending}};
 
 bool KnownDirection(qint32 lDirection)
 {
@@ -83,7 +54,7 @@ void frmMain::TargetGridInit(bool bClear)
     FlexGrid& grid = *grdTargetData;
     // Before the first start the grid has its design shape; a layout then makes the
     // empty table at once.
-    if (grid.Cols() != kTargetCols)
+    if (grid.Cols() != ColCount)
         bClear = true;
     grid.SetRedraw(false);
     if (bClear) {
@@ -93,7 +64,7 @@ void frmMain::TargetGridInit(bool bClear)
         for (int i = cmbTargetTarget->ListCount() - 1; i >= 0; --i)
             cmbTargetTarget->RemoveItem(i);
         grid.SetRows(1);
-        grid.SetCols(kTargetCols);
+        grid.SetCols(ColCount);
         m_targetStations.clear();
         m_targetRows.assign(1, TargetRow{0, kTargetRowText});
         m_lTargetSorted = 0;
@@ -106,10 +77,11 @@ void frmMain::TargetGridInit(bool bClear)
     const bool bMissing = bAll || sDetail == QLatin1String("Missing");
     const bool bSpeed = bMissing || sDetail == QLatin1String("Speed");
 
-    grid.SetColWidth(0, 0);
-    for (qint32 c = 1; c < kTargetCols; ++c) {
-        const TargetColumn& column = kColumns[c];
-        const bool bShown = c <= 9 || (c <= 11 ? bLatLon : (c <= 13 ? bSpeed : bMissing));
+    grid.SetColWidth(ColMessage, 0);
+    for (qint32 c = ColMmsi; c < ColCount; ++c) {
+        const ColumnInfo& column = kColumns[c];
+        const bool bShown = column.detail == Detail::Always || (column.detail == Detail::LatLon && bLatLon)
+            || (column.detail == Detail::Speed && bSpeed) || (column.detail == Detail::Missing && bMissing);
         if (bShown) {
             float fWidth = column.sTemplate ? TextWidth(QString::fromLatin1(column.sTemplate))
                                             : 24 * TextWidth(QStringLiteral("0"));
@@ -126,7 +98,7 @@ void frmMain::TargetGridInit(bool bClear)
         grid.SetColAlignment(c, column.iAlignment);
     }
     // The rows of one station, sorted by MMSI, show one MMSI cell.
-    grid.SetMergeCol(1, true);
+    grid.SetMergeCol(ColMmsi, true);
     grid.SetRedraw(true);
 }
 
@@ -139,10 +111,10 @@ void frmMain::TargetSortRows()
     if (iMode >= 0 && iMode < static_cast<int>(std::size(kSortModes))) {
         const SortMode& mode = kSortModes[iMode];
         const bool bSame = m_lSortCount == 2 && m_lSortCol[1] == mode.lCol && m_lSortDirection[1] == mode.lDirection
-            && m_lSortCol[2] == kSortTimeCol && m_lSortDirection[2] == kTextAscending;
+            && m_lSortCol[2] == ColTime && m_lSortDirection[2] == kTextAscending;
         m_lSortCol[1] = mode.lCol;
         m_lSortDirection[1] = mode.lDirection;
-        m_lSortCol[2] = kSortTimeCol;
+        m_lSortCol[2] = ColTime;
         m_lSortDirection[2] = kTextAscending;
         m_lSortCount = 2;
         if (!bSame)
@@ -169,7 +141,7 @@ void frmMain::TargetSortRows()
         if (m_lTargetSorted == lLast - 1) {
             // Two different MMSIs decide by the row index's numbers, which are the cells'
             // leading numbers; any other pair is asked of SortCompare.
-            const bool bMmsiFirst = m_lSortCount >= 1 && m_lSortCol[1] == kMmsiCol
+            const bool bMmsiFirst = m_lSortCount >= 1 && m_lSortCol[1] == ColMmsi
                 && (m_lSortDirection[1] == kNumericAscending || m_lSortDirection[1] == kNumericDescending);
             const short iMmsiSign = m_lSortDirection[1] == kNumericDescending ? -1 : 1;
             const qint64 lNewMmsi = m_targetRows[static_cast<size_t>(lLast)].lMmsi;
@@ -204,9 +176,9 @@ void frmMain::TargetSortRows()
         grid.MoveRow(lLast, lFirst);
     } else {
         grid.SetRow(lFirst);
-        grid.SetCol(1);
+        grid.SetCol(ColMmsi);
         grid.SetRowSel(lLast);
-        grid.SetColSel(1);
+        grid.SetColSel(ColMmsi);
         grid.SetSort(FlexGrid::SortCustom);
     }
 
@@ -300,7 +272,7 @@ void frmMain::TargetSort()
         const double dShown = grid.RowHeight(0);
         for (qint32 r = 1; r < static_cast<qint32>(grid.Rows()); ++r) {
             const qint64 lMmsi = m_targetRows[static_cast<size_t>(r)].lMmsi;
-            const bool bTarget = lMmsi == kTargetRowText ? grid.TextMatrix(r, 1) == sTarget : lMmsi == lWanted;
+            const bool bTarget = lMmsi == kTargetRowText ? grid.TextMatrix(r, ColMmsi) == sTarget : lMmsi == lWanted;
             grid.SetRowHeight(r, bTarget ? dShown : 0);
         }
     }
