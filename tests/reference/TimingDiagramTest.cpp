@@ -77,8 +77,9 @@ TEST_F(Reference, DiagramArrowHeadsAtEveryTaggedLine)
     EXPECT_EQ(right, 12);
     EXPECT_EQ(bottom, 1);
     for (const platform::LineShape* line : LnArrow()) {
-        if (!line->Tag().isEmpty())
+        if (!line->Tag().isEmpty()) {
             EXPECT_FALSE(BlackNear(*pctDiagram(), line->X2() - 45, line->Y2() - 22.5)) << line->X2();
+        }
     }
     SSTab()->SetTab(0);
     SSTab()->SetTab(6); // the tab click lays the diagram out and draws the heads
