@@ -127,30 +127,27 @@ private:
     const core::AisPackedBits& m_packed;
 };
 
-// Length and beam from the four dimensions. A side of all ones ("this much or more")
-// gives no size, nor does a pair of zeros (not available).
+// One size (length or beam) from the distances to its two ends. A side of all ones ("this
+// much or more") gives no size, nor does a pair of zeros (not available); a message without
+// the fields leaves the size as it was.
+void Span(const Reader& r, AisData first, AisData second, std::optional<double>& size)
+{
+    const core::AisDataRow* a = r.held(first);
+    const core::AisDataRow* b = r.held(second);
+    if (!a || !b)
+        return;
+    const std::uint32_t ua = r.raw(*a), ub = r.raw(*b);
+    const std::uint32_t ones = (1u << a->width) - 1;
+    if (ua == ones || ub == ones || ua + ub == 0)
+        size.reset();
+    else
+        size = double(ua + ub);
+}
+
 void Dimensions(const Reader& r, Station& s)
 {
-    const core::AisDataRow* bow = r.held(AisData::ToBow);
-    const core::AisDataRow* stern = r.held(AisData::ToStern);
-    const core::AisDataRow* port = r.held(AisData::ToPort);
-    const core::AisDataRow* starboard = r.held(AisData::ToStarboard);
-    if (bow && stern) {
-        const std::uint32_t a = r.raw(*bow), b = r.raw(*stern);
-        const std::uint32_t ones = (1u << bow->width) - 1;
-        if (a == ones || b == ones || a + b == 0)
-            s.length.reset();
-        else
-            s.length = double(a + b);
-    }
-    if (port && starboard) {
-        const std::uint32_t a = r.raw(*port), b = r.raw(*starboard);
-        const std::uint32_t ones = (1u << port->width) - 1;
-        if (a == ones || b == ones || a + b == 0)
-            s.beam.reset();
-        else
-            s.beam = double(a + b);
-    }
+    Span(r, AisData::ToBow, AisData::ToStern, s.length);
+    Span(r, AisData::ToPort, AisData::ToStarboard, s.beam);
 }
 
 // The packed ETA (month, day, hour, minute), -1 when month or day is not a date.
