@@ -1,8 +1,8 @@
+#include "sim/AisEncode.h"
 #include "core/AisFields.h"
 #include "core/AisPayload.h"
 #include "core/Nmea.h"
 #include "core/Vdm.h"
-#include "sim/AisEncode.h"
 
 #include "support/QtPrint.h"
 
@@ -122,23 +122,20 @@ template <typename Seq, Step step, int Start, int Width, typename = void>
 struct Takes : std::false_type {};
 template <typename Seq, int Start, int Width>
 struct Takes<Seq, Step::Unsigned, Start, Width,
-             std::void_t<decltype(std::declval<const Seq&>().template Unsigned<Start, Width>(0u))>>
-    : std::true_type {};
+             std::void_t<decltype(std::declval<const Seq&>().template Unsigned<Start, Width>(0u))>> : std::true_type {};
 template <typename Seq, int Start, int Width>
 struct Takes<Seq, Step::Signed, Start, Width,
-             std::void_t<decltype(std::declval<const Seq&>().template Signed<Start, Width>(0))>>
-    : std::true_type {};
+             std::void_t<decltype(std::declval<const Seq&>().template Signed<Start, Width>(0))>> : std::true_type {};
 template <typename Seq, int Start, int Width>
 struct Takes<Seq, Step::Spare, Start, Width,
-             std::void_t<decltype(std::declval<const Seq&>().template Spare<Start, Width>())>>
-    : std::true_type {};
+             std::void_t<decltype(std::declval<const Seq&>().template Spare<Start, Width>())>> : std::true_type {};
 template <typename Seq, int Start, int Width>
 struct Takes<Seq, Step::Text, Start, Width,
              std::void_t<decltype(std::declval<const Seq&>().template Text<Start, Width>(QStringView()))>>
     : std::true_type {};
 template <typename Seq, int Start, int Width>
-struct Takes<Seq, Step::End, Start, Width,
-             std::void_t<decltype(std::declval<const Seq&>().template End<Start>())>> : std::true_type {};
+struct Takes<Seq, Step::End, Start, Width, std::void_t<decltype(std::declval<const Seq&>().template End<Start>())>>
+    : std::true_type {};
 
 template <int Pos, Step step, int Start, int Width>
 constexpr bool kTakes = Takes<core::AisFieldSequence<Pos>, step, Start, Width>::value;

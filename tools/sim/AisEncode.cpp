@@ -309,11 +309,8 @@ AisBitWriter AisEncodeStaticBPartB(const AisStaticB& m)
                        .Unsigned<70, 20>(m.lSerial)
                        .Text<90, 7>(m.sCallSign);
     // An auxiliary craft gives its mother ship in place of the dimensions.
-    const auto g = m.lMotherShip != 0 ? f.Unsigned<132, 30>(m.lMotherShip)
-                                      : PutDimensions<132>(f, m.dimensions);
-    g.Unsigned<162, 4>(std::uint32_t(m.iEpfd))
-        .Spare<166, 2>()
-        .End<168>();
+    const auto g = m.lMotherShip != 0 ? f.Unsigned<132, 30>(m.lMotherShip) : PutDimensions<132>(f, m.dimensions);
+    g.Unsigned<162, 4>(std::uint32_t(m.iEpfd)).Spare<166, 2>().End<168>();
     return w;
 }
 
@@ -328,7 +325,7 @@ AisBitWriter AisEncodeSarAircraft(const AisSarAircraft& m)
         .Signed<89, 27>(m.lLatitude)
         .Unsigned<116, 12>(std::uint32_t(m.iCog))
         .Unsigned<128, 6>(std::uint32_t(m.iSecond))
-        .Spare<134, 8>()    // regional
+        .Spare<134, 8>()     // regional
         .Unsigned<142, 1>(0) // data terminal ready
         .Spare<143, 3>()
         .Unsigned<146, 1>(m.bAssigned)

@@ -112,7 +112,8 @@ public:
     }
     // The last field ends the message of Bits bits.
     template <int Bits, Accept<Bits == Pos> = 0>
-    void End() const {}
+    void End() const
+    {}
 
 private:
     AisBitWriter& m_w;
