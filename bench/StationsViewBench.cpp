@@ -2,8 +2,8 @@
 // 10,000 stations sorted by range, after one station has moved: the model's refresh, the
 // proxy's resort, the fitted columns and the count. At most four of these run a second,
 // and only while the tab is shown; a message itself costs the tab nothing but a request.
-#include "core/AisEncode.h"
 #include "core/Vdm.h"
+#include "sim/AisEncode.h"
 #include "stations/StationColumns.h"
 #include "stations/StationStore.h"
 #include "stations/view/StationsView.h"

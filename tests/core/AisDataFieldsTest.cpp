@@ -1,8 +1,8 @@
 // The field table of the station messages: every row within its message, values
 // scaled, not-available values and short messages giving no value, six-bit text.
 #include "core/AisDataFields.h"
-#include "core/AisEncode.h"
 #include "core/AisTables.h"
+#include "sim/AisEncode.h"
 
 #include <gtest/gtest.h>
 

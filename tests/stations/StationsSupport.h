@@ -1,8 +1,8 @@
 #pragma once
 // Messages for the station store, built with the project's encoder.
 
-#include "core/AisEncode.h"
 #include "core/AisPayload.h"
+#include "sim/AisEncode.h"
 
 #include <QString>
 

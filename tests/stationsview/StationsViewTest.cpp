@@ -2,7 +2,7 @@
 // port #1 as a receiver sends them, the tab shown offscreen.
 #include "support/frmMainTest.h"
 
-#include "core/AisEncode.h"
+#include "sim/AisEncode.h"
 #include "stations/StationColumns.h"
 #include "stations/view/StationFilter.h"
 #include "stations/view/StationModel.h"

@@ -1,7 +1,7 @@
 #include "sim/Traffic.h"
 
-#include "core/AisEncode.h"
 #include "core/Nmea.h"
+#include "sim/AisEncode.h"
 
 #include <QTimeZone>
 

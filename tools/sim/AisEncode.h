@@ -1,6 +1,7 @@
 #pragma once
 // Building AIS messages (ITU-R M.1371) and the "!AIVDM" sentences that carry them:
-// the inverse of AisPayload.h and Vdm.h, for the traffic simulator and for tests.
+// the inverse of core/AisPayload.h and core/Vdm.h, for the traffic simulator and for
+// tests (the library marvolt_aisencode; the monitor itself never encodes).
 //
 // Bits are numbered as in AisPayload.h: bit 0 is the most significant bit of the
 // message id, fields are written most significant bit first at 0-based offsets.
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace core {
 
@@ -57,6 +59,68 @@ private:
     std::array<std::uint8_t, kAisMaxBits / 8> m_bytes{};
     int m_iBits = 0;
 };
+
+// Whether a field of iWidth bits (iWidth > 0) from bit iStart may follow fields that
+// end before bit iPos: it starts right there and ends within the longest message.
+constexpr bool AisFieldFollows(int iPos, int iStart, int iWidth)
+{
+    return iStart == iPos && iWidth > 0 && iStart + iWidth <= kAisMaxBits;
+}
+
+// The fields of a message written in order, each named with its start bit and width as
+// the message's table gives them. AisFieldSequence<Pos> writes into a message whose
+// fields so far end before bit Pos, and takes only a field that starts at Pos: a start
+// or a width mistyped in a builder (a gap or an overlap) fails to compile instead of
+// shifting every later field. Spare bits are fields of their own; End<Bits>() closes a
+// message of Bits bits. Each step returns the sequence after the field written.
+//
+//   AisFields(w).Unsigned<0, 6>(27).Unsigned<6, 2>(0).Unsigned<8, 30>(lMmsi)...End<96>();
+template <int Pos>
+class [[nodiscard]] AisFieldSequence {
+    template <bool bAccepted>
+    using Accept = std::enable_if_t<bAccepted, int>;
+
+public:
+    explicit AisFieldSequence(AisBitWriter& w) : m_w(w) {}
+
+    // Width 1 to 32; bools give 0 and 1.
+    template <int Start, int Width, Accept<AisFieldFollows(Pos, Start, Width) && Width <= 32> = 0>
+    AisFieldSequence<Start + Width> Unsigned(std::uint32_t uValue) const
+    {
+        m_w.PutUnsigned(Start, Width, uValue);
+        return AisFieldSequence<Start + Width>(m_w);
+    }
+    template <int Start, int Width, Accept<AisFieldFollows(Pos, Start, Width) && Width <= 32> = 0>
+    AisFieldSequence<Start + Width> Signed(std::int32_t lValue) const
+    {
+        m_w.PutSigned(Start, Width, lValue);
+        return AisFieldSequence<Start + Width>(m_w);
+    }
+    // Zero bits: spare, or reserved for regional use.
+    template <int Start, int Width, Accept<AisFieldFollows(Pos, Start, Width) && Width <= 32> = 0>
+    AisFieldSequence<Start + Width> Spare() const
+    {
+        m_w.PutUnsigned(Start, Width, 0);
+        return AisFieldSequence<Start + Width>(m_w);
+    }
+    // Chars characters of six-bit ASCII, as AisBitWriter::PutText.
+    template <int Start, int Chars, Accept<AisFieldFollows(Pos, Start, 6 * Chars)> = 0>
+    AisFieldSequence<Start + 6 * Chars> Text(QStringView sText) const
+    {
+        m_w.PutText(Start, Chars, sText);
+        return AisFieldSequence<Start + 6 * Chars>(m_w);
+    }
+    // The last field ends the message of Bits bits.
+    template <int Bits, Accept<Bits == Pos> = 0>
+    void End() const
+    {}
+
+private:
+    AisBitWriter& m_w;
+};
+
+// The fields of w from bit 0.
+inline AisFieldSequence<0> AisFields(AisBitWriter& w) { return AisFieldSequence<0>(w); }
 
 // The armouring character of a six-bit value 0..63: 0..39 give "0".."W", 40..63
 // give "`".."w" (the inverse of AisSixBit).

@@ -1,4 +1,4 @@
-#include "core/AisEncode.h"
+#include "sim/AisEncode.h"
 #include "core/AisFields.h"
 #include "core/AisPayload.h"
 #include "core/Nmea.h"
@@ -10,6 +10,9 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -109,6 +112,82 @@ TEST(AisEncode, BitWriterFields)
             EXPECT_EQ(U(b, iEnd, 1), preset(iEnd)) << c.name << ": bit after";
         }
     }
+}
+
+// Whether the field sequence Seq takes a field of the given start and width (a text of
+// Width characters for Text, the end of a message of Start bits for End).
+enum class Step { Unsigned, Signed, Spare, Text, End };
+
+template <typename Seq, Step step, int Start, int Width, typename = void>
+struct Takes : std::false_type {};
+template <typename Seq, int Start, int Width>
+struct Takes<Seq, Step::Unsigned, Start, Width,
+             std::void_t<decltype(std::declval<const Seq&>().template Unsigned<Start, Width>(0u))>> : std::true_type {};
+template <typename Seq, int Start, int Width>
+struct Takes<Seq, Step::Signed, Start, Width,
+             std::void_t<decltype(std::declval<const Seq&>().template Signed<Start, Width>(0))>> : std::true_type {};
+template <typename Seq, int Start, int Width>
+struct Takes<Seq, Step::Spare, Start, Width,
+             std::void_t<decltype(std::declval<const Seq&>().template Spare<Start, Width>())>> : std::true_type {};
+template <typename Seq, int Start, int Width>
+struct Takes<Seq, Step::Text, Start, Width,
+             std::void_t<decltype(std::declval<const Seq&>().template Text<Start, Width>(QStringView()))>>
+    : std::true_type {};
+template <typename Seq, int Start, int Width>
+struct Takes<Seq, Step::End, Start, Width, std::void_t<decltype(std::declval<const Seq&>().template End<Start>())>>
+    : std::true_type {};
+
+template <int Pos, Step step, int Start, int Width>
+constexpr bool kTakes = Takes<core::AisFieldSequence<Pos>, step, Start, Width>::value;
+
+// The builders' guard against a mistyped start bit or width: after the fields up to bit
+// 38 only a field from bit 38 compiles. Each case is decided at compile time; a builder
+// with such a field would not build at all.
+TEST(AisEncode, FieldSequenceTakesOnlyTheFieldThatFollows)
+{
+    struct Case {
+        const char* name;
+        bool bTaken;
+        bool bWant;
+    } cases[] = {
+        {"the next field", kTakes<38, Step::Unsigned, 38, 4>, true},
+        {"overlapping the last field", kTakes<38, Step::Unsigned, 37, 4>, false},
+        {"leaving a gap", kTakes<38, Step::Unsigned, 39, 4>, false},
+        {"no bits", kTakes<38, Step::Unsigned, 38, 0>, false},
+        {"wider than 32 bits", kTakes<38, Step::Unsigned, 38, 33>, false},
+        {"past the longest message", kTakes<1000, Step::Unsigned, 1000, 9>, false},
+        {"signed, next", kTakes<38, Step::Signed, 38, 28>, true},
+        {"signed, overlapping", kTakes<38, Step::Signed, 30, 28>, false},
+        {"spare, next", kTakes<38, Step::Spare, 38, 8>, true},
+        {"spare, leaving a gap", kTakes<38, Step::Spare, 40, 8>, false},
+        {"text, next", kTakes<38, Step::Text, 38, 20>, true},
+        {"text, one bit late", kTakes<38, Step::Text, 39, 20>, false},
+        {"text past the longest message", kTakes<900, Step::Text, 900, 19>, false},
+        {"end where the last field ended", kTakes<168, Step::End, 168, 0>, true},
+        {"end short of the last field", kTakes<168, Step::End, 166, 0>, false},
+        {"end past the last field", kTakes<166, Step::End, 168, 0>, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bTaken, c.bWant) << c.name;
+}
+
+TEST(AisEncode, FieldSequenceWritesEachFieldAtItsStart)
+{
+    core::AisBitWriter w;
+    core::AisFields(w)
+        .Unsigned<0, 6>(27)
+        .Spare<6, 2>()
+        .Signed<8, 5>(-3)
+        .Text<13, 2>(u"a")
+        .Unsigned<25, 1>(true)
+        .End<26>();
+    EXPECT_EQ(w.Bits(), 26);
+    EXPECT_EQ(w.Get(0, 6), 27u);
+    EXPECT_EQ(w.Get(6, 2), 0u);
+    EXPECT_EQ(w.Get(8, 5), 0x1Du);
+    EXPECT_EQ(w.Get(13, 6), 1u); // "A"
+    EXPECT_EQ(w.Get(19, 6), 0u); // "@" pads the text
+    EXPECT_EQ(w.Get(25, 1), 1u);
 }
 
 TEST(AisEncode, ArmouringAndFillBits)
