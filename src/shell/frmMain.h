@@ -6,11 +6,11 @@
 #include "core/AisPayload.h"
 #include "core/ChunkedVector.h"
 #include "core/Vdm.h"
+#include "recording/PlaybackReader.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -466,20 +466,11 @@ private:
     bool m_bRecord = false;
     bool m_bPlayback = false;
     bool m_bPlaybackBurst = false;
-    QFile m_iDataFile;
+    // The playback file (src/recording/PlaybackReader.h).
+    recording::PlaybackReader m_playback;
     // Real-time pacing: local time the first line was read, and that line's time stamp.
     QDateTime m_dPlaybackStart;
     QDateTime m_dPlaybackFirst;
-    // The playback file holds plain NMEA lines, stamped with the time they are read
-    // (the replay tool's --nmea), not record lines.
-    bool m_bPlaybackNmea = false;
-    // Line number of the last line read from the playback file (1 = first).
-    qint64 m_lPlaybackLine = 0;
-    // The time stamp text and value of the last record line read: lines of the same
-    // second share one conversion.
-    QString m_sPlaybackStampText;
-    QByteArray m_playbackLine;
-    QDateTime m_dPlaybackStamp;
 
     // ==== station store (src/shell/StationHook.cpp): every completed message, receiver
     // signal report and own-ship change goes to it; own course and speed of the latest RMC.
@@ -553,10 +544,8 @@ private:
     std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
 
     // ==== burst playback in slices (src/recording/Playback.cpp): the timer of the next
-    // slice, the file's size for the share played (0: a pipe, no share), and the length of
-    // a slice in ms (tests; negative: the standard length)
+    // slice, and the length of a slice in ms (tests; negative: the standard length)
     QTimer* m_pPlaybackSliceTimer = nullptr;
-    qint64 m_iPlaybackSize = 0;
     qint64 m_iPlaybackSliceMs = -1;
 
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
