@@ -6,6 +6,7 @@
 #include "core/AisPayload.h"
 #include "core/ChunkedVector.h"
 #include "core/Vdm.h"
+#include "receiver/CommandQueue.h"
 #include "recording/PlaybackReader.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
@@ -14,7 +15,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -515,11 +515,8 @@ private:
     bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
     qint64 m_stationsPlaybackMs = 0;
 
-    // ==== receiver commands
-    // Commands waiting while another is being sent (port, whole line), and whether a send
-    // is in progress; a Set click during a send queues behind it.
-    std::deque<std::pair<short, QString>> m_rxNasaQueue;
-    bool m_bRxNasaSending = false;
+    // ==== receiver commands: a Set click during a send queues behind it
+    receiver::CommandQueue m_rxCommands;
 
     // ==== input faults (src/input): per input port, the device went away in this run
     // (its panel counts on from the last line), and the rest of an over-long line is being
