@@ -94,7 +94,10 @@ bool frmMain::PlaybackReadLine(short Index)
     for (;;) {
         switch (m_playback.Next()) {
         case Read::Line:
-            m_dCommTime[Index] = m_playback.IsNmea() ? platform::Clock::Now() : m_playback.Stamp();
+            if (m_playback.IsNmea())
+                m_dCommTime[Index] = platform::Clock::Now();
+            else
+                m_dCommTime[Index] = m_playback.Stamp();
             m_sCommBuffer[Index] = QString::fromLatin1(m_playback.Sentence());
             return true;
         case Read::TooLong:

@@ -147,8 +147,9 @@ PlaybackReader::Read PlaybackReader::Next()
 
         // The file is Latin-1, so its bytes compare with the last stamp's as they are.
         const QByteArrayView stamp = line.first(std::min(line.size(), kStampChars));
+        // The stamp text is empty (before the first stamp) or of 19 bytes.
         if (stamp.size() != m_iStampText
-            || (m_iStampText != 0 && std::memcmp(stamp.data(), m_stampText, size_t(m_iStampText)) != 0)) {
+            || (m_iStampText == kStampChars && std::memcmp(stamp.data(), m_stampText, kStampChars) != 0)) {
             QDateTime dt;
             if (!ParseRecordStamp(QString::fromLatin1(stamp), dt)) {
                 m_badStamp = stamp.toByteArray();
