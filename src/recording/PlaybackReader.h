@@ -19,8 +19,8 @@ public:
     static constexpr qsizetype kLongestSentence = 1023;
     // A record line's sentence starts at position 21: date, blank, time, blank.
     static constexpr qsizetype kRecordStampLength = 20;
-    // Bytes asked of the file at a time: those of a buffered QFile, so that a pipe gives
-    // its lines as soon as before.
+    // Bytes asked of the file at a time, a buffered QFile's chunk: a read from a pipe waits
+    // for that much or the pipe's end.
     static constexpr qsizetype kBlock = 16384;
 
     enum class Read {

@@ -130,6 +130,7 @@ const LinesCase kLinesCases[] = {
     {"a record sentence of 1,024 characters", false, kStamp + kLongest + "x\n" + kStamp + kGll,
      {"TooLong", L(kGll)}},
     {"a record line of a stamp alone", false, kStamp.left(19) + "\n" + kStamp + kGll, {L(""), L(kGll)}},
+    {"an empty record line before the first stamp plays", false, "\n" + kStamp + kGll, {L(""), L(kGll)}},
     {"a record line without a stamp", false, kStamp + kGll + "\n$GPGLL\n",
      {L(kGll), "BadStamp 2 \"$GPGLL\""}},
     {"a NUL byte in a stamp", false, QByteArray("12/17/2006 22:5\0:44 ", 20) + kGll,
