@@ -75,8 +75,8 @@ void frmMain::CommStop()
     for (auto& port : MSComm)
         if (port->PortOpen())
             port->SetPortOpen(false);
-    if ((m_bPlayback || m_bPlaybackBurst) && m_iDataFile.isOpen())
-        m_iDataFile.close();
+    if ((m_bPlayback || m_bPlaybackBurst) && m_playback.IsOpen())
+        m_playback.Close();
     RecordFinish();
     if (MSCommOutput->PortOpen())
         MSCommOutput->SetPortOpen(false);

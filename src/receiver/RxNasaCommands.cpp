@@ -70,27 +70,20 @@ void frmMain::cmdRxNasaInterval_Click()
 // are dropped.
 void frmMain::RxNasaSend(short Index, const QString& sLine)
 {
-    m_rxNasaQueue.emplace_back(Index, sLine);
-    if (m_bRxNasaSending)
-        return;
-    m_bRxNasaSending = true;
-    while (!m_rxNasaQueue.empty()) {
-        const auto [iPort, sCommand] = m_rxNasaQueue.front();
-        m_rxNasaQueue.pop_front();
-        for (const QChar c : sCommand) {
-            try {
-                MSComm[iPort]->Output(QString(c));
-            } catch (const platform::CommError& e) {
-                m_rxNasaQueue.clear();
-                m_bRxNasaSending = false;
-                StatusBar->SetPanelText(2, e.Description());
-                CommStop();
-                return;
-            }
-            Delay(0.01);
+    QString sFault;
+    const auto write = [this, &sFault](short iPort, QChar c) {
+        try {
+            MSComm[iPort]->Output(QString(c));
+            return true;
+        } catch (const platform::CommError& e) {
+            sFault = e.Description();
+            return false;
         }
+    };
+    if (!m_rxCommands.Send(Index, sLine, write, [this] { Delay(0.01); })) {
+        StatusBar->SetPanelText(2, sFault);
+        CommStop();
     }
-    m_bRxNasaSending = false;
 }
 
 // Waits dSeconds on the seconds-since-midnight clock while the event loop handles what

@@ -10,81 +10,18 @@
 #include "platform/Dialogs.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
-#include "recording/RecordLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <algorithm>
-#include <cstring>
-
 namespace {
 // A tick may come a little early or late; a line is due at the tick nearest to its second.
 constexpr qint64 kTickSlackMs = 500;
-// Longest sentence taken, as at a serial input (src/input/Intake.cpp): one of 1,024
-// characters or more is rejected with "<<Line Too Long>>".
-constexpr qsizetype kLongestSentence = 1023;
-// A record line's sentence starts at position 21: date, blank, time, blank.
-constexpr qsizetype kRecordStampLength = 20;
 // A burst plays lines for this long at each pass of the event loop, so the window repaints
 // and answers (Stop) between slices; the clock is read once every kBurstLinesPerLook lines.
 constexpr qint64 kBurstSliceMs = 30;
 constexpr int kBurstLinesPerLook = 64;
-
-enum class LineRead { Line, TooLong, Error };
-
-// Reads the next line of the file into line, without its line end: LF, CR LF, or a CR
-// alone (which ends a line at a serial input too). At most iMax bytes are kept; a longer
-// line is read on to its end, so that the next read starts at the next line, and gives
-// TooLong with its first iMax bytes. Memory stays bounded whatever the file holds: NUL
-// bytes, no line end for gigabytes. Error: the file could not be read (line incomplete).
-LineRead ReadFileLine(QFile& file, qsizetype iMax, QByteArray& line)
-{
-    line.resize(0);  // keeps its room for the next line
-    bool bTooLong = false;
-    char buf[256];
-    for (;;) {
-        const qint64 n = file.peek(buf, sizeof buf);
-        if (n < 0)
-            return LineRead::Error;
-        if (n == 0) // end of the file: a last line without a line end
-            break;
-        // The first CR or LF: memchr for each, the CR only before the LF.
-        const char* lf = static_cast<const char*>(std::memchr(buf, '\n', static_cast<size_t>(n)));
-        const char* cr = static_cast<const char*>(std::memchr(buf, '\r', static_cast<size_t>((lf ? lf : buf + n) - buf)));
-        const char* end = cr ? cr : (lf ? lf : buf + n);
-        const qint64 k = end - buf;
-        const qint64 room = iMax - line.size();
-        line.append(buf, std::min(k, room));
-        bTooLong = bTooLong || k > room;
-        if (end == buf + n) {
-            file.skip(n);
-            continue;
-        }
-        qint64 used = k + 1;
-        if (*end == '\r') {
-            char c = 0;
-            if (used < n ? buf[used] == '\n' : file.peek(&c, 1) == 1 && c == '\n')
-                ++used;
-        }
-        file.skip(used);
-        break;
-    }
-    if (file.error() != QFileDevice::NoError)
-        return LineRead::Error;
-    return bTooLong ? LineRead::TooLong : LineRead::Line;
-}
-
-// A pipe or a terminal (a file given as /dev/stdin or <(...)) has no size to be at the end
-// of: its end is a read that gives nothing, so peek waits for the next byte or the end.
-bool AtEnd(QFile& file)
-{
-    if (!file.isSequential())
-        return file.atEnd();
-    char c = 0;
-    return file.peek(&c, 1) == 0;
-}
 } // namespace
 
 void frmMain::PlaybackStart(bool bBurst)
@@ -105,22 +42,13 @@ void frmMain::PlaybackStart(bool bBurst)
 
 // Opens sPath for playback and starts it; a burst plays from the next pass of the event
 // loop on (or at once through PlaybackBurst). False, with nothing changed and the reason in *psError, when the file cannot
-// be opened. bNmea: the file holds plain NMEA lines (see m_bPlaybackNmea).
+// be opened. bNmea: the file holds plain NMEA lines, stamped with the time they are read
+// (the replay tool's --nmea), not record lines.
 bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea,
                             QString* psError)
 {
-    if (m_iDataFile.isOpen())
-        m_iDataFile.close();
-    m_iDataFile.setFileName(sPath);
-    if (!m_iDataFile.open(QIODevice::ReadOnly)) {
-        if (psError)
-            *psError = m_iDataFile.errorString();
+    if (!m_playback.Open(sPath, bNmea, psError))
         return false;
-    }
-    m_bPlaybackNmea = bNmea;
-    m_iPlaybackSize = m_iDataFile.isSequential() ? 0 : m_iDataFile.size();
-    m_lPlaybackLine = 0;
-    m_sPlaybackStampText.clear();
 
     setWindowTitle(QStringLiteral("Marvolt - ") + sFileTitle);
     Toolbar->SetButtonEnabled(QStringLiteral("Start"), false);
@@ -162,56 +90,39 @@ bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, boo
 
 bool frmMain::PlaybackReadLine(short Index)
 {
+    using Read = recording::PlaybackReader::Read;
     for (;;) {
-        if (AtEnd(m_iDataFile)) {
-            CommStop();
-            StatusBar->SetPanelText(1, QStringLiteral("Done"));
-            return false;
-        }
-        QByteArray& raw = m_playbackLine;  // its room is kept from line to line
-        const qsizetype iMax = m_bPlaybackNmea ? kLongestSentence : kRecordStampLength + kLongestSentence;
-        const LineRead read = ReadFileLine(m_iDataFile, iMax, raw);
-        if (read == LineRead::Error) {
-            const QString sError = m_iDataFile.errorString();
-            CommStop();
-            StatusBar->SetPanelText(2, QStringLiteral("Playback - ") + sError);
-            return false;
-        }
-        ++m_lPlaybackLine;
-        if (read == LineRead::TooLong) {
+        switch (m_playback.Next()) {
+        case Read::Line:
+            if (m_playback.IsNmea())
+                m_dCommTime[Index] = platform::Clock::Now();
+            else
+                m_dCommTime[Index] = m_playback.Stamp();
+            m_sCommBuffer[Index] = QString::fromLatin1(m_playback.Sentence());
+            return true;
+        case Read::TooLong:
             // Rejected before anything looks at it, as an over-long line at a serial input.
             CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
             m_reception->Line(Index, pictures::LineOutcome::TooLong);
             continue;
+        case Read::End:
+            CommStop();
+            StatusBar->SetPanelText(1, QStringLiteral("Done"));
+            return false;
+        case Read::Error: {
+            const QString sError = m_playback.ErrorString();
+            CommStop();
+            StatusBar->SetPanelText(2, QStringLiteral("Playback - ") + sError);
+            return false;
         }
-
-        if (m_bPlaybackNmea) {
-            if (raw.startsWith('#'))
-                continue;
-            m_dCommTime[Index] = platform::Clock::Now();
-            m_sCommBuffer[Index] = QString::fromLatin1(raw);
-            return true;
+        case Read::BadStamp:
+            CommStop();
+            StatusBar->SetPanelText(2, QStringLiteral("Playback - Line %1: \"%2\" is not a date and time "
+                                                      "(mm/dd/yyyy hh:nn:ss)")
+                                           .arg(m_playback.LineNumber())
+                                           .arg(m_playback.StampText()));
+            return false;
         }
-
-        // The file is Latin-1, so its bytes compare with the last stamp's characters as they are.
-        const QLatin1String sStamp(raw.constData(), std::min<qsizetype>(raw.size(), 19));
-        if (sStamp != m_sPlaybackStampText) {
-            const QString sLine = QString::fromLatin1(raw);
-            QDateTime dt;
-            if (!recording::ParseRecordStamp(sLine, dt)) {
-                CommStop();
-                StatusBar->SetPanelText(2, QStringLiteral("Playback - Line %1: \"%2\" is not a date and time "
-                                                          "(mm/dd/yyyy hh:nn:ss)")
-                                               .arg(m_lPlaybackLine)
-                                               .arg(sStamp));
-                return false;
-            }
-            m_sPlaybackStampText = sStamp;
-            m_dPlaybackStamp = dt;
-        }
-        m_dCommTime[Index] = m_dPlaybackStamp;
-        m_sCommBuffer[Index] = QString::fromLatin1(recording::RecordSentence(raw));
-        return true;
     }
 }
 
@@ -220,7 +131,7 @@ bool frmMain::PlaybackReadLine(short Index)
 // drift. A line stamped before the first line is due at once.
 void frmMain::PlaybackStep(short Index)
 {
-    if (m_lPlaybackLine == 0) {
+    if (m_playback.LineNumber() == 0) {
         m_dPlaybackStart = platform::Clock::Now();
         if (!PlaybackReadLine(Index))
             return;
@@ -265,8 +176,8 @@ void frmMain::PlaybackBurstNext()
         unsetCursor();
         return;
     }
-    if (m_iPlaybackSize > 0)
-        StatusBar->SetPanelText(1, QStringLiteral("Playback %1%").arg(m_iDataFile.pos() * 100 / m_iPlaybackSize));
+    if (m_playback.Size() > 0)
+        StatusBar->SetPanelText(1, QStringLiteral("Playback %1%").arg(m_playback.Pos() * 100 / m_playback.Size()));
     m_pPlaybackSliceTimer->start();
 }
 

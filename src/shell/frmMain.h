@@ -6,15 +6,15 @@
 #include "core/AisPayload.h"
 #include "core/ChunkedVector.h"
 #include "core/Vdm.h"
+#include "receiver/CommandQueue.h"
+#include "recording/PlaybackReader.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QMainWindow>
 #include <QString>
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,6 +120,7 @@ private:
     friend class frmMainTest;
     friend class ReplayDriver;
 
+    // ==== window shell (src/shell): composition, start-up and shutdown, settings profile, frame, layout
     // ---- composition (src/shell/frmMainCompose.cpp)
     void ComposeWindow();
     void ComposeInputTab(QWidget* page);
@@ -171,132 +172,6 @@ private:
     // The outer size the profile asked for and the inner size that gave, pixels, while the
     // frame is not known and the user has not resized the window.
     std::optional<std::pair<QSize, QSize>> m_pendingOuter;
-
-    // ---- sentence intake (src/input)
-    void MSComm_OnComm(short Index);
-    void MSCommOutput_OnComm();
-    void CommAssemble(short Index, const QString& sInput);
-    void tmrComm_Timer();
-    void tmrTime_Timer();
-    void NmeaProcess(short Index);
-    QString NmeaChecksum(const QString& sSentence) const;
-    void AisData(const QString& sLine);
-    void AisData(platform::LazyLine&& line);  // made into text when the log is read
-    void GpsData(const QString& sLine);
-    void RxData(const QString& sLine);
-    void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
-    void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
-    // Sends the line and CR LF on the output port and shows it, highlighted, in the output
-    // log once it was handed to the device (src/output).
-    void OutputLine(const QString& sLine);
-
-    // ---- run control (src/input)
-    void Toolbar_ButtonClick(const QString& sKey);
-    void chkCommEnabled_Click(short Index);
-    void DisplayClear();
-    // Opens the output port when it is enabled; on failure shows "Output Comm - " and the
-    // reason in panel 2, stops everything and returns false.
-    bool OutputOpen();
-
-    // ---- decoders and hand-offs reached from the dispatch
-    void AisDecode(short Index);
-    void GpsDecodeGll(short Index);
-    void GpsDecodeRmc(short Index);
-    void RxNasaDecode(short Index);
-    void OutputRmc();
-
-    // ---- output, recording, playback (src/output, src/recording)
-    void RecordWriteLine(const QDateTime& dTime, const QString& sLine);
-    void RecordStart();
-    void PlaybackStart(bool bBurst);
-    bool PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError);
-    bool PlaybackReadLine(short Index);
-    void PlaybackStep(short Index);
-    void PlaybackBurst(short Index);
-    void PlaybackBurstSlice(short Index, qint64 iBudgetMs);
-    void PlaybackBurstNext();
-
-    // ---- receiver commands (src/receiver)
-    void ConnectReceiverCommands();
-    void cmdRxNasaChannel_Click();
-    void cmdRxNasaInterval_Click();
-    void RxNasaSend(short Index, const QString& sLine);
-    void Delay(double dSeconds);
-
-    // ---- target table and view (src/targets)
-    void TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage);
-    void TargetSetLatLon(const QString& sLatitude, const QString& sLongitude);
-    void TargetSetRangeBearing(const QString& sRange, const QString& sBearing);
-    void TargetSetRotSog(const QString& sRot, const QString& sSog);
-    void TargetSetInterval(qint32 lMessageId, const QString& sSog);
-    void TargetSetSignal(const QString& sSignal, const QString& sThreshold);
-    void GridSetCell(platform::FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment,
-                     bool bBold);
-    void TargetGridInit(bool bClear);
-    void TargetSortRows();
-    void SortCompare(platform::FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCmp);
-    void TargetSort();
-    void cmbTargetDetail_Click();
-    void cmbTargetSort_Click();
-    void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
-    void ConnectTargetEvents();
-    void TargetStationsRebuild(const QDateTime& dTime);
-    void TargetRowsRebuild();
-    void TargetCellWritten(qint32 lRow, qint32 lCol);
-    void TargetSetLastRow(qint32 lCol, const QString& sText);
-
-    // ---- target selection, tracking and tips (src/targets/TargetSelect.cpp)
-    void chkTargetTrack_Click();
-    void grdTargetData_Click();
-    void grdTargetData_DblClick();
-    void grdTargetData_MouseMove(int Button, int Shift, float X, float Y);
-
-    // ---- statistics and reference tables
-    // ---- AIS decoding and statistics (src/ais)
-    void AisDecodeMessage(short Index, const QString& sChannel);
-    void AisDecodePosition(const core::AisBuffer& Values);
-    void AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId);
-    void AisDecodeSog(const core::AisBuffer& Values, qint32 lMessageId);
-    void AisDecodeCourse(const core::AisBuffer& Values);
-    qint32 AisGetMmsi(const core::AisBuffer& Values) const;
-    QString AisGetRot(const core::AisBuffer& Values) const;
-    QString AisGetSog(const core::AisBuffer& Values) const;
-    QString AisGetCog(const core::AisBuffer& Values) const;
-    QString AisGetHeading(const core::AisBuffer& Values) const;
-    void AisGetLatitude(const core::AisBuffer& Values, double& dLatitude, QString& sLatitude) const;
-    void AisGetLongitude(const core::AisBuffer& Values, double& dLongitude, QString& sLongitude) const;
-    void RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2,
-                          double& dRange, double& dBearing) const;
-    void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
-                              double dTargetLongitude, QString& sRange, QString& sBearing) const;
-    void MessageGridInit();
-    void MessageCount(qint32 lMessageId);
-    QString MessageName(qint32 lMessageId) const;
-    void MessageGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
-                           short iAlignment1);
-
-    // ---- reporting-rate table (src/reference)
-    void SpecGridInit();
-    void SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
-                        short iAlignment1, const QString& sText2, short iAlignment2);
-
-    // ---- receiver status (src/receiver)
-    double RxNasaDbm(const QString& sLevel) const;
-
-    // ---- reference views (src/reference)
-    void TimingCalc();
-    void TimingDrawChannel(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dOffset,
-                           double dSpan, const core::TimingColour& colour);
-    void TimingDrawAlternate(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dRc,
-                             double dSpan, const core::TimingColour& colourA, const core::TimingColour& colourB);
-    void TimingPaintRow(const core::TimingRow& row);
-    // The diagram for in, on a cleared picture; TimingRedraw draws the last valid Apply
-    // again, at the picture's width now (after a resize).
-    void TimingDraw(const core::TimingInputs& in);
-    void TimingRedraw();
-    core::TimingRowPlace TimingPlace(const platform::Label& name, const platform::Label& percent) const;
-    std::optional<std::array<double, 3>> m_timingLast; // Tx, Rc, Span of the last valid Apply
-    void DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line);
 
     // ---- window layout (src/shell)
     void LayoutPass();
@@ -374,22 +249,84 @@ private:
     std::unique_ptr<platform::Timer> tmrComm;
     std::unique_ptr<platform::Timer> tmrTime;
 
-    // ==== sentence intake: per input port
+    // ==== sentence intake and run control (src/input)
+    // ---- sentence intake (src/input)
+    void MSComm_OnComm(short Index);
+    void MSCommOutput_OnComm();
+    void CommAssemble(short Index, const QString& sInput);
+    void tmrComm_Timer();
+    void tmrTime_Timer();
+    void NmeaProcess(short Index);
+    QString NmeaChecksum(const QString& sSentence) const;
+    void AisData(const QString& sLine);
+    void AisData(platform::LazyLine&& line);  // made into text when the log is read
+    void GpsData(const QString& sLine);
+    void RxData(const QString& sLine);
+    void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
+    void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
+    // Sees every line appended to a log list, as it is appended (the replay tool, tests);
+    // empty in the window.
+    std::function<void(const platform::ListBox& list, const QString& sLine, bool bChecked)> m_logObserver;
+
+    // ---- run control (src/input)
+    void Toolbar_ButtonClick(const QString& sKey);
+    void chkCommEnabled_Click(short Index);
+    void DisplayClear();
+    // Shows a fault of this run in panel 2, after those shown already.
+    void RunFaultShow(const QString& sFault);
+    // The fault that stopped recording or output in this run; panel 2 keeps showing it
+    // beside the target counts until the next start.
+    QString m_sRunFault;
+
+    // ---- per input port
     std::array<QString, 2> m_sCommBuffer;
     std::array<QDateTime, 2> m_dCommTime;
     std::array<bool, 2> m_bCommReceived{};
     std::array<qint32, 2> m_lCommSeconds{};
     std::array<bool, 2> m_bCommAis{};
+    // ---- input faults (src/input): per input port, the device went away in this run
+    // (its panel counts on from the last line), and the rest of an over-long line is being
+    // dropped up to its CR
+    std::array<bool, 2> m_bCommLost{};
+    std::array<bool, 2> m_bCommDiscard{};
+
+    // ==== output (src/output)
+    // Sends the line and CR LF on the output port and shows it, highlighted, in the output
+    // log once it was handed to the device (src/output).
+    void OutputLine(const QString& sLine);
+    // Opens the output port when it is enabled; on failure shows "Output Comm - " and the
+    // reason in panel 2, stops everything and returns false.
+    bool OutputOpen();
+    void OutputRmc();
     // A write to the output port failed during this run (reported once).
     bool m_bOutputFailed = false;
-    // The fault that stopped recording or output in this run; panel 2 keeps showing it
-    // beside the target counts until the next start.
-    QString m_sRunFault;
-    // Sees every line appended to a log list, as it is appended (the replay tool, tests);
-    // empty in the window.
-    std::function<void(const platform::ListBox& list, const QString& sLine, bool bChecked)> m_logObserver;
+    // ---- bounded output: lines were dropped in this run (reported once)
+    bool m_bOutputDropped = false;
 
-    // ==== AIS decoding: per input port the six-bit buffer and the message in progress
+    // ==== AIS decoding and statistics (src/ais)
+    void AisDecode(short Index);
+    void AisDecodeMessage(short Index, const QString& sChannel);
+    void AisDecodePosition(const core::AisBuffer& Values);
+    void AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId);
+    void AisDecodeSog(const core::AisBuffer& Values, qint32 lMessageId);
+    void AisDecodeCourse(const core::AisBuffer& Values);
+    qint32 AisGetMmsi(const core::AisBuffer& Values) const;
+    QString AisGetRot(const core::AisBuffer& Values) const;
+    QString AisGetSog(const core::AisBuffer& Values) const;
+    QString AisGetCog(const core::AisBuffer& Values) const;
+    QString AisGetHeading(const core::AisBuffer& Values) const;
+    void AisGetLatitude(const core::AisBuffer& Values, double& dLatitude, QString& sLatitude) const;
+    void AisGetLongitude(const core::AisBuffer& Values, double& dLongitude, QString& sLongitude) const;
+    void RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2,
+                          double& dRange, double& dBearing) const;
+    void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
+                              double dTargetLongitude, QString& sRange, QString& sBearing) const;
+    void MessageGridInit();
+    void MessageCount(qint32 lMessageId);
+    QString MessageName(qint32 lMessageId) const;
+    void MessageGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
+                           short iAlignment1);
+    // Per input port the six-bit buffer and the message in progress
     // (its sentence count, its sequential id, -1 when empty, and the number of the last
     // sentence appended, 0 when no message is in progress); channel and reception time of
     // the last decoded message.
@@ -397,6 +334,35 @@ private:
     std::array<core::AisAssembly, 2> m_AisInProgress{};
     QString m_sLastAisChannel;
     QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
+
+    // ==== targets (src/targets)
+    // ---- target table and view (src/targets)
+    void TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage);
+    void TargetSetLatLon(const QString& sLatitude, const QString& sLongitude);
+    void TargetSetRangeBearing(const QString& sRange, const QString& sBearing);
+    void TargetSetRotSog(const QString& sRot, const QString& sSog);
+    void TargetSetInterval(qint32 lMessageId, const QString& sSog);
+    void TargetSetSignal(const QString& sSignal, const QString& sThreshold);
+    void GridSetCell(platform::FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment,
+                     bool bBold);
+    void TargetGridInit(bool bClear);
+    void TargetSortRows();
+    void SortCompare(platform::FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCmp);
+    void TargetSort();
+    void cmbTargetDetail_Click();
+    void cmbTargetSort_Click();
+    void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
+    void ConnectTargetEvents();
+    void TargetStationsRebuild(const QDateTime& dTime);
+    void TargetRowsRebuild();
+    void TargetCellWritten(qint32 lRow, qint32 lCol);
+    void TargetSetLastRow(qint32 lCol, const QString& sText);
+
+    // ---- target selection, tracking and tips (src/targets/TargetSelect.cpp)
+    void chkTargetTrack_Click();
+    void grdTargetData_Click();
+    void grdTargetData_DblClick();
+    void grdTargetData_MouseMove(int Button, int Shift, float X, float Y);
 
 
     // ==== target table: latest message number and row, sort keys (elements 1 and 2)
@@ -453,6 +419,8 @@ private:
     void txtGpsLon_Click();
     void txtGpsLon_KeyDown(int& KeyCode, int Shift);
     void txtGpsLon_KeyPress(int& KeyAscii);
+    void GpsDecodeGll(short Index);
+    void GpsDecodeRmc(short Index);
     // Degrees, north and east positive; -999 while the box's text does not read.
     double m_dGpsLatitude = -999.0;
     double m_dGpsLongitude = -999.0;
@@ -462,24 +430,43 @@ private:
     QString m_sGllLongitude;
     QString m_sGllTime;
 
-    // ==== run flags and the open record or playback file
+    // ==== recording and playback (src/recording)
+    void RecordWriteLine(const QDateTime& dTime, const QString& sLine);
+    void RecordStart();
+    void PlaybackStart(bool bBurst);
+    bool PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError);
+    bool PlaybackReadLine(short Index);
+    void PlaybackStep(short Index);
+    void PlaybackBurst(short Index);
+    void PlaybackBurstSlice(short Index, qint64 iBudgetMs);
+    void PlaybackBurstNext();
+
+    // ---- recording through its writer thread (src/recording/Record.cpp)
+    void RecordWriterStopped();
+    void RecordFinish();
+    std::unique_ptr<recording::RecordWriter> m_recordWriter;
+    QString m_sRecordFile;        // the record file's path as panel 2 names it
+    QString m_sRecordFaultShown;  // the writer's fault, once it is in panel 2
+    QDateTime m_dRecordLast;      // time stamp of the last line the writer took
+    // Seams for tests: the queue's length in lines (0: RecordWriter::kCapacity), and a
+    // wrapper put around the record file.
+    qsizetype m_iRecordQueueLines = 0;
+    std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
+
+    // ---- burst playback in slices (src/recording/Playback.cpp): the timer of the next
+    // slice, and the length of a slice in ms (tests; negative: the standard length)
+    QTimer* m_pPlaybackSliceTimer = nullptr;
+    qint64 m_iPlaybackSliceMs = -1;
+
+    // ---- run flags and the playback file
     bool m_bRecord = false;
     bool m_bPlayback = false;
     bool m_bPlaybackBurst = false;
-    QFile m_iDataFile;
+    // The playback file (src/recording/PlaybackReader.h).
+    recording::PlaybackReader m_playback;
     // Real-time pacing: local time the first line was read, and that line's time stamp.
     QDateTime m_dPlaybackStart;
     QDateTime m_dPlaybackFirst;
-    // The playback file holds plain NMEA lines, stamped with the time they are read
-    // (the replay tool's --nmea), not record lines.
-    bool m_bPlaybackNmea = false;
-    // Line number of the last line read from the playback file (1 = first).
-    qint64 m_lPlaybackLine = 0;
-    // The time stamp text and value of the last record line read: lines of the same
-    // second share one conversion.
-    QString m_sPlaybackStampText;
-    QByteArray m_playbackLine;
-    QDateTime m_dPlaybackStamp;
 
     // ==== station store (src/shell/StationHook.cpp): every completed message, receiver
     // signal report and own-ship change goes to it; own course and speed of the latest RMC.
@@ -524,40 +511,35 @@ private:
     bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
     qint64 m_stationsPlaybackMs = 0;
 
-    // ==== receiver commands
-    // Commands waiting while another is being sent (port, whole line), and whether a send
-    // is in progress; a Set click during a send queues behind it.
-    std::deque<std::pair<short, QString>> m_rxNasaQueue;
-    bool m_bRxNasaSending = false;
+    // ==== NASA AIS Engine receiver (src/receiver)
+    // ---- commands (src/receiver/RxNasaCommands.cpp): a Set click during a send queues behind it
+    void ConnectReceiverCommands();
+    void cmdRxNasaChannel_Click();
+    void cmdRxNasaInterval_Click();
+    void RxNasaSend(short Index, const QString& sLine);
+    void Delay(double dSeconds);
+    receiver::CommandQueue m_rxCommands;
+    // ---- status reports (src/receiver/RxNasa.cpp)
+    void RxNasaDecode(short Index);
+    double RxNasaDbm(const QString& sLevel) const;
 
-    // ==== input faults (src/input): per input port, the device went away in this run
-    // (its panel counts on from the last line), and the rest of an over-long line is being
-    // dropped up to its CR
-    std::array<bool, 2> m_bCommLost{};
-    std::array<bool, 2> m_bCommDiscard{};
-    // ==== bounded output (src/output): lines were dropped in this run (reported once)
-    bool m_bOutputDropped = false;
-    // Shows a fault of this run in panel 2, after those shown already.
-    void RunFaultShow(const QString& sFault);
-
-    // ==== recording through its writer thread (src/recording/Record.cpp)
-    void RecordWriterStopped();
-    void RecordFinish();
-    std::unique_ptr<recording::RecordWriter> m_recordWriter;
-    QString m_sRecordFile;        // the record file's path as panel 2 names it
-    QString m_sRecordFaultShown;  // the writer's fault, once it is in panel 2
-    QDateTime m_dRecordLast;      // time stamp of the last line the writer took
-    // Seams for tests: the queue's length in lines (0: RecordWriter::kCapacity), and a
-    // wrapper put around the record file.
-    qsizetype m_iRecordQueueLines = 0;
-    std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
-
-    // ==== burst playback in slices (src/recording/Playback.cpp): the timer of the next
-    // slice, the file's size for the share played (0: a pipe, no share), and the length of
-    // a slice in ms (tests; negative: the standard length)
-    QTimer* m_pPlaybackSliceTimer = nullptr;
-    qint64 m_iPlaybackSize = 0;
-    qint64 m_iPlaybackSliceMs = -1;
+    // ==== reference views (src/reference): reporting-rate table, timing and diagram
+    void SpecGridInit();
+    void SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
+                        short iAlignment1, const QString& sText2, short iAlignment2);
+    void TimingCalc();
+    void TimingDrawChannel(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dOffset,
+                           double dSpan, const core::TimingColour& colour);
+    void TimingDrawAlternate(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dRc,
+                             double dSpan, const core::TimingColour& colourA, const core::TimingColour& colourB);
+    void TimingPaintRow(const core::TimingRow& row);
+    // The diagram for in, on a cleared picture; TimingRedraw draws the last valid Apply
+    // again, at the picture's width now (after a resize).
+    void TimingDraw(const core::TimingInputs& in);
+    void TimingRedraw();
+    core::TimingRowPlace TimingPlace(const platform::Label& name, const platform::Label& percent) const;
+    std::optional<std::array<double, 3>> m_timingLast; // Tx, Rc, Span of the last valid Apply
+    void DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line);
 
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();

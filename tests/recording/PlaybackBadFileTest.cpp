@@ -110,7 +110,7 @@ TEST_P(OddBytesAndLineEndsPlayAndBadLinesStop, Case)
         EXPECT_FALSE(panel2.startsWith("Playback")) << panel2.toStdString();
     else
         EXPECT_TRUE(panel2.startsWith(c.panel2)) << panel2.toStdString();
-    EXPECT_FALSE(m_iDataFile().isOpen());
+    EXPECT_FALSE(m_playback().IsOpen());
     EXPECT_LT(m_sCommBuffer()[0].size(), 1024);
 }
 INSTANTIATE_TEST_SUITE_P(PlaybackBadFile, OddBytesAndLineEndsPlayAndBadLinesStop,

@@ -42,7 +42,7 @@ public:
     {
         EXPECT_FALSE(m_bPlayback()) << sName;
         EXPECT_FALSE(m_bPlaybackBurst()) << sName;
-        EXPECT_FALSE(m_iDataFile().isOpen()) << sName;
+        EXPECT_FALSE(m_playback().IsOpen()) << sName;
         EXPECT_TRUE(Toolbar()->ButtonEnabled("Start")) << sName;
         EXPECT_FALSE(Toolbar()->ButtonEnabled("Stop")) << sName;
         for (const char* key : {"Playback", "Playback Burst"}) {

@@ -70,7 +70,7 @@ TEST_F(Record, WritesExactlyTheHighlightedLinesWithTheirTimes)
     Toolbar()->Click("Stop");
 
     EXPECT_FALSE(m_bRecord());
-    EXPECT_FALSE(m_iDataFile().isOpen());
+    EXPECT_FALSE(m_playback().IsOpen());
     const QByteArray expected = "12/17/2006 22:54:44 " + kGll.toLatin1() + "\r\n"
                                 "12/17/2006 22:54:44 " + kVdm.toLatin1() + "\r\n"
                                 "12/17/2006 22:54:44 " + status.toLatin1() + "\r\n"

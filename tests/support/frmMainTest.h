@@ -80,7 +80,7 @@ public:
     MARVOLT_MEMBER(m_bRecord)
     MARVOLT_MEMBER(m_bPlayback)
     MARVOLT_MEMBER(m_bPlaybackBurst)
-    MARVOLT_MEMBER(m_iDataFile)
+    MARVOLT_MEMBER(m_playback)
     MARVOLT_CALL(NmeaProcess)
     MARVOLT_CALL(tmrComm_Timer)
     MARVOLT_CALL(tmrTime_Timer)
