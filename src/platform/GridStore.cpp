@@ -182,6 +182,24 @@ void GridStore::SetFixedCols(long lFixedCols)
     m_changes.bHeader = m_changes.bLayout = true;
 }
 
+void GridStore::SetText(long lRow, long lCol, const QString& sText)
+{
+    if (!ValidCell(lRow, lCol))
+        return;
+    Cell& cell = MutableAt(lRow, lCol);
+    // Texts of one length are compared from their last character, where a count or a
+    // time of day changes, before in full.
+    const qsizetype n = sText.size();
+    if (cell.sText.size() == n
+        && (n == 0
+            || (cell.sText.back() == sText.back()
+                && (cell.sText.constData() == sText.constData() || cell.sText == sText))))
+        return;
+    cell.sText = sText;
+    cell.bNumberKnown = false;
+    Touched(lRow, lCol, AffectsSpans(lRow, lCol));
+}
+
 void GridStore::SetCellBold(long lRow, long lCol, bool bBold)
 {
     if (!ValidCell(lRow, lCol))

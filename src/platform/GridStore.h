@@ -155,20 +155,7 @@ public:
         static const QString kEmpty;
         return ValidCell(lRow, lCol) ? At(lRow, lCol).sText : kEmpty;
     }
-    void SetText(long lRow, long lCol, const QString& sText)
-    {
-        if (!ValidCell(lRow, lCol))
-            return;
-        Cell& cell = MutableAt(lRow, lCol);
-        if (cell.sText.constData() == sText.constData() && cell.sText.size() == sText.size())
-            return;  // the same shared text
-        if (cell.sText == sText)
-            return;
-        QString copy(sText);
-        cell.sText.swap(copy);
-        cell.bNumberKnown = false;
-        Touched(lRow, lCol, AffectsSpans(lRow, lCol));
-    }
+    void SetText(long lRow, long lCol, const QString& sText);
     // The leading number of a cell's text (core::LeadingNumber; 0 out of range), kept
     // with the cell until its text changes.
     double Number(long lRow, long lCol) const
@@ -254,7 +241,7 @@ private:
     }
     void Touched(long lRow, long lCol, bool bSpans)
     {
-        if (m_listener) {
+        if (Q_UNLIKELY(m_listener)) {
             m_listener->CellChanged(lRow, lCol, bSpans);
             return;
         }
