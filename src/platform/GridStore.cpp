@@ -190,11 +190,14 @@ void GridStore::SetText(long lRow, long lCol, const QString& sText)
     // Texts of one length are compared from their last character, where a count or a
     // time of day changes, before in full.
     const qsizetype n = sText.size();
-    if (cell.sText.size() == n
-        && (n == 0
-            || (cell.sText.back() == sText.back()
-                && (cell.sText.constData() == sText.constData() || cell.sText == sText))))
-        return;
+    if (cell.sText.size() == n) {
+        if (n == 0)
+            return;
+        const QChar* old = cell.sText.constData();
+        const QChar* text = sText.constData();
+        if (old == text || (old[n - 1] == text[n - 1] && cell.sText == sText))
+            return;
+    }
     cell.sText = sText;
     cell.bNumberKnown = false;
     Touched(lRow, lCol, AffectsSpans(lRow, lCol));

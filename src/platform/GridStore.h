@@ -251,7 +251,8 @@ private:
             m_changes.lFirstRow = std::min(m_changes.lFirstRow, lRow);
             m_changes.lLastRow = std::max(m_changes.lLastRow, lRow);
         }
-        m_changes.bLayout = m_changes.bLayout || bSpans;
+        if (bSpans)
+            m_changes.bLayout = true;
     }
     void MarkRows(long lFirst, long lLast)
     {
