@@ -1,8 +1,9 @@
 #pragma once
 // Grid control: a table of text cells shown through a QTableView.
 //
-// The cells live in a GridStore (rows of text, alignment code and bold flag); this
-// control shows it and tells the view of its changes. Rows and columns are counted
+// The cells live in a GridStore (rows of text, alignment code and bold flag) and a
+// GridViewAdapter keeps the view up to date (GridView.h); this control adds the current
+// cell, the mouse and the geometry in twips. Rows and columns are counted
 // from 0 and include the fixed ones: with the design values (1 fixed row, 1 fixed
 // column) row 0 is the header, shown frozen above the scrolling data rows, and
 // column 0 is drawn with the header background.
@@ -25,7 +26,6 @@
 #include "platform/Control.h"
 #include "platform/GridStore.h"
 
-#include <QFont>
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
@@ -44,11 +44,10 @@ class QWidget;
 
 namespace platform {
 
-class FlexGridModel;
 class FlexGridView;
-class ViewPacer;
+class GridViewAdapter;
 
-class FlexGrid : public QObject, public Control, public GridCodes, private GridListener {
+class FlexGrid : public QObject, public Control, public GridCodes {
     Q_OBJECT
 public:
     // Alignment, Sort, Merge and CompareFunction: see GridCodes. SetSort orders by the
@@ -127,7 +126,7 @@ public:
     long MouseRow() const { return m_lMouseRow; }
     long MouseCol() const { return m_lMouseCol; }
 
-    bool Redraw() const { return m_bRedraw; }
+    bool Redraw() const;
     // Sends a pending update to the view now.
     void Flush();
     void SetRedraw(bool bRedraw);
@@ -165,8 +164,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class FlexGridModel;
-
     int ColPixels(long lCol) const;
     int RowPixels(long lRow) const;
     int ColPosPixels(long lCol) const;
@@ -177,29 +174,6 @@ private:
     void HandleMouse(QWidget* source, QMouseEvent* event);
     void ClampCurrentRow();
 
-    // The view adapter. While the view is live (Redraw on, no update owed) the store
-    // tells this of each change and it is passed on at once; otherwise the store records
-    // the changes and Flush brings the view up to date in one go.
-    void CellChanged(long lRow, long lCol, bool bSpans) override;
-    void ColumnChanged(long lCol) override;
-    void RowsChanged(long lFirst, long lLast) override;
-    void RowCountChanged(long lOldRows, long lOldHeaderRows) override;
-    void RowRemoved(long lRow) override;
-    void ShapeChanged() override;
-    void ColWidthChanged(long lCol) override;
-    void RowHeightChanged(long lRow) override;
-    void SpansChanged() override;
-    void Cleared() override;
-
-    void ResetView();
-    void SyncView();
-    void ApplyCol(long lCol);
-    void ApplyRow(long lRow);
-    void SyncColumns();
-    void SyncRows();
-    void SyncHeader();
-    void SyncSpans();
-
     GridStore m_store;
     // Top edge in pixels of each row before scrolling; good while the store's row layout
     // stamp is m_uRowTopsStamp.
@@ -209,30 +183,10 @@ private:
     long m_lRow = 1, m_lCol = 1, m_lRowSel = 1, m_lColSel = 1;
     long m_lMouseRow = -1, m_lMouseCol = -1;
 
-    bool m_bRedraw = true;
-    // Says when a stale view is brought up to date; Pending() while an update is owed.
-    std::unique_ptr<ViewPacer> m_pacer;
-    bool Live() const;
-    // Sets the store's listener to this while Live(): call after Redraw or the pacer changed.
-    void FollowLive();
-    bool ShapeStale() const;
-    bool Stale() const { return m_store.Changes().Any() || m_bStaleLayout || ShapeStale(); }
-    // Model rows iTop..iBottom are in view (none when iTop < 0); false when the view is
-    // not shown, so every row counts.
-    bool RowsInView(int& iTop, int& iBottom) const;
-    void RowsInViewChanged();
-    void EmitStaleRows();
-    // Layout owed to the view for its own reasons (scrolling, resizing) while not live.
-    bool m_bStaleLayout = false;
-    // What the view was last told: the model answers these while Redraw is off.
-    int m_iViewRows = 0, m_iViewCols = 0, m_iViewHeaderRows = 0;
-    std::vector<GridSpan> m_viewSpans;
-    bool m_bViewSpansKnown = true;  // false once the view may have moved spans itself
     bool m_bTipShown = false;
-    QFont m_boldFont;
 
-    std::unique_ptr<FlexGridModel> m_model;
     FlexGridView* m_view;
+    std::unique_ptr<GridViewAdapter> m_adapter;
     QPointer<QObject> m_viewAlive;
     QWidget* m_cellArea = nullptr;    // the view's viewport
     QWidget* m_headerArea = nullptr;  // the header's viewport

@@ -148,7 +148,10 @@ public:
 
     bool ValidCell(long lRow, long lCol) const { return lRow >= 0 && lRow < m_lRows && lCol >= 0 && lCol < m_lCols; }
     // Valid cells only.
-    const Cell& At(long lRow, long lCol) const { return m_rows[static_cast<size_t>(lRow)]->cells[static_cast<size_t>(lCol)]; }
+    const Cell& At(long lRow, long lCol) const
+    {
+        return m_rows[static_cast<size_t>(lRow)]->cells[static_cast<size_t>(lCol)];
+    }
 
     const QString& Text(long lRow, long lCol) const
     {
@@ -231,7 +234,10 @@ private:
         double dHeight;
     };
 
-    Cell& MutableAt(long lRow, long lCol) { return m_rows[static_cast<size_t>(lRow)]->cells[static_cast<size_t>(lCol)]; }
+    Cell& MutableAt(long lRow, long lCol)
+    {
+        return m_rows[static_cast<size_t>(lRow)]->cells[static_cast<size_t>(lCol)];
+    }
     bool AffectsSpans(long lRow, long lCol) const
     {
         if (m_iMergeCells == MergeNever || lRow < m_lFixedRows)

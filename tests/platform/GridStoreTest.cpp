@@ -27,7 +27,10 @@ public:
         Add("cell " + std::to_string(lRow) + "," + std::to_string(lCol) + (bSpans ? " spans" : ""));
     }
     void ColumnChanged(long lCol) override { Add("column " + std::to_string(lCol)); }
-    void RowsChanged(long lFirst, long lLast) override { Add("rows " + std::to_string(lFirst) + "-" + std::to_string(lLast)); }
+    void RowsChanged(long lFirst, long lLast) override
+    {
+        Add("rows " + std::to_string(lFirst) + "-" + std::to_string(lLast));
+    }
     void RowCountChanged(long lOldRows, long lOldHeaderRows) override
     {
         Add("count from " + std::to_string(lOldRows) + " header " + std::to_string(lOldHeaderRows));
@@ -150,7 +153,9 @@ TEST(GridStore, RowOperationsMatchAPlainTable)
     int iNext = 0;
     for (int step = 0; step < 3000; ++step) {
         const long lRows = store.Rows();
-        const auto pick = [&](long lFrom) { return lFrom + static_cast<long>(random() % static_cast<unsigned>(lRows - lFrom)); };
+        const auto pick = [&](long lFrom) {
+            return lFrom + static_cast<long>(random() % static_cast<unsigned>(lRows - lFrom));
+        };
         switch (random() % 6) {
         case 0:
         case 1: {  // append a row and write some of its cells
