@@ -145,6 +145,7 @@ void GridStore::SetCols(long lCols)
     m_colAlignment.resize(static_cast<size_t>(lCols), AlignGeneral);
     m_mergeCol.resize(static_cast<size_t>(lCols), 0);
     m_lCols = lCols;
+    SpanColsChanged();
     if (m_listener) {
         m_listener->ShapeChanged();
         return;
@@ -291,6 +292,7 @@ void GridStore::SetMergeCells(int iMergeCells)
     if (iMergeCells < MergeNever || iMergeCells > MergeRestrictBoth || iMergeCells == m_iMergeCells)
         return;
     m_iMergeCells = iMergeCells;
+    SpanColsChanged();
     if (m_listener)
         m_listener->SpansChanged();
     else
@@ -302,10 +304,21 @@ void GridStore::SetMergeCol(long lCol, bool bMerge)
     if (lCol < 0 || lCol >= m_lCols || MergeCol(lCol) == bMerge)
         return;
     m_mergeCol[static_cast<size_t>(lCol)] = bMerge;
+    SpanColsChanged();
     if (m_listener)
         m_listener->SpansChanged();
     else
         m_changes.bLayout = true;
+}
+
+void GridStore::SpanColsChanged()
+{
+    const bool bRestrict = m_iMergeCells == MergeRestrictColumns || m_iMergeCells == MergeRestrictBoth;
+    m_spanCol.assign(static_cast<size_t>(m_lCols), 0);
+    if (m_iMergeCells == MergeNever)
+        return;
+    for (long c = 0; c < m_lCols; ++c)
+        m_spanCol[static_cast<size_t>(c)] = MergeCol(c) || (bRestrict && MergeCol(c + 1));
 }
 
 std::vector<GridSpan> GridStore::MergedRuns(long lFirstRow, long lOrigin) const

@@ -95,8 +95,8 @@ protected:
 // What changed while no listener was set.
 struct GridChanges {
     static constexpr long kNoRow = 0x7fffffffL;
-    // Rows (below the header) whose cells changed: lFirstRow..lLastRow, none when
-    // lFirstRow > lLastRow.
+    // Grid rows whose cells changed or moved: lFirstRow..lLastRow, none when lFirstRow >
+    // lLastRow. A cell write in the header row sets bHeader instead.
     long lFirstRow = kNoRow, lLastRow = -1;
     bool bHeader = false;  // the header row's cells
     bool bLayout = false;  // sizes, hidden rows or columns, merged runs, row order
@@ -240,11 +240,9 @@ private:
     }
     bool AffectsSpans(long lRow, long lCol) const
     {
-        if (m_iMergeCells == MergeNever || lRow < m_lFixedRows)
-            return false;
-        const bool bRestrict = m_iMergeCells == MergeRestrictColumns || m_iMergeCells == MergeRestrictBoth;
-        return MergeCol(lCol) || (bRestrict && MergeCol(lCol + 1));
+        return lRow >= m_lFixedRows && m_spanCol[static_cast<size_t>(lCol)];
     }
+    void SpanColsChanged();
     void Touched(long lRow, long lCol, bool bSpans)
     {
         if (Q_UNLIKELY(m_listener)) {
@@ -274,6 +272,9 @@ private:
     std::vector<double> m_colWidth;
     std::vector<short> m_colAlignment;
     std::vector<char> m_mergeCol;
+    // Column c: a text written there may change merged runs (c merges, or restricted
+    // merging breaks the runs of column c + 1 where c changes).
+    std::vector<char> m_spanCol;
     long m_lRows = 0, m_lCols = 0;
     long m_lFixedRows = 1, m_lFixedCols = 1;
     int m_iMergeCells = MergeNever;
