@@ -1,5 +1,6 @@
 // Message statistics: the count of each message id since the display was last cleared,
-// kept only in the cells of grdMessageData (row = message id for 1 to 32, row 34 the total).
+// shown in the cells of grdMessageData (row = message id for 1 to 32, row 34 the total)
+// and kept as numbers in m_lMessageCounts; only this file writes those cells.
 #include "shell/frmMain.h"
 
 #include "core/AisMessages.h"
@@ -22,6 +23,8 @@ void frmMain::MessageGridInit()
     const short iCentre = static_cast<short>(core::CellAlign::Centre);
     const short iLeft = static_cast<short>(core::CellAlign::LeftCentre);
     const short iRight = static_cast<short>(core::CellAlign::RightCentre);
+    static_assert(std::tuple_size_v<decltype(m_lMessageCounts)> == core::kMessageGridRows);
+    m_lMessageCounts.fill(0);
     const QString sZero = QStringLiteral("0");
     MessageGridSetRow(0, QString::fromLatin1(core::kMessageGridHeader[0]), iCentre,
                       QString::fromLatin1(core::kMessageGridHeader[1]), iCentre);
@@ -41,10 +44,8 @@ void frmMain::MessageCount(qint32 lMessageId)
 {
     platform::FlexGrid& grid = *grdMessageData;
     grid.SetRedraw(false);
-    // The count cells hold only the decimals written here, so their kept leading
-    // number is the count.
-    auto increment = [&grid](int iRow) {
-        grid.SetTextMatrix(iRow, 1, core::IntegerText(static_cast<qint64>(grid.NumberMatrix(iRow, 1)) + 1));
+    auto increment = [this, &grid](int iRow) {
+        grid.SetTextMatrix(iRow, 1, core::IntegerText(++m_lMessageCounts[static_cast<size_t>(iRow)]));
     };
     const int iRow = core::MessageGridRow(lMessageId);
     if (iRow > 0)

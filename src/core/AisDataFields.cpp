@@ -201,11 +201,24 @@ AisPackedBits::AisPackedBits(const AisBuffer& buffer, int bits)
 {
     const int chars = std::clamp((std::min(bits, kMaxBits) + 5) / 6, 0, std::min(kAisBufferSlots, kMaxBits / 6));
     // Six bits at a time into a wide accumulator; each whole word goes out as it fills.
+    // Four characters (24 bits) join before they enter it.
     unsigned __int128 acc = 0;
     int filled = 0;
     int w = 0;
-    for (int k = 1; k <= chars; ++k) {
-        acc = (acc << 6) | unsigned(buffer.Values[std::size_t(k)] & 63);
+    const std::int32_t* v = buffer.Values.data() + 1;
+    int k = 0;
+    for (; k + 4 <= chars; k += 4) {
+        const unsigned group = unsigned(v[k] & 63) << 18 | unsigned(v[k + 1] & 63) << 12
+                               | unsigned(v[k + 2] & 63) << 6 | unsigned(v[k + 3] & 63);
+        acc = (acc << 24) | group;
+        filled += 24;
+        if (filled >= 64) {
+            filled -= 64;
+            m_words[w++] = std::uint64_t(acc >> filled);
+        }
+    }
+    for (; k < chars; ++k) {
+        acc = (acc << 6) | unsigned(v[k] & 63);
         filled += 6;
         if (filled >= 64) {
             filled -= 64;

@@ -20,8 +20,18 @@ bool IsNotAvailable(const AisFieldRow& row, std::uint32_t uRaw)
     return row.bHasNotAvailable && uRaw == row.uNotAvailable;
 }
 
+// The texts of the coordinates last made, by raw field value: a station that lies
+// still repeats its position, and most stations heard at a time lie still. Direct
+// mapped, one table per axis; a slot holds the raw value its text was made of.
+struct CoordinateSlot {
+    std::uint32_t uRaw = 0;
+    bool bUsed = false;
+    QString sText;
+};
+constexpr std::uint32_t kCoordinateSlots = 4096;
+
 AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageType,
-                         QString (*toString)(double))
+                         QString (*toString)(double), CoordinateSlot* table)
 {
     AisCoordinate c;
     const AisFieldRow* row = AisFieldFind(field, iMessageType);
@@ -33,13 +43,22 @@ AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageTy
         return c;
     }
     c.dDegrees = AisFieldValue(*row, uRaw) / 600000.0;
-    c.sText = toString(c.dDegrees);
+    CoordinateSlot& slot = table[(uRaw * 2654435761u) >> 20];
+    if (!slot.bUsed || slot.uRaw != uRaw) {
+        slot.uRaw = uRaw;
+        slot.bUsed = true;
+        slot.sText = toString(c.dDegrees);
+    }
+    c.sText = slot.sText;
     return c;
 }
 
-} // namespace
+// Every row of kAisFieldTable a field and a message id find; index 64 stands for the
+// ids outside 0..63.
+constexpr int kAisFields = int(AisField::TrueHeading) + 1;
+constexpr int kIdsIndexed = 65;
 
-const AisFieldRow* AisFieldFind(AisField field, int iMessageType)
+const AisFieldRow* FindRow(AisField field, int iMessageType)
 {
     const bool bInSet = iMessageType >= 0 && iMessageType < 64;
     for (const AisFieldRow& row : kAisFieldTable) {
@@ -49,6 +68,27 @@ const AisFieldRow* AisFieldFind(AisField field, int iMessageType)
             return &row;
     }
     return nullptr;
+}
+
+struct RowIndex {
+    const AisFieldRow* rows[kAisFields][kIdsIndexed] = {};
+    RowIndex()
+    {
+        for (int f = 0; f < kAisFields; ++f)
+            for (int id = 0; id < kIdsIndexed; ++id)
+                rows[f][id] = FindRow(AisField(f), id < 64 ? id : -1);
+    }
+};
+
+} // namespace
+
+const AisFieldRow* AisFieldFind(AisField field, int iMessageType)
+{
+    static const RowIndex index;
+    const int f = int(field);
+    if (f < 0 || f >= kAisFields)
+        return FindRow(field, iMessageType);
+    return index.rows[f][iMessageType >= 0 && iMessageType < 64 ? iMessageType : 64];
 }
 
 std::int32_t AisGetMmsi(const AisBuffer& buffer)
@@ -69,11 +109,16 @@ QString AisGetRot(const AisBuffer& buffer, int iMessageType)
         return QStringLiteral("L>720");
     if (v == 127)
         return QStringLiteral("R>720");
-    const double dRoot = v / 4.733;
-    const double r = dRoot * dRoot;
-    QString s = FormatNumber(r, (r >= 10 || v == 0) ? "0" : "0.0");
-    if (r > 0)
-        s.prepend(v > 0 ? u'+' : u'-');
+    // v is -126..126 here: each text is made once.
+    static QString texts[253];
+    QString& s = texts[v + 126];
+    if (s.isNull()) {
+        const double dRoot = v / 4.733;
+        const double r = dRoot * dRoot;
+        s = FormatNumber(r, (r >= 10 || v == 0) ? "0" : "0.0");
+        if (r > 0)
+            s.prepend(v > 0 ? u'+' : u'-');
+    }
     return s;
 }
 
@@ -114,12 +159,14 @@ QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
 
 AisCoordinate AisGetLatitude(const AisBuffer& buffer, int iMessageType)
 {
-    return Coordinate(buffer, AisField::Latitude, iMessageType, &LatitudeToString);
+    static CoordinateSlot table[kCoordinateSlots];
+    return Coordinate(buffer, AisField::Latitude, iMessageType, &LatitudeToString, table);
 }
 
 AisCoordinate AisGetLongitude(const AisBuffer& buffer, int iMessageType)
 {
-    return Coordinate(buffer, AisField::Longitude, iMessageType, &LongitudeToString);
+    static CoordinateSlot table[kCoordinateSlots];
+    return Coordinate(buffer, AisField::Longitude, iMessageType, &LongitudeToString, table);
 }
 
 } // namespace core

@@ -1,5 +1,6 @@
 #include "core/Format.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -17,6 +18,24 @@ struct Picture {
 
 Picture ParsePicture(const char* s)
 {
+    // The pictures in use are zeros, a full stop and zeros: read those in one pass.
+    {
+        int i = 0;
+        while (s[i] == '0')
+            ++i;
+        Picture p;
+        p.iIntDigits = i;
+        p.iDecimals = 0;
+        if (s[i] == '.') {
+            ++i;
+            while (s[i] == '0') {
+                ++i;
+                ++p.iDecimals;
+            }
+        }
+        if (s[i] == '\0')
+            return p;
+    }
     Picture p;
     p.iIntDigits = 0;
     bool bAfterPoint = false;
@@ -43,7 +62,8 @@ bool RoundFast(double dAbs, int iDecimals, std::uint64_t& uUnits)
     const double x = dAbs * kScale[iDecimals];
     if (!(x < 4.0e15))
         return false;
-    const double dFloor = std::floor(x);
+    // x lies in [0, 4e15): truncation is the floor, and exact.
+    const double dFloor = static_cast<double>(static_cast<std::uint64_t>(x));
     const double f = x - dFloor;
     if (std::fabs(f - 0.5) <= 1e-13 * (x + 1.0))
         return false;
@@ -55,6 +75,31 @@ bool RoundFast(double dAbs, int iDecimals, std::uint64_t& uUnits)
 // and answers its length.
 int FormatUnits(char16_t* out, bool bNegative, std::uint64_t uUnits, const Picture& pic)
 {
+    if (pic.iIntDigits > 0) {
+        // At least one integer digit: the digits of uUnits padded with zeros to the
+        // picture's width, none dropped; a minus sign only when some digit is not zero.
+        char16_t digits[32];
+        int n = 0;
+        const bool bZero = uUnits == 0;
+        do {
+            digits[n++] = static_cast<char16_t>(u'0' + uUnits % 10);
+            uUnits /= 10;
+        } while (uUnits);
+        while (n < pic.iIntDigits + pic.iDecimals)
+            digits[n++] = u'0';
+        int k = 0;
+        if (bNegative && !bZero)
+            out[k++] = u'-';
+        int i = n - 1;
+        for (; i >= pic.iDecimals; --i)
+            out[k++] = digits[i];
+        if (pic.iDecimals > 0) {
+            out[k++] = u'.';
+            for (; i >= 0; --i)
+                out[k++] = digits[i];
+        }
+        return k;
+    }
     char digits[32];
     int n = 0;
     do {
@@ -92,14 +137,41 @@ constexpr int kMaxFastDigits = 24;
 namespace {
 // The text into buf[32] when the whole-unit path gives it; its length, or -1 for the
 // decimal path.
+// The picture and the rounded whole units of a value when the whole-unit path gives its
+// text; false for the decimal path.
+bool RoundForPicture(double dValue, const char* sPicture, Picture& pic, std::uint64_t& uUnits)
+{
+    pic = ParsePicture(sPicture);
+    return std::isfinite(dValue) && pic.iIntDigits + pic.iDecimals <= kMaxFastDigits
+           && RoundFast(std::fabs(dValue), pic.iDecimals, uUnits);
+}
+
 int FormatFast(char16_t (&buf)[32], double dValue, const char* sPicture)
 {
-    const Picture pic = ParsePicture(sPicture);
+    Picture pic;
     std::uint64_t uUnits = 0;
-    if (!std::isfinite(dValue) || pic.iIntDigits + pic.iDecimals > kMaxFastDigits
-        || !RoundFast(std::fabs(dValue), pic.iDecimals, uUnits))
+    if (!RoundForPicture(dValue, sPicture, pic, uUnits))
         return -1;
     return FormatUnits(buf, dValue < 0, uUnits, pic);
+}
+
+// The texts of "0" and "0.0" for the first whole units (speeds, courses, headings,
+// bearings, short ranges), made once each and shared: a burst formats the same few
+// thousand values over and over.
+constexpr std::uint64_t kSharedUnits = 4096;
+
+const QString* SharedText(const Picture& pic, bool bNegative, std::uint64_t uUnits)
+{
+    if (pic.iIntDigits != 1 || pic.iDecimals > 1 || uUnits >= kSharedUnits || (bNegative && uUnits != 0))
+        return nullptr;
+    static std::array<QString, kSharedUnits> texts[2];
+    QString& s = texts[pic.iDecimals][uUnits];
+    if (s.isNull()) {
+        char16_t buf[32];
+        const int n = FormatUnits(buf, false, uUnits, pic);
+        s = QString(reinterpret_cast<const QChar*>(buf), n);
+    }
+    return &s;
 }
 } // namespace
 
@@ -115,9 +187,15 @@ void AppendNumber(QString& sOut, double dValue, const char* sPicture)
 
 QString FormatNumber(double dValue, const char* sPicture)
 {
+    Picture pic;
+    std::uint64_t uUnits = 0;
+    if (!RoundForPicture(dValue, sPicture, pic, uUnits))
+        return detail::FormatNumberDecimal(dValue, sPicture);
+    if (const QString* shared = SharedText(pic, dValue < 0, uUnits))
+        return *shared;
     char16_t buf[32];
-    const int n = FormatFast(buf, dValue, sPicture);
-    return n >= 0 ? QString(reinterpret_cast<const QChar*>(buf), n) : detail::FormatNumberDecimal(dValue, sPicture);
+    const int n = FormatUnits(buf, dValue < 0, uUnits, pic);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "core/Format.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace core {
 
@@ -71,12 +73,42 @@ RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLat
     return rb;
 }
 
+namespace {
+// The texts last made, by the bits of the four coordinates: while the own ship holds its
+// position, a station that lies still gets the same texts message after message.
+struct RangeBearingSlot {
+    std::uint64_t uKey[4] = {};
+    bool bUsed = false;
+    RangeBearingText text;
+};
+constexpr int kRangeBearingSlotBits = 12;
+
+std::uint64_t Bits(double d)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+} // namespace
+
 RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude,
                                       double dTargetLatitude, double dTargetLongitude)
 {
-    const RangeBearing rb =
-        RangeBearingCalc(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);
-    return {FormatNumber(rb.dRange, "0.0"), FormatNumber(rb.dBearing, "0")};
+    static RangeBearingSlot table[1 << kRangeBearingSlotBits];
+    const std::uint64_t uKey[4] = {Bits(dOwnLatitude), Bits(dOwnLongitude), Bits(dTargetLatitude),
+                                   Bits(dTargetLongitude)};
+    std::uint64_t h = uKey[2] * 0x9E3779B97F4A7C15ull;
+    h ^= (uKey[3] + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+    h ^= (uKey[0] ^ (uKey[1] << 1)) * 0x94D049BB133111EBull;
+    RangeBearingSlot& slot = table[h >> (64 - kRangeBearingSlotBits)];
+    if (!slot.bUsed || std::memcmp(slot.uKey, uKey, sizeof uKey) != 0) {
+        const RangeBearing rb =
+            RangeBearingCalc(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);
+        slot.text = {FormatNumber(rb.dRange, "0.0"), FormatNumber(rb.dBearing, "0")};
+        std::memcpy(slot.uKey, uKey, sizeof uKey);
+        slot.bUsed = true;
+    }
+    return slot.text;
 }
 
 } // namespace core

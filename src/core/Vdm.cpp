@@ -69,8 +69,7 @@ VdmSentence VdmSplit(QStringView s)
         return v;
     }
     const int p3 = CommaAfter(s, p2);
-    int iSequenceId = 0;
-    if (p3 == 0 || (p3 != p2 + 1 && !ReadWhole(Between(s, p2, p3), iSequenceId))) {
+    if (p3 == 0 || (p3 != p2 + 1 && !ReadWhole(Between(s, p2, p3), v.iSequenceId))) {
         v.check = VdmCheck::SequenceId;
         return v;
     }
@@ -91,17 +90,18 @@ VdmSentence VdmSplit(QStringView s)
 }
 
 namespace {
-// The sequential message id of a sentence that passed the field checks: the third
-// field, digits only (checked by the split), -1 when empty.
-std::int32_t SequenceId(QStringView sSentence)
+// The channel as a text: the usual one-letter channels share one text each.
+QString ChannelText(QStringView sChannel)
 {
-    qsizetype i = 7; // 0-based: the first field starts at the eighth character
-    for (int iComma = 0; iComma < 2; ++iComma)
-        i = sSentence.indexOf(u',', i) + 1;
-    std::int32_t lId = -1;
-    for (; i < sSentence.size() && sSentence[i] != u','; ++i)
-        lId = (lId < 0 ? 0 : lId * 10) + (sSentence[i].unicode() - u'0');
-    return lId;
+    static const QString sA = QStringLiteral("A");
+    static const QString sB = QStringLiteral("B");
+    if (sChannel.size() == 1) {
+        if (sChannel[0] == u'A')
+            return sA;
+        if (sChannel[0] == u'B')
+            return sB;
+    }
+    return sChannel.toString();
 }
 
 AisDecodeResult Reject(VdmCheck check, QStringView sSentence)
@@ -119,7 +119,7 @@ AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisA
     const VdmSentence v = VdmSplit(sSentence);
     if (v.check != VdmCheck::Ok)
         return Reject(v.check, sSentence);
-    const std::int32_t lSequenceId = SequenceId(sSentence);
+    const std::int32_t lSequenceId = v.iSequenceId;
     const bool bFirst = v.iSentenceNumber == 1;
     const bool bContinues = assembly.lLastPart > 0 && v.iSentenceCount == assembly.lSentenceCount
                             && lSequenceId == assembly.lSequenceId && v.iSentenceNumber == assembly.lLastPart + 1;
@@ -147,7 +147,7 @@ AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisA
     }
     assembly.lLastPart = 0;
     r.action = AisDecodeAction::Complete;
-    r.sChannel = v.sChannel.toString();
+    r.sChannel = ChannelText(v.sChannel);
     return r;
 }
 

@@ -397,6 +397,8 @@ private:
     std::array<core::AisAssembly, 2> m_AisInProgress{};
     QString m_sLastAisChannel;
     QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
+    // The counts grdMessageData shows in column 1, by row (src/ais/MessageGrid.cpp).
+    std::array<qint64, 35> m_lMessageCounts{};
 
 
     // ==== target table: latest message number and row, sort keys (elements 1 and 2)

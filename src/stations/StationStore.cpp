@@ -398,8 +398,11 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
     const std::optional<double> sog = s.sog, cog = s.cog;
     r.number(AisData::Sog, s.sog, 0.0, 1022.0);
     r.number(AisData::Cog, s.cog, 0.0, 359.99);
-    if (sog != s.sog || cog != s.cog)
-        link.rangeFor = 0;
+    // Course and speed count for CPA and TCPA only; range and bearing stand.
+    if (sog != s.sog || cog != s.cog) {
+        link.cpaFor = 0;
+        s.cpaNm = s.tcpaMin = std::nullopt;
+    }
     r.number(AisData::Heading, s.heading, 0.0, 359.0);
     r.number(AisData::TimeStamp, s.timeStamp, 0.0, 59.0);
     r.number(AisData::Epfd, s.epfd, 1.0, 15.0);
