@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
 
 void AisPayloadAppend(QStringView sSentence, int iCommaBefore, int iCommaAfter, AisBuffer& buffer)
@@ -14,7 +18,25 @@ void AisPayloadAppend(QStringView sSentence, int iCommaBefore, int iCommaAfter, 
         return;
     const char16_t* from = sSentence.utf16() + (iFirst - 1);
     std::int32_t* to = buffer.Values.data() + iSlot;
-    for (int k = 0; k < n; ++k)
+    int k = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time, the rule of AisSixBit on 32-bit lanes: c - 48, and 8
+    // less from 96 on.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i below = _mm_set1_epi32(95);
+    const __m128i offset = _mm_set1_epi32(48);
+    const __m128i gap = _mm_set1_epi32(8);
+    for (; k + 8 <= n; k += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        const __m128i lo = _mm_unpacklo_epi16(c, zero);
+        const __m128i hi = _mm_unpackhi_epi16(c, zero);
+        const __m128i vlo = _mm_sub_epi32(_mm_sub_epi32(lo, offset), _mm_and_si128(_mm_cmpgt_epi32(lo, below), gap));
+        const __m128i vhi = _mm_sub_epi32(_mm_sub_epi32(hi, offset), _mm_and_si128(_mm_cmpgt_epi32(hi, below), gap));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), vlo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 4), vhi);
+    }
+#endif
+    for (; k < n; ++k)
         to[k] = AisSixBit(from[k]);
 }
 

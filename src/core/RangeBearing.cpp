@@ -38,8 +38,24 @@ double Atan2(double x, double y)
     return y > 0 ? std::atan(y / x) + kPi : std::atan(y / x) - kPi;
 }
 
-RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
-                              double dLongitude2)
+namespace {
+std::uint64_t Bits(double d)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+// The slot of four coordinates in a direct-mapped table of 2^iSlotBits slots.
+std::size_t SlotOf(const std::uint64_t (&uKey)[4], int iSlotBits)
+{
+    std::uint64_t h = uKey[2] * 0x9E3779B97F4A7C15ull;
+    h ^= (uKey[3] + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+    h ^= (uKey[0] ^ (uKey[1] << 1)) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h >> (64 - iSlotBits));
+}
+
+RangeBearing Compute(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2)
 {
     // A target at the own position, and the own position at a pole, where every direction
     // is south (north pole) or north (south pole): the formula below divides by a sine or
@@ -73,34 +89,47 @@ RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLat
     return rb;
 }
 
-namespace {
-// The texts last made, by the bits of the four coordinates: while the own ship holds its
-// position, a station that lies still gets the same texts message after message.
+// Results by the bits of their four coordinates: a station at anchor swings among a few
+// positions, and the own ship holds its own between fixes.
 struct RangeBearingSlot {
+    std::uint64_t uKey[4] = {};
+    bool bUsed = false;
+    RangeBearing rb;
+};
+constexpr int kRangeBearingSlotBits = 12;
+} // namespace
+
+RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
+                              double dLongitude2)
+{
+    static RangeBearingSlot table[1 << kRangeBearingSlotBits];
+    const std::uint64_t uKey[4] = {Bits(dLatitude1), Bits(dLongitude1), Bits(dLatitude2), Bits(dLongitude2)};
+    RangeBearingSlot& slot = table[SlotOf(uKey, kRangeBearingSlotBits)];
+    if (!slot.bUsed || std::memcmp(slot.uKey, uKey, sizeof uKey) != 0) {
+        slot.rb = Compute(dLatitude1, dLongitude1, dLatitude2, dLongitude2);
+        std::memcpy(slot.uKey, uKey, sizeof uKey);
+        slot.bUsed = true;
+    }
+    return slot.rb;
+}
+
+namespace {
+// The texts the same way.
+struct RangeBearingTextSlot {
     std::uint64_t uKey[4] = {};
     bool bUsed = false;
     RangeBearingText text;
 };
-constexpr int kRangeBearingSlotBits = 12;
-
-std::uint64_t Bits(double d)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
+constexpr int kRangeBearingTextSlotBits = 12;
 } // namespace
 
 RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude,
                                       double dTargetLatitude, double dTargetLongitude)
 {
-    static RangeBearingSlot table[1 << kRangeBearingSlotBits];
+    static RangeBearingTextSlot table[1 << kRangeBearingTextSlotBits];
     const std::uint64_t uKey[4] = {Bits(dOwnLatitude), Bits(dOwnLongitude), Bits(dTargetLatitude),
                                    Bits(dTargetLongitude)};
-    std::uint64_t h = uKey[2] * 0x9E3779B97F4A7C15ull;
-    h ^= (uKey[3] + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
-    h ^= (uKey[0] ^ (uKey[1] << 1)) * 0x94D049BB133111EBull;
-    RangeBearingSlot& slot = table[h >> (64 - kRangeBearingSlotBits)];
+    RangeBearingTextSlot& slot = table[SlotOf(uKey, kRangeBearingTextSlotBits)];
     if (!slot.bUsed || std::memcmp(slot.uKey, uKey, sizeof uKey) != 0) {
         const RangeBearing rb =
             RangeBearingCalc(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);

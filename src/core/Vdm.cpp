@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
 
 namespace {
@@ -10,8 +14,21 @@ namespace {
 // 1-based position of the first comma after 1-based position iAfter, 0 when none.
 int CommaAfter(QStringView s, int iAfter)
 {
-    for (qsizetype i = iAfter; i < s.size(); ++i)
-        if (s[i] == u',')
+    const char16_t* p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = iAfter;
+#if defined(__SSE2__)
+    // Eight characters at a time: the payload is the longest field.
+    const __m128i comma = _mm_set1_epi16(u',');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int iMask = _mm_movemask_epi8(_mm_cmpeq_epi16(c, comma));
+        if (iMask != 0)
+            return static_cast<int>(i + __builtin_ctz(static_cast<unsigned>(iMask)) / 2 + 1);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u',')
             return static_cast<int>(i + 1);
     return 0;
 }
