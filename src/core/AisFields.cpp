@@ -58,7 +58,7 @@ AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageTy
 constexpr int kAisFields = int(AisField::TrueHeading) + 1;
 constexpr int kIdsIndexed = 65;
 
-const AisFieldRow* FindRow(AisField field, int iMessageType)
+constexpr const AisFieldRow* FindRow(AisField field, int iMessageType)
 {
     const bool bInSet = iMessageType >= 0 && iMessageType < 64;
     for (const AisFieldRow& row : kAisFieldTable) {
@@ -72,23 +72,26 @@ const AisFieldRow* FindRow(AisField field, int iMessageType)
 
 struct RowIndex {
     const AisFieldRow* rows[kAisFields][kIdsIndexed] = {};
-    RowIndex()
-    {
-        for (int f = 0; f < kAisFields; ++f)
-            for (int id = 0; id < kIdsIndexed; ++id)
-                rows[f][id] = FindRow(AisField(f), id < 64 ? id : -1);
-    }
 };
+
+constexpr RowIndex MakeRowIndex()
+{
+    RowIndex index;
+    for (int f = 0; f < kAisFields; ++f)
+        for (int id = 0; id < kIdsIndexed; ++id)
+            index.rows[f][id] = FindRow(AisField(f), id < 64 ? id : -1);
+    return index;
+}
+constexpr RowIndex kRowIndex = MakeRowIndex();
 
 } // namespace
 
 const AisFieldRow* AisFieldFind(AisField field, int iMessageType)
 {
-    static const RowIndex index;
     const int f = int(field);
     if (f < 0 || f >= kAisFields)
         return FindRow(field, iMessageType);
-    return index.rows[f][iMessageType >= 0 && iMessageType < 64 ? iMessageType : 64];
+    return kRowIndex.rows[f][iMessageType >= 0 && iMessageType < 64 ? iMessageType : 64];
 }
 
 std::int32_t AisGetMmsi(const AisBuffer& buffer)

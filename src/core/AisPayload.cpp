@@ -40,22 +40,10 @@ void AisPayloadAppend(QStringView sSentence, int iCommaBefore, int iCommaAfter, 
         to[k] = AisSixBit(from[k]);
 }
 
-std::uint32_t AisBits(const AisBuffer& buffer, int iStart, int iWidth)
+std::uint32_t detail::AisBitsAnywhere(const AisBuffer& buffer, int iStart, int iWidth)
 {
     if (iWidth < 1 || iWidth > 32)
         return 0;
-    if (iStart >= 0 && iStart <= kAisBufferSlots * 6 - iWidth) {
-        // Within the slots: the whole slots the field touches (at most seven, 42 bits)
-        // into one word, then the field cut out of it.
-        const int iFirst = iStart / 6;
-        const int iLast = (iStart + iWidth - 1) / 6;
-        const std::int32_t* v = buffer.Values.data() + 1;
-        std::uint64_t acc = 0;
-        for (int k = iFirst; k <= iLast; ++k)
-            acc = (acc << 6) | (static_cast<std::uint32_t>(v[k]) & 63u);
-        const int iBelow = 6 * (iLast + 1) - (iStart + iWidth);
-        return static_cast<std::uint32_t>((acc >> iBelow) & ((std::uint64_t(1) << iWidth) - 1));
-    }
     std::uint64_t acc = 0;
     long long bit = iStart;
     int iLeft = iWidth;

@@ -200,15 +200,36 @@ QString FormatNumber(double dValue, const char* sPicture)
 
 namespace {
 // Writes the decimal digits of lValue to the end of buf[24] and answers where they start.
+// "00" to "99", two digits a step.
+struct DigitPairs {
+    char16_t pairs[200] = {};
+    constexpr DigitPairs()
+    {
+        for (int i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char16_t>(u'0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
+
 int IntegerDigits(char16_t (&buf)[24], qint64 lValue)
 {
     int k = 24;
     // Through the unsigned magnitude: -lValue overflows for the smallest qint64.
     std::uint64_t u = lValue < 0 ? 0 - static_cast<std::uint64_t>(lValue) : static_cast<std::uint64_t>(lValue);
-    do {
-        buf[--k] = static_cast<char16_t>(u'0' + u % 10);
-        u /= 10;
-    } while (u);
+    while (u >= 100) {
+        const unsigned r = static_cast<unsigned>(u % 100);
+        u /= 100;
+        buf[--k] = kDigitPairs.pairs[2 * r + 1];
+        buf[--k] = kDigitPairs.pairs[2 * r];
+    }
+    if (u >= 10) {
+        buf[--k] = kDigitPairs.pairs[2 * u + 1];
+        buf[--k] = kDigitPairs.pairs[2 * u];
+    } else {
+        buf[--k] = static_cast<char16_t>(u'0' + u);
+    }
     if (lValue < 0)
         buf[--k] = u'-';
     return k;
