@@ -133,6 +133,14 @@ TEST(AisDataFields, PackedBitsReadAsAisBits)
     for (int width = 1; width <= 32; ++width)
         for (int start = 0; start + width <= packed.Bits(); ++start)
             ASSERT_EQ(packed.Get(start, width), AisBits(b, start, width)) << start << " " << width;
+    // Every shorter packing, whole characters: the characters pack in groups and one by one.
+    for (int bits = 0; bits < 426; ++bits) {
+        const AisPackedBits part(b, bits);
+        ASSERT_EQ(part.Bits(), (bits + 5) / 6 * 6) << bits;
+        for (int width : {1, 6, 7, 24, 32})
+            for (int start = 0; start + width <= part.Bits(); ++start)
+                ASSERT_EQ(part.Get(start, width), AisBits(b, start, width)) << bits << " " << start << " " << width;
+    }
 }
 
 TEST(AisDataFields, RateOfTurn)

@@ -44,7 +44,8 @@ TEST(Format, NumberPictures)
 
 TEST(Format, IntegerTexts)
 {
-    for (const qint64 l : {qint64(0), qint64(7), qint64(-7), qint64(366000001), std::numeric_limits<qint64>::max(),
+    for (const qint64 l : {qint64(0), qint64(7), qint64(-7), qint64(10), qint64(99), qint64(100), qint64(-101),
+                           qint64(1009), qint64(366000001), qint64(211129800), std::numeric_limits<qint64>::max(),
                            std::numeric_limits<qint64>::min()}) {
         EXPECT_EQ(core::IntegerText(l), QString::number(l));
         QString s = QStringLiteral("Id=");
@@ -74,6 +75,25 @@ TEST(Format, FastPathAgreesWithTheDecimalPath)
         for (const char* pic : pictures)
             ASSERT_EQ(core::FormatNumber(v, pic), core::detail::FormatNumberDecimal(v, pic)) << v << " " << pic;
     }
+}
+
+TEST(Format, RepeatedNumbersKeepTheirTexts)
+{
+    // Whole units of "0" and "0.0" around the texts made once and kept, and values on
+    // either side of zero: asked twice, each gives the text of the decimal path.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int u = 0; u <= 4200; ++u) {
+            for (const double v : {double(u), -double(u), u + 0.49, u - 0.5})
+                ASSERT_EQ(core::FormatNumber(v, "0"), core::detail::FormatNumberDecimal(v, "0")) << v;
+            for (const double v : {u / 10.0, -u / 10.0, u / 10.0 + 0.04})
+                ASSERT_EQ(core::FormatNumber(v, "0.0"), core::detail::FormatNumberDecimal(v, "0.0")) << v;
+        }
+    }
+    EXPECT_EQ(core::FormatNumber(-0.04, "0.0"), "0.0");
+    EXPECT_EQ(core::FormatNumber(-0.06, "0.0"), "-0.1");
+    EXPECT_EQ(core::FormatNumber(409.6, "0.0"), "409.6");
+    EXPECT_EQ(core::FormatNumber(7, "00"), "07") << "another picture of the same units";
+    EXPECT_EQ(core::FormatNumber(7, "0"), "7");
 }
 
 TEST(Format, DatesNeverUseTheLocale)
@@ -110,6 +130,18 @@ TEST(Nmea, Checksum)
     EXPECT_FALSE(core::NmeaChecksumMatches(u"$\x0a", u"0a"));  // upper case only
     EXPECT_FALSE(core::NmeaChecksumMatches(u"$GPGLL,4916.45,N,12311.12,W,225444,A", u"13"));
     EXPECT_FALSE(core::NmeaChecksumMatches(u"$", u"0"));
+
+    // Every length, with characters of a high byte (only the low byte counts).
+    QString s = QStringLiteral("!");
+    for (int i = 0; i < 40; ++i) {
+        unsigned x = 0;
+        for (qsizetype k = 1; k < s.size(); ++k)
+            x ^= s[k].unicode() & 0xFFu;
+        const QString sHex = QStringLiteral("%1").arg(x, 2, 16, QChar('0')).toUpper();
+        EXPECT_EQ(core::NmeaChecksum(s), sHex) << i;
+        EXPECT_TRUE(core::NmeaChecksumMatches(s, sHex)) << i;
+        s += QChar(static_cast<char16_t>(i % 3 == 0 ? 0x0141 + 37 * i : 0x21 + 5 * i));
+    }
 }
 
 } // namespace
