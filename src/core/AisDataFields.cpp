@@ -200,33 +200,33 @@ int AisDataNumbersEnd(int layout)
 AisPackedBits::AisPackedBits(const AisBuffer& buffer, int bits)
 {
     const int chars = std::clamp((std::min(bits, kMaxBits) + 5) / 6, 0, std::min(kAisBufferSlots, kMaxBits / 6));
-    // Six bits at a time into a wide accumulator; each whole word goes out as it fills.
-    // Four characters (24 bits) join before they enter it.
-    unsigned __int128 acc = 0;
+    // Four characters (24 bits) at a time into an accumulator of the bits not yet
+    // written (`filled` of them, right-aligned, fewer than 64); each whole word goes out
+    // as it fills.
+    std::uint64_t acc = 0;
     int filled = 0;
     int w = 0;
     const std::int32_t* v = buffer.Values.data() + 1;
+    auto put = [&](std::uint64_t chunk, int width) {
+        if (filled + width < 64) {
+            acc = acc << width | chunk;
+            filled += width;
+            return;
+        }
+        const int spill = filled + width - 64; // bits of chunk for the next word
+        m_words[w++] = (acc << (width - spill)) | (chunk >> spill);
+        acc = chunk & ((std::uint64_t(1) << spill) - 1);
+        filled = spill;
+    };
     int k = 0;
-    for (; k + 4 <= chars; k += 4) {
-        const unsigned group = unsigned(v[k] & 63) << 18 | unsigned(v[k + 1] & 63) << 12
-                               | unsigned(v[k + 2] & 63) << 6 | unsigned(v[k + 3] & 63);
-        acc = (acc << 24) | group;
-        filled += 24;
-        if (filled >= 64) {
-            filled -= 64;
-            m_words[w++] = std::uint64_t(acc >> filled);
-        }
-    }
-    for (; k < chars; ++k) {
-        acc = (acc << 6) | unsigned(v[k] & 63);
-        filled += 6;
-        if (filled >= 64) {
-            filled -= 64;
-            m_words[w++] = std::uint64_t(acc >> filled);
-        }
-    }
+    for (; k + 4 <= chars; k += 4)
+        put(std::uint64_t(v[k] & 63) << 18 | std::uint64_t(v[k + 1] & 63) << 12 | std::uint64_t(v[k + 2] & 63) << 6
+                | std::uint64_t(v[k + 3] & 63),
+            24);
+    for (; k < chars; ++k)
+        put(std::uint64_t(v[k] & 63), 6);
     if (filled > 0)
-        m_words[w] = std::uint64_t(acc << (64 - filled));
+        m_words[w] = acc << (64 - filled);
     m_bits = 6 * chars;
 }
 

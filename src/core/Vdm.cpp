@@ -17,6 +17,10 @@ int CommaAfter(QStringView s, int iAfter)
     const char16_t* p = s.utf16();
     const qsizetype n = s.size();
     qsizetype i = iAfter;
+    // Counts, numbers, ids and channels are a character or two.
+    for (const qsizetype iShort = std::min(n, i + 2); i < iShort; ++i)
+        if (p[i] == u',')
+            return static_cast<int>(i + 1);
 #if defined(__SSE2__)
     // Eight characters at a time: the payload is the longest field.
     const __m128i comma = _mm_set1_epi16(u',');

@@ -175,12 +175,19 @@ void frmMain::NmeaProcess(short Index)
     }
     m_reception->Line(Index, pictures::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
-    if (sId == u"$PNMLS") {
+    // The address compared character by character: most lines are "!AIVDM".
+    const auto isId = [&sId](const char16_t (&sWanted)[7]) {
+        for (int i = 0; i < 6; ++i)
+            if (sId[i] != sWanted[i])
+                return false;
+        return true;
+    };
+    if (isId(u"$PNMLS")) {
         CommData(Index, sLine, true);
         m_reception->StatusReport(Index);
         RxNasaDecode(Index);
         m_bCommAis[Index] = false;
-    } else if (sId == u"!AIVDM") {
+    } else if (isId(u"!AIVDM")) {
         CommData(Index, sLine, true);
         AisDecode(Index);
         m_bCommAis[Index] = true;
