@@ -259,11 +259,30 @@ std::optional<double> AisDataValue(const AisBuffer& buffer, int bits, int layout
 int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char* out)
 {
     int n = 0;
-    for (int k = 0; k < iChars && iStart + 6 * (k + 1) <= bits; ++k) {
-        const std::uint32_t v = AisBits(buffer, iStart + 6 * k, 6);
-        if (v == 0)
+    int k = 0;
+    if (iStart >= 0) {
+        // The characters wholly within the slots: character k is the same cut of slots k
+        // and k + 1 from the first slot on, iStart % 6 bits into the pair.
+        const int iEnd = std::min(bits, kAisBufferSlots * 6);
+        const int iFast = iEnd >= iStart ? std::min(iChars, (iEnd - iStart) / 6) : 0;
+        const std::int32_t* v = buffer.Values.data() + 1 + iStart / 6;
+        const int iShift = 6 - iStart % 6;
+        for (; k < iFast; ++k) {
+            const std::uint32_t pair = (std::uint32_t(v[k]) & 63u) << 6
+                                       | (iShift < 6 ? std::uint32_t(v[k + 1]) & 63u : 0u);
+            const std::uint32_t c = (pair >> iShift) & 63u;
+            if (c == 0) {
+                iChars = k; // "@" ends the text
+                break;
+            }
+            out[n++] = SixBitChar(c);
+        }
+    }
+    for (; k < iChars && iStart + 6 * (k + 1) <= bits; ++k) {
+        const std::uint32_t c = AisBits(buffer, iStart + 6 * k, 6);
+        if (c == 0)
             break;
-        out[n++] = SixBitChar(v);
+        out[n++] = SixBitChar(c);
     }
     while (n > 0 && out[n - 1] == ' ')
         --n;

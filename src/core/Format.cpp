@@ -218,12 +218,21 @@ int IntegerDigits(char16_t (&buf)[24], qint64 lValue)
     int k = 24;
     // Through the unsigned magnitude: -lValue overflows for the smallest qint64.
     std::uint64_t u = lValue < 0 ? 0 - static_cast<std::uint64_t>(lValue) : static_cast<std::uint64_t>(lValue);
-    while (u >= 100) {
+    while (u > 0xFFFFFFFFu) {
         const unsigned r = static_cast<unsigned>(u % 100);
         u /= 100;
         buf[--k] = kDigitPairs.pairs[2 * r + 1];
         buf[--k] = kDigitPairs.pairs[2 * r];
     }
+    // The rest in 32 bits, cheaper to divide (MMSIs and counts are all here).
+    std::uint32_t u32 = static_cast<std::uint32_t>(u);
+    while (u32 >= 100) {
+        const std::uint32_t r = u32 % 100;
+        u32 /= 100;
+        buf[--k] = kDigitPairs.pairs[2 * r + 1];
+        buf[--k] = kDigitPairs.pairs[2 * r];
+    }
+    u = u32;
     if (u >= 10) {
         buf[--k] = kDigitPairs.pairs[2 * u + 1];
         buf[--k] = kDigitPairs.pairs[2 * u];
