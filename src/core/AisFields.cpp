@@ -133,7 +133,7 @@ QString AisGetSog(const AisBuffer& buffer, int iMessageType)
     const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
-    return FormatNumber(uRaw / 10.0, "0.0");
+    return UnitsText(uRaw, 1);
 }
 
 QString AisGetCog(const AisBuffer& buffer, int iMessageType)
@@ -146,7 +146,7 @@ QString AisGetCog(const AisBuffer& buffer, int iMessageType)
         return QStringLiteral("err");
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
-    return FormatNumber(uRaw / 10.0, "0.0");
+    return UnitsText(uRaw, 1);
 }
 
 QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
@@ -157,7 +157,7 @@ QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
     const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
-    return FormatNumber(uRaw, "0");
+    return UnitsText(uRaw, 0);
 }
 
 AisCoordinate AisGetLatitude(const AisBuffer& buffer, int iMessageType)

@@ -175,6 +175,18 @@ const QString* SharedText(const Picture& pic, bool bNegative, std::uint64_t uUni
 }
 } // namespace
 
+QString UnitsText(std::uint32_t uUnits, int iDecimals)
+{
+    Picture pic;
+    pic.iIntDigits = 1;
+    pic.iDecimals = iDecimals > 0 ? 1 : 0;
+    if (const QString* shared = SharedText(pic, false, uUnits))
+        return *shared;
+    char16_t buf[32];
+    const int n = FormatUnits(buf, false, uUnits, pic);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
+}
+
 void AppendNumber(QString& sOut, double dValue, const char* sPicture)
 {
     char16_t buf[32];

@@ -13,11 +13,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
 namespace core {
 
 QString FormatNumber(double dValue, const char* sPicture);
 // The same text appended to sOut: a line built of several numbers is one allocation.
 void AppendNumber(QString& sOut, double dValue, const char* sPicture);
+// The text FormatNumber gives for a whole number of tenths (iDecimals 1, picture "0.0")
+// or of units (iDecimals 0, picture "0"): 123 tenths "12.3", 7 units "7".
+QString UnitsText(std::uint32_t uUnits, int iDecimals);
 // QString::number(lValue), built without a scratch text.
 QString IntegerText(qint64 lValue);
 void AppendInteger(QString& sOut, qint64 lValue);

@@ -89,6 +89,11 @@ TEST(Format, RepeatedNumbersKeepTheirTexts)
                 ASSERT_EQ(core::FormatNumber(v, "0.0"), core::detail::FormatNumberDecimal(v, "0.0")) << v;
         }
     }
+    // Whole tenths and units of the fields, as their numbers format.
+    for (std::uint32_t u = 0; u < 70000; u += u < 5000 ? 1 : 997) {
+        ASSERT_EQ(core::UnitsText(u, 1), core::FormatNumber(u / 10.0, "0.0")) << u;
+        ASSERT_EQ(core::UnitsText(u, 0), core::FormatNumber(u, "0")) << u;
+    }
     EXPECT_EQ(core::FormatNumber(-0.04, "0.0"), "0.0");
     EXPECT_EQ(core::FormatNumber(-0.06, "0.0"), "-0.1");
     EXPECT_EQ(core::FormatNumber(409.6, "0.0"), "409.6");
