@@ -44,8 +44,13 @@ void frmMain::MessageCount(qint32 lMessageId)
 {
     platform::FlexGrid& grid = *grdMessageData;
     grid.SetRedraw(false);
+    // The text the grid does not hold takes the new count in its own characters: a
+    // count costs no allocation.
     auto increment = [this, &grid](int iRow) {
-        grid.SetTextMatrix(iRow, 1, core::IntegerText(++m_lMessageCounts[static_cast<size_t>(iRow)]));
+        const qint64 lCount = ++m_lMessageCounts[static_cast<size_t>(iRow)];
+        QString& sText = m_sMessageCountTexts[static_cast<size_t>(iRow)][static_cast<size_t>(lCount & 1)];
+        core::AssignInteger(sText, lCount);
+        grid.SetTextMatrix(iRow, 1, sText);
     };
     const int iRow = core::MessageGridRow(lMessageId);
     if (iRow > 0)

@@ -1,5 +1,6 @@
 #include "core/Format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -262,6 +263,14 @@ void AppendInteger(QString& sOut, qint64 lValue)
     char16_t buf[24];
     const int k = IntegerDigits(buf, lValue);
     sOut.append(reinterpret_cast<const QChar*>(buf + k), 24 - k);
+}
+
+void AssignInteger(QString& sOut, qint64 lValue)
+{
+    char16_t buf[24];
+    const int k = IntegerDigits(buf, lValue);
+    sOut.resize(24 - k);
+    std::copy(buf + k, buf + 24, reinterpret_cast<char16_t*>(sOut.data()));
 }
 
 QString IntegerText(qint64 lValue)

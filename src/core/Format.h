@@ -26,6 +26,9 @@ QString UnitsText(std::uint32_t uUnits, int iDecimals);
 // QString::number(lValue), built without a scratch text.
 QString IntegerText(qint64 lValue);
 void AppendInteger(QString& sOut, qint64 lValue);
+// sOut = IntegerText(lValue), written into sOut's own characters when it holds them alone
+// (no allocation while they last).
+void AssignInteger(QString& sOut, qint64 lValue);
 namespace detail {
 // The same through decimal digits always (FormatNumber takes a faster path where the
 // result cannot differ); for tests.

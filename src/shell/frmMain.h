@@ -397,8 +397,10 @@ private:
     std::array<core::AisAssembly, 2> m_AisInProgress{};
     QString m_sLastAisChannel;
     QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
-    // The counts grdMessageData shows in column 1, by row (src/ais/MessageGrid.cpp).
+    // The counts grdMessageData shows in column 1, by row, and two texts per row taken in
+    // turn: the grid holds one, the other is rewritten for the next count (src/ais/MessageGrid.cpp).
     std::array<qint64, 35> m_lMessageCounts{};
+    std::array<std::array<QString, 2>, 35> m_sMessageCountTexts;
 
 
     // ==== target table: latest message number and row, sort keys (elements 1 and 2)

@@ -51,6 +51,14 @@ TEST(Format, IntegerTexts)
         QString s = QStringLiteral("Id=");
         core::AppendInteger(s, l);
         EXPECT_EQ(s, QStringLiteral("Id=") + QString::number(l));
+        // In place, and never through a copy that shares the characters.
+        QString sOwn = QStringLiteral("12345678901234567890");
+        const QString sShared = sOwn;
+        core::AssignInteger(sOwn, l);
+        EXPECT_EQ(sOwn, QString::number(l));
+        EXPECT_EQ(sShared, "12345678901234567890");
+        core::AssignInteger(sOwn, 42);
+        EXPECT_EQ(sOwn, "42");
     }
 }
 
