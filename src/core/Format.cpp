@@ -390,10 +390,19 @@ void AppendTime(QString& sOut, const QTime& t)
 
 QString FormatTime(const QTime& t)
 {
-    QString s;
-    s.reserve(8);
-    AppendTime(s, t);
-    return s;
+    // The text of the last second asked for, per thread, shared: lines come by the
+    // hundred within one second.
+    thread_local int tLastSecond = -2; // -1 stands for an invalid time
+    thread_local QString tLastText;
+    const int iSecond = t.isValid() ? t.msecsSinceStartOfDay() / 1000 : -1;
+    if (iSecond != tLastSecond || tLastText.isNull()) {
+        QString s;
+        s.reserve(8);
+        AppendTime(s, t);
+        tLastText = s;
+        tLastSecond = iSecond;
+    }
+    return tLastText;
 }
 
 QString FormatDate(const QDate& d)

@@ -75,7 +75,12 @@ public:
     }
 
     // Sets target to the field's value when it lies in [lo, hi], clears it otherwise.
+    // Inline at each of its dozen uses a message makes: the field and its limits are
+    // constants there.
     template <typename T>
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
     bool number(AisData field, std::optional<T>& target, double lo, double hi) const
     {
         const core::AisDataRow* row = held(field);
@@ -130,7 +135,10 @@ private:
 // One size (length or beam) from the distances to its two ends. A side of all ones ("this
 // much or more") gives no size, nor does a pair of zeros (not available); a message without
 // the fields leaves the size as it was.
-void Span(const Reader& r, AisData first, AisData second, std::optional<double>& size)
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline void Span(const Reader& r, AisData first, AisData second, std::optional<double>& size)
 {
     const core::AisDataRow* a = r.held(first);
     const core::AisDataRow* b = r.held(second);

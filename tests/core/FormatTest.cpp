@@ -118,6 +118,21 @@ TEST(Format, DatesNeverUseTheLocale)
     EXPECT_EQ(core::SecondsOfDay(dt), 9 * 3600 + 5 * 60 + 3);
 }
 
+TEST(Format, TimesInARowEachGiveTheirOwnText)
+{
+    // The same second again, its next millisecond, the next second, back, and an invalid time.
+    const QTime times[] = {QTime(9, 5, 3),       QTime(9, 5, 3),      QTime(9, 5, 3, 999), QTime(9, 5, 4),
+                           QTime(9, 5, 3, 1),    QTime(23, 59, 59),   QTime(0, 0),         QTime(0, 0, 0, 1)};
+    for (const QTime& t : times)
+        EXPECT_EQ(core::FormatTime(t), t.toString(QStringLiteral("hh:mm:ss"))) << t.toString().toStdString();
+    const QString sInvalid = core::FormatTime(QTime());
+    EXPECT_EQ(core::FormatTime(QTime(12, 0)), "12:00:00");
+    EXPECT_EQ(core::FormatTime(QTime()), sInvalid);
+    QString sCopy = core::FormatTime(QTime(12, 0));
+    sCopy += u'!';
+    EXPECT_EQ(core::FormatTime(QTime(12, 0)), "12:00:00") << "a changed copy leaves the text";
+}
+
 TEST(Format, LeadingNumber)
 {
     struct Case {
