@@ -22,7 +22,7 @@ bool IsNotAvailable(const AisFieldRow& row, std::uint32_t uRaw)
 
 // The texts of the coordinates last made, by raw field value: a station that lies
 // still repeats its position, and most stations heard at a time lie still. Direct
-// mapped, one table per axis; a slot holds the raw value its text was made of.
+// mapped, one table per axis and thread; a slot holds the raw value its text was made of.
 struct CoordinateSlot {
     std::uint32_t uRaw = 0;
     bool bUsed = false;
@@ -113,7 +113,7 @@ QString AisGetRot(const AisBuffer& buffer, int iMessageType)
     if (v == 127)
         return QStringLiteral("R>720");
     // v is -126..126 here: each text is made once.
-    static QString texts[253];
+    thread_local QString texts[253];
     QString& s = texts[v + 126];
     if (s.isNull()) {
         const double dRoot = v / 4.733;
@@ -162,13 +162,13 @@ QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
 
 AisCoordinate AisGetLatitude(const AisBuffer& buffer, int iMessageType)
 {
-    static CoordinateSlot table[kCoordinateSlots];
+    thread_local CoordinateSlot table[kCoordinateSlots];
     return Coordinate(buffer, AisField::Latitude, iMessageType, &LatitudeToString, table);
 }
 
 AisCoordinate AisGetLongitude(const AisBuffer& buffer, int iMessageType)
 {
-    static CoordinateSlot table[kCoordinateSlots];
+    thread_local CoordinateSlot table[kCoordinateSlots];
     return Coordinate(buffer, AisField::Longitude, iMessageType, &LongitudeToString, table);
 }
 

@@ -157,15 +157,15 @@ int FormatFast(char16_t (&buf)[32], double dValue, const char* sPicture)
 }
 
 // The texts of "0" and "0.0" for the first whole units (speeds, courses, headings,
-// bearings, short ranges), made once each and shared: a burst formats the same few
-// thousand values over and over.
+// bearings, short ranges), made once each (per thread) and shared: a burst formats the
+// same few thousand values over and over.
 constexpr std::uint64_t kSharedUnits = 4096;
 
 const QString* SharedText(const Picture& pic, bool bNegative, std::uint64_t uUnits)
 {
     if (pic.iIntDigits != 1 || pic.iDecimals > 1 || uUnits >= kSharedUnits || (bNegative && uUnits != 0))
         return nullptr;
-    static std::array<QString, kSharedUnits> texts[2];
+    thread_local std::array<QString, kSharedUnits> texts[2];
     QString& s = texts[pic.iDecimals][uUnits];
     if (s.isNull()) {
         char16_t buf[32];
@@ -275,9 +275,23 @@ void AssignInteger(QString& sOut, qint64 lValue)
 
 QString IntegerText(qint64 lValue)
 {
-    char16_t buf[24];
-    const int k = IntegerDigits(buf, lValue);
-    return QString(reinterpret_cast<const QChar*>(buf + k), 24 - k);
+    // Small numbers share the texts of the picture "0"; larger ones the text last made
+    // of the same number, direct mapped per thread: MMSIs come back message after message.
+    if (lValue >= 0 && static_cast<std::uint64_t>(lValue) < kSharedUnits)
+        return *SharedText(Picture{1, 0}, false, static_cast<std::uint64_t>(lValue));
+    struct Slot {
+        qint64 lValue = 0;
+        QString sText;
+    };
+    thread_local std::array<Slot, 1024> table;
+    Slot& slot = table[(static_cast<std::uint64_t>(lValue) * 0x9E3779B97F4A7C15ull) >> 54];
+    if (slot.sText.isNull() || slot.lValue != lValue) {
+        char16_t buf[24];
+        const int k = IntegerDigits(buf, lValue);
+        slot.sText = QString(reinterpret_cast<const QChar*>(buf + k), 24 - k);
+        slot.lValue = lValue;
+    }
+    return slot.sText;
 }
 
 QString detail::FormatNumberDecimal(double dValue, const char* sPicture)

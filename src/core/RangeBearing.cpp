@@ -102,7 +102,7 @@ constexpr int kRangeBearingSlotBits = 12;
 RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
                               double dLongitude2)
 {
-    static RangeBearingSlot table[1 << kRangeBearingSlotBits];
+    thread_local RangeBearingSlot table[1 << kRangeBearingSlotBits];
     const std::uint64_t uKey[4] = {Bits(dLatitude1), Bits(dLongitude1), Bits(dLatitude2), Bits(dLongitude2)};
     RangeBearingSlot& slot = table[SlotOf(uKey, kRangeBearingSlotBits)];
     if (!slot.bUsed || std::memcmp(slot.uKey, uKey, sizeof uKey) != 0) {
@@ -126,7 +126,7 @@ constexpr int kRangeBearingTextSlotBits = 12;
 RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude,
                                       double dTargetLatitude, double dTargetLongitude)
 {
-    static RangeBearingTextSlot table[1 << kRangeBearingTextSlotBits];
+    thread_local RangeBearingTextSlot table[1 << kRangeBearingTextSlotBits];
     const std::uint64_t uKey[4] = {Bits(dOwnLatitude), Bits(dOwnLongitude), Bits(dTargetLatitude),
                                    Bits(dTargetLongitude)};
     RangeBearingTextSlot& slot = table[SlotOf(uKey, kRangeBearingTextSlotBits)];

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +61,15 @@ TEST(Format, IntegerTexts)
         core::AssignInteger(sOwn, 42);
         EXPECT_EQ(sOwn, "42");
     }
+    // More numbers than texts kept, each asked for again in another order.
+    std::vector<qint64> values;
+    for (qint64 l = 0; l < 6000; ++l)
+        values.push_back(l % 3 == 0 ? 200000000 + l * 7919 : l % 3 == 1 ? l : -l * 31);
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < values.size(); ++i) {
+            const qint64 l = values[pass == 0 ? i : values.size() - 1 - i];
+            ASSERT_EQ(core::IntegerText(l), QString::number(l)) << l;
+        }
 }
 
 TEST(Format, FastPathAgreesWithTheDecimalPath)
