@@ -491,29 +491,33 @@ double LeadingNumber(QStringView sText)
         bNegative = p[i] == u'-';
         ++i;
     }
+    const auto digit = [p, n](qsizetype k) { return k < n && p[k].unicode() >= u'0' && p[k].unicode() <= u'9'; };
+    // Leading zeros add no precision: only the digits from the first other one count.
+    const qsizetype iFirst = i;
+    while (i < n && p[i] == u'0')
+        ++i;
+    const qsizetype iSignificant = i;
     std::uint64_t uMantissa = 0;
-    int iDigits = 0, iDecimals = 0;
-    bool bPoint = false, bAny = false;
-    for (; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            bAny = true;
-            if (bPoint)
-                ++iDecimals;
-            if (uMantissa == 0 && c == u'0')
-                continue;  // a leading zero adds no precision
-            if (++iDigits > 15)
-                return detail::LeadingNumberDecimal(sText);
-            uMantissa = uMantissa * 10 + static_cast<std::uint64_t>(c - u'0');
-        } else if (c == u'.' && !bPoint) {
-            bPoint = true;
-        } else {
-            break;
-        }
+    while (digit(i))
+        uMantissa = uMantissa * 10 + static_cast<std::uint64_t>(p[i++].unicode() - u'0');
+    int iDigits = static_cast<int>(i - iSignificant);
+    bool bAny = i > iFirst;
+    int iDecimals = 0;
+    if (i < n && p[i] == u'.') {
+        const qsizetype iPoint = ++i;
+        if (uMantissa == 0)
+            while (i < n && p[i] == u'0')
+                ++i;
+        const qsizetype iFraction = i;
+        while (digit(i))
+            uMantissa = uMantissa * 10 + static_cast<std::uint64_t>(p[i++].unicode() - u'0');
+        iDigits += static_cast<int>(i - iFraction);
+        iDecimals = static_cast<int>(i - iPoint);
+        bAny = bAny || i > iPoint;
     }
     if (!bAny)
         return 0.0;
-    if (iDecimals > 22)
+    if (iDigits > 15 || iDecimals > 22)
         return detail::LeadingNumberDecimal(sText);
     const double dValue = static_cast<double>(uMantissa) / kPow10[iDecimals];
     return bNegative ? -dValue : dValue;
