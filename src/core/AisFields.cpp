@@ -96,7 +96,10 @@ const AisFieldRow* AisFieldFind(AisField field, int iMessageType)
 
 std::int32_t AisGetMmsi(const AisBuffer& buffer)
 {
-    return static_cast<std::int32_t>(AisFieldRaw(buffer, *AisFieldFind(AisField::Mmsi, 0)));
+    // The one row of the MMSI, for every type, read with its place as constants.
+    constexpr const AisFieldRow& row = kAisFieldTable[0];
+    static_assert(row.field == AisField::Mmsi && row.bAnyType && row.iStart == 8 && row.iWidth == 30);
+    return static_cast<std::int32_t>(AisBits(buffer, row.iStart, row.iWidth));
 }
 
 QString AisGetRot(const AisBuffer& buffer, int iMessageType)

@@ -12,7 +12,7 @@ namespace core {
 namespace {
 
 // 1-based position of the first comma after 1-based position iAfter, 0 when none.
-int CommaAfter(QStringView s, int iAfter)
+inline int CommaAfter(QStringView s, int iAfter)
 {
     const char16_t* p = s.utf16();
     const qsizetype n = s.size();
@@ -40,7 +40,8 @@ int CommaAfter(QStringView s, int iAfter)
 // The characters between two 1-based comma positions.
 QStringView Between(QStringView s, int iComma, int iNextComma)
 {
-    return s.mid(iComma, iNextComma - iComma - 1);
+    // Both commas lie within s, in order.
+    return QStringView(s.data() + iComma, iNextComma - iComma - 1);
 }
 
 bool ReadWhole(QStringView s, int& iValue)
