@@ -3,6 +3,8 @@
 #include "core/Coordinates.h"
 #include "core/Format.h"
 
+#include <memory>
+
 namespace core {
 
 namespace {
@@ -29,6 +31,21 @@ struct CoordinateSlot {
     QString sText;
 };
 constexpr std::uint32_t kCoordinateSlots = 4096;
+template <AisField>
+struct CoordinateTable {
+    CoordinateSlot entries[kCoordinateSlots];
+};
+
+// A table of T for the calling thread, made on its first use there: tables of kept
+// texts are large, and most threads never format.
+template <typename T>
+T& ThreadTable()
+{
+    thread_local std::unique_ptr<T> table;
+    if (!table)
+        table = std::make_unique<T>();
+    return *table;
+}
 
 AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageType,
                          QString (*toString)(double), CoordinateSlot* table)
@@ -165,14 +182,14 @@ QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
 
 AisCoordinate AisGetLatitude(const AisBuffer& buffer, int iMessageType)
 {
-    thread_local CoordinateSlot table[kCoordinateSlots];
-    return Coordinate(buffer, AisField::Latitude, iMessageType, &LatitudeToString, table);
+    return Coordinate(buffer, AisField::Latitude, iMessageType, &LatitudeToString,
+                      ThreadTable<CoordinateTable<AisField::Latitude>>().entries);
 }
 
 AisCoordinate AisGetLongitude(const AisBuffer& buffer, int iMessageType)
 {
-    thread_local CoordinateSlot table[kCoordinateSlots];
-    return Coordinate(buffer, AisField::Longitude, iMessageType, &LongitudeToString, table);
+    return Coordinate(buffer, AisField::Longitude, iMessageType, &LongitudeToString,
+                      ThreadTable<CoordinateTable<AisField::Longitude>>().entries);
 }
 
 } // namespace core

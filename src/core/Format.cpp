@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace core {
@@ -156,6 +157,17 @@ int FormatFast(char16_t (&buf)[32], double dValue, const char* sPicture)
     return FormatUnits(buf, dValue < 0, uUnits, pic);
 }
 
+// A table of T for the calling thread, made on its first use there: tables of kept
+// texts are large, and most threads never format.
+template <typename T>
+T& ThreadTable()
+{
+    thread_local std::unique_ptr<T> table;
+    if (!table)
+        table = std::make_unique<T>();
+    return *table;
+}
+
 // The texts of "0" and "0.0" for the first whole units (speeds, courses, headings,
 // bearings, short ranges), made once each (per thread) and shared: a burst formats the
 // same few thousand values over and over.
@@ -165,8 +177,8 @@ const QString* SharedText(const Picture& pic, bool bNegative, std::uint64_t uUni
 {
     if (pic.iIntDigits != 1 || pic.iDecimals > 1 || uUnits >= kSharedUnits || (bNegative && uUnits != 0))
         return nullptr;
-    thread_local std::array<QString, kSharedUnits> texts[2];
-    QString& s = texts[pic.iDecimals][uUnits];
+    using Texts = std::array<std::array<QString, kSharedUnits>, 2>;
+    QString& s = ThreadTable<Texts>()[pic.iDecimals][uUnits];
     if (s.isNull()) {
         char16_t buf[32];
         const int n = FormatUnits(buf, false, uUnits, pic);
@@ -283,8 +295,7 @@ QString IntegerText(qint64 lValue)
         qint64 lValue = 0;
         QString sText;
     };
-    thread_local std::array<Slot, 1024> table;
-    Slot& slot = table[(static_cast<std::uint64_t>(lValue) * 0x9E3779B97F4A7C15ull) >> 54];
+    Slot& slot = ThreadTable<std::array<Slot, 1024>>()[(static_cast<std::uint64_t>(lValue) * 0x9E3779B97F4A7C15ull) >> 54];
     if (slot.sText.isNull() || slot.lValue != lValue) {
         char16_t buf[24];
         const int k = IntegerDigits(buf, lValue);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace core {
 
@@ -46,7 +47,7 @@ std::uint64_t Bits(double d)
     return u;
 }
 
-// The slot of four coordinates in a direct-mapped table of 2^iSlotBits slots.
+// The slot of four coordinates in a direct-mapped table of 2^iSlotBits entries.
 std::size_t SlotOf(const std::uint64_t (&uKey)[4], int iSlotBits)
 {
     std::uint64_t h = uKey[2] * 0x9E3779B97F4A7C15ull;
@@ -97,12 +98,26 @@ struct RangeBearingSlot {
     RangeBearing rb;
 };
 constexpr int kRangeBearingSlotBits = 12;
+struct RangeBearingTable {
+    RangeBearingSlot entries[1 << kRangeBearingSlotBits];
+};
+
+// A table of T for the calling thread, made on its first use there: tables of kept
+// texts are large, and most threads never format.
+template <typename T>
+T& ThreadTable()
+{
+    thread_local std::unique_ptr<T> table;
+    if (!table)
+        table = std::make_unique<T>();
+    return *table;
+}
 } // namespace
 
 RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
                               double dLongitude2)
 {
-    thread_local RangeBearingSlot table[1 << kRangeBearingSlotBits];
+    RangeBearingSlot* table = ThreadTable<RangeBearingTable>().entries;
     const std::uint64_t uKey[4] = {Bits(dLatitude1), Bits(dLongitude1), Bits(dLatitude2), Bits(dLongitude2)};
     RangeBearingSlot& slot = table[SlotOf(uKey, kRangeBearingSlotBits)];
     if (!slot.bUsed || std::memcmp(slot.uKey, uKey, sizeof uKey) != 0) {
@@ -121,12 +136,15 @@ struct RangeBearingTextSlot {
     RangeBearingText text;
 };
 constexpr int kRangeBearingTextSlotBits = 12;
+struct RangeBearingTextTable {
+    RangeBearingTextSlot entries[1 << kRangeBearingTextSlotBits];
+};
 } // namespace
 
 RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude,
                                       double dTargetLatitude, double dTargetLongitude)
 {
-    thread_local RangeBearingTextSlot table[1 << kRangeBearingTextSlotBits];
+    RangeBearingTextSlot* table = ThreadTable<RangeBearingTextTable>().entries;
     const std::uint64_t uKey[4] = {Bits(dOwnLatitude), Bits(dOwnLongitude), Bits(dTargetLatitude),
                                    Bits(dTargetLongitude)};
     RangeBearingTextSlot& slot = table[SlotOf(uKey, kRangeBearingTextSlotBits)];
