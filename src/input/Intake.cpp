@@ -81,10 +81,13 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
 
 void frmMain::LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked)
 {
-    if (list.ListCount() > kLogLines)
+    // The line goes in as the last: one count before it gives its index.
+    int iLast = list.ListCount();
+    if (iLast > kLogLines) {
         list.RemoveItem(0);
+        --iLast;
+    }
     list.AddItem(sLine);
-    const int iLast = list.ListCount() - 1;
     if (bChecked)
         list.SetSelected(iLast, true);
     list.SetListIndex(iLast);
@@ -99,10 +102,12 @@ void frmMain::LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool
         LogAppend(list, line.Make(line), bChecked);
         return;
     }
-    if (list.ListCount() > kLogLines)
+    int iLast = list.ListCount();
+    if (iLast > kLogLines) {
         list.RemoveItem(0);
+        --iLast;
+    }
     list.AddItem(std::move(line));
-    const int iLast = list.ListCount() - 1;
     if (bChecked)
         list.SetSelected(iLast, true);
     list.SetListIndex(iLast);
