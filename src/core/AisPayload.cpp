@@ -26,14 +26,21 @@ void AisPayloadAppend(QStringView sSentence, int iCommaBefore, int iCommaAfter, 
     const __m128i below = _mm_set1_epi32(95);
     const __m128i offset = _mm_set1_epi32(48);
     const __m128i gap = _mm_set1_epi32(8);
-    for (; k + 8 <= n; k += 8) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+    const auto eight = [&](int at) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
         const __m128i lo = _mm_unpacklo_epi16(c, zero);
         const __m128i hi = _mm_unpackhi_epi16(c, zero);
         const __m128i vlo = _mm_sub_epi32(_mm_sub_epi32(lo, offset), _mm_and_si128(_mm_cmpgt_epi32(lo, below), gap));
         const __m128i vhi = _mm_sub_epi32(_mm_sub_epi32(hi, offset), _mm_and_si128(_mm_cmpgt_epi32(hi, below), gap));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), vlo);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 4), vhi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), vlo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at + 4), vhi);
+    };
+    for (; k + 8 <= n; k += 8)
+        eight(k);
+    // The last few again as the last eight: the overlap is written twice with the same values.
+    if (k < n && n >= 8) {
+        eight(n - 8);
+        k = n;
     }
 #endif
     for (; k < n; ++k)
