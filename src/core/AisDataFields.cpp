@@ -200,7 +200,7 @@ int AisDataNumbersEnd(int layout)
 AisPackedBits::AisPackedBits(const AisBuffer& buffer, int bits)
 {
     const int chars = std::clamp((std::min(bits, kMaxBits) + 5) / 6, 0, std::min(kAisBufferSlots, kMaxBits / 6));
-    // Four characters (24 bits) at a time into an accumulator of the bits not yet
+    // Eight characters (48 bits) at a time into an accumulator of the bits not yet
     // written (`filled` of them, right-aligned, fewer than 64); each whole word goes out
     // as it fills.
     std::uint64_t acc = 0;
@@ -218,11 +218,14 @@ AisPackedBits::AisPackedBits(const AisBuffer& buffer, int bits)
         acc = chunk & ((std::uint64_t(1) << spill) - 1);
         filled = spill;
     };
+    const auto six = [v](int k, int shift) { return std::uint64_t(v[k] & 63) << shift; };
     int k = 0;
+    for (; k + 8 <= chars; k += 8)
+        put(six(k, 42) | six(k + 1, 36) | six(k + 2, 30) | six(k + 3, 24) | six(k + 4, 18) | six(k + 5, 12)
+                | six(k + 6, 6) | six(k + 7, 0),
+            48);
     for (; k + 4 <= chars; k += 4)
-        put(std::uint64_t(v[k] & 63) << 18 | std::uint64_t(v[k + 1] & 63) << 12 | std::uint64_t(v[k + 2] & 63) << 6
-                | std::uint64_t(v[k + 3] & 63),
-            24);
+        put(six(k, 18) | six(k + 1, 12) | six(k + 2, 6) | six(k + 3, 0), 24);
     for (; k < chars; ++k)
         put(std::uint64_t(v[k] & 63), 6);
     if (filled > 0)
