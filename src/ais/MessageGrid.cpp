@@ -25,6 +25,7 @@ void frmMain::MessageGridInit()
     const short iRight = static_cast<short>(core::CellAlign::RightCentre);
     static_assert(std::tuple_size_v<decltype(m_lMessageCounts)> == core::kMessageGridRows);
     m_lMessageCounts.fill(0);
+    m_sMessageCountTexts.fill({});
     const QString sZero = QStringLiteral("0");
     MessageGridSetRow(0, QString::fromLatin1(core::kMessageGridHeader[0]), iCentre,
                       QString::fromLatin1(core::kMessageGridHeader[1]), iCentre);
@@ -45,11 +46,15 @@ void frmMain::MessageCount(qint32 lMessageId)
     platform::FlexGrid& grid = *grdMessageData;
     grid.SetRedraw(false);
     // The text the grid does not hold takes the new count in its own characters: a
-    // count costs no allocation.
+    // count costs no allocation. Since the display was cleared it is empty (counts 1
+    // and 2) or holds the count before the last one.
     auto increment = [this, &grid](int iRow) {
         const qint64 lCount = ++m_lMessageCounts[static_cast<size_t>(iRow)];
         QString& sText = m_sMessageCountTexts[static_cast<size_t>(iRow)][static_cast<size_t>(lCount & 1)];
-        core::AssignInteger(sText, lCount);
+        if (sText.isEmpty())
+            core::AssignInteger(sText, lCount);
+        else
+            core::AddToInteger(sText, 2);
         grid.SetTextMatrix(iRow, 1, sText);
     };
     const int iRow = core::MessageGridRow(lMessageId);

@@ -285,6 +285,19 @@ void AssignInteger(QString& sOut, qint64 lValue)
     std::copy(buf + k, buf + 24, reinterpret_cast<char16_t*>(sOut.data()));
 }
 
+void AddToInteger(QString& sText, int iAdd)
+{
+    int iCarry = iAdd;
+    char16_t* p = reinterpret_cast<char16_t*>(sText.data());
+    for (qsizetype i = sText.size() - 1; iCarry > 0 && i >= 0; --i) {
+        const int d = (p[i] - u'0') + iCarry;
+        p[i] = static_cast<char16_t>(u'0' + d % 10);
+        iCarry = d / 10;
+    }
+    if (iCarry > 0)
+        sText.prepend(QChar(static_cast<char16_t>(u'0' + iCarry)));
+}
+
 QString IntegerText(qint64 lValue)
 {
     // Small numbers share the texts of the picture "0"; larger ones the text last made

@@ -29,6 +29,9 @@ void AppendInteger(QString& sOut, qint64 lValue);
 // sOut = IntegerText(lValue), written into sOut's own characters when it holds them alone
 // (no allocation while they last).
 void AssignInteger(QString& sOut, qint64 lValue);
+// sText, the decimal digits of a number n >= 0 (IntegerText(n)), becomes those of
+// n + iAdd (0 to 9), in its own characters when it holds them alone.
+void AddToInteger(QString& sText, int iAdd);
 namespace detail {
 // The same through decimal digits always (FormatNumber takes a faster path where the
 // result cannot differ); for tests.

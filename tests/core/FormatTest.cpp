@@ -61,6 +61,15 @@ TEST(Format, IntegerTexts)
         core::AssignInteger(sOwn, 42);
         EXPECT_EQ(sOwn, "42");
     }
+    // Adding in place, across carries and into a new digit, and through a shared copy.
+    for (qint64 l : {qint64(0), qint64(7), qint64(8), qint64(98), qint64(99), qint64(1999998), qint64(366000001)})
+        for (int iAdd = 0; iAdd <= 9; ++iAdd) {
+            QString s = core::IntegerText(l);
+            const QString sBefore = s;
+            core::AddToInteger(s, iAdd);
+            ASSERT_EQ(s, QString::number(l + iAdd)) << l << "+" << iAdd;
+            ASSERT_EQ(sBefore, QString::number(l));
+        }
     // More numbers than texts kept, each asked for again in another order.
     std::vector<qint64> values;
     for (qint64 l = 0; l < 6000; ++l)
