@@ -78,6 +78,34 @@ QString VdmErrorText(VdmCheck check)
 VdmSentence VdmSplit(QStringView s)
 {
     VdmSentence v;
+    // The usual form first: a one-digit count and number, an empty or one-digit id and a
+    // one-letter channel ("!AIVDM,1,1,,A,", "!AIVDM,2,1,7,B,"), the same fields as below.
+    const char16_t* c = s.utf16();
+    const auto digit = [c](int i) { return c[i] >= u'0' && c[i] <= u'9'; };
+    if (s.size() >= 15 && digit(7) && c[8] == u',' && digit(9) && c[10] == u',') {
+        int j = 0; // 0-based start of the channel
+        if (c[11] == u',')
+            j = 12;
+        else if (digit(11) && c[12] == u',')
+            j = 13;
+        if (j > 0 && c[j] != u',' && c[j + 1] == u',') {
+            v.iSentenceCount = c[7] - u'0';
+            v.iSentenceNumber = c[9] - u'0';
+            if (j == 13)
+                v.iSequenceId = c[11] - u'0';
+            v.sChannel = QStringView(c + j, 1);
+            const int p4 = j + 2;
+            const int p5 = CommaAfter(s, p4);
+            if (p5 == 0 || p5 == p4 + 1) {
+                v.check = VdmCheck::Payload;
+                return v;
+            }
+            v.iPayloadComma = p4;
+            v.iPayloadEnd = p5;
+            return v;
+        }
+    }
+
     const int p0 = 7;
 
     const int p1 = CommaAfter(s, p0);
