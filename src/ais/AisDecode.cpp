@@ -16,13 +16,8 @@ namespace {
 // A field line of the AIS log ("   Lat=..., Lon=..."), made when the log is read.
 platform::LazyLine FieldsLine(const char* sName1, const QString& sValue1, const char* sName2, const QString& sValue2)
 {
-    platform::LazyLine line;
-    line.Make = &platform::LazyLine::Joined;
-    line.sLatin1A = sName1;
-    line.sA = sValue1;
-    line.sLatin1B = sName2;
-    line.sB = sValue2;
-    return line;
+    // Members made as copies, not assigned over defaults.
+    return platform::LazyLine{&platform::LazyLine::Joined, sName1, sValue1, sName2, sValue2, QDateTime(), 0, 0};
 }
 } // namespace
 
@@ -49,13 +44,9 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
     MessageCount(lMessageId);
     const qint32 lMmsi = AisGetMmsi(Values);
     const QDateTime& dTime = m_dCommTime[Index];
-    platform::LazyLine header;
-    header.Make = [](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); };
-    header.sA = sChannel;
-    header.dTime = dTime;
-    header.lA = lMessageId;
-    header.lB = lMmsi;
-    AisData(std::move(header));
+    AisData(platform::LazyLine{
+        [](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); }, nullptr, sChannel,
+        nullptr, QString(), dTime, lMessageId, lMmsi});
     TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
     stationsAddMessage(Index, sChannel);
     switch (lMessageId) {

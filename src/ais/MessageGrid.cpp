@@ -1,5 +1,6 @@
 // Message statistics: the count of each message id since the display was last cleared,
-// kept only in the cells of grdMessageData (row = message id for 1 to 32, row 34 the total).
+// shown in the cells of grdMessageData (row = message id for 1 to 32, row 34 the total)
+// and kept as numbers in m_lMessageCounts; only this file writes those cells.
 #include "shell/frmMain.h"
 
 #include "core/AisMessages.h"
@@ -22,6 +23,9 @@ void frmMain::MessageGridInit()
     const short iCentre = static_cast<short>(core::CellAlign::Centre);
     const short iLeft = static_cast<short>(core::CellAlign::LeftCentre);
     const short iRight = static_cast<short>(core::CellAlign::RightCentre);
+    static_assert(std::tuple_size_v<decltype(m_lMessageCounts)> == core::kMessageGridRows);
+    m_lMessageCounts.fill(0);
+    m_sMessageCountTexts.fill({});
     const QString sZero = QStringLiteral("0");
     MessageGridSetRow(0, QString::fromLatin1(core::kMessageGridHeader[0]), iCentre,
                       QString::fromLatin1(core::kMessageGridHeader[1]), iCentre);
@@ -41,10 +45,17 @@ void frmMain::MessageCount(qint32 lMessageId)
 {
     platform::FlexGrid& grid = *grdMessageData;
     grid.SetRedraw(false);
-    // The count cells hold only the decimals written here, so their kept leading
-    // number is the count.
-    auto increment = [&grid](int iRow) {
-        grid.SetTextMatrix(iRow, 1, core::IntegerText(static_cast<qint64>(grid.NumberMatrix(iRow, 1)) + 1));
+    // The text the grid does not hold takes the new count in its own characters: a
+    // count costs no allocation. Since the display was cleared it is empty (counts 1
+    // and 2) or holds the count before the last one.
+    auto increment = [this, &grid](int iRow) {
+        const qint64 lCount = ++m_lMessageCounts[static_cast<size_t>(iRow)];
+        QString& sText = m_sMessageCountTexts[static_cast<size_t>(iRow)][static_cast<size_t>(lCount & 1)];
+        if (sText.isEmpty())
+            core::AssignInteger(sText, lCount);
+        else
+            core::AddToInteger(sText, 2);
+        grid.SetTextMatrix(iRow, 1, sText);
     };
     const int iRow = core::MessageGridRow(lMessageId);
     if (iRow > 0)

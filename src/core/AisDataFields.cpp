@@ -200,20 +200,36 @@ int AisDataNumbersEnd(int layout)
 AisPackedBits::AisPackedBits(const AisBuffer& buffer, int bits)
 {
     const int chars = std::clamp((std::min(bits, kMaxBits) + 5) / 6, 0, std::min(kAisBufferSlots, kMaxBits / 6));
-    // Six bits at a time into a wide accumulator; each whole word goes out as it fills.
-    unsigned __int128 acc = 0;
+    // Eight characters (48 bits) at a time into an accumulator of the bits not yet
+    // written (`filled` of them, right-aligned, fewer than 64); each whole word goes out
+    // as it fills.
+    std::uint64_t acc = 0;
     int filled = 0;
     int w = 0;
-    for (int k = 1; k <= chars; ++k) {
-        acc = (acc << 6) | unsigned(buffer.Values[std::size_t(k)] & 63);
-        filled += 6;
-        if (filled >= 64) {
-            filled -= 64;
-            m_words[w++] = std::uint64_t(acc >> filled);
+    const std::int32_t* v = buffer.Values.data() + 1;
+    auto put = [&](std::uint64_t chunk, int width) {
+        if (filled + width < 64) {
+            acc = acc << width | chunk;
+            filled += width;
+            return;
         }
-    }
+        const int spill = filled + width - 64; // bits of chunk for the next word
+        m_words[w++] = (acc << (width - spill)) | (chunk >> spill);
+        acc = chunk & ((std::uint64_t(1) << spill) - 1);
+        filled = spill;
+    };
+    const auto six = [v](int k, int shift) { return std::uint64_t(v[k] & 63) << shift; };
+    int k = 0;
+    for (; k + 8 <= chars; k += 8)
+        put(six(k, 42) | six(k + 1, 36) | six(k + 2, 30) | six(k + 3, 24) | six(k + 4, 18) | six(k + 5, 12)
+                | six(k + 6, 6) | six(k + 7, 0),
+            48);
+    for (; k + 4 <= chars; k += 4)
+        put(six(k, 18) | six(k + 1, 12) | six(k + 2, 6) | six(k + 3, 0), 24);
+    for (; k < chars; ++k)
+        put(std::uint64_t(v[k] & 63), 6);
     if (filled > 0)
-        m_words[w] = std::uint64_t(acc << (64 - filled));
+        m_words[w] = acc << (64 - filled);
     m_bits = 6 * chars;
 }
 
@@ -246,11 +262,30 @@ std::optional<double> AisDataValue(const AisBuffer& buffer, int bits, int layout
 int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char* out)
 {
     int n = 0;
-    for (int k = 0; k < iChars && iStart + 6 * (k + 1) <= bits; ++k) {
-        const std::uint32_t v = AisBits(buffer, iStart + 6 * k, 6);
-        if (v == 0)
+    int k = 0;
+    if (iStart >= 0) {
+        // The characters wholly within the slots: character k is the same cut of slots k
+        // and k + 1 from the first slot on, iStart % 6 bits into the pair.
+        const int iEnd = std::min(bits, kAisBufferSlots * 6);
+        const int iFast = iEnd >= iStart ? std::min(iChars, (iEnd - iStart) / 6) : 0;
+        const std::int32_t* v = buffer.Values.data() + 1 + iStart / 6;
+        const int iShift = 6 - iStart % 6;
+        for (; k < iFast; ++k) {
+            const std::uint32_t pair = (std::uint32_t(v[k]) & 63u) << 6
+                                       | (iShift < 6 ? std::uint32_t(v[k + 1]) & 63u : 0u);
+            const std::uint32_t c = (pair >> iShift) & 63u;
+            if (c == 0) {
+                iChars = k; // "@" ends the text
+                break;
+            }
+            out[n++] = SixBitChar(c);
+        }
+    }
+    for (; k < iChars && iStart + 6 * (k + 1) <= bits; ++k) {
+        const std::uint32_t c = AisBits(buffer, iStart + 6 * k, 6);
+        if (c == 0)
             break;
-        out[n++] = SixBitChar(v);
+        out[n++] = SixBitChar(c);
     }
     while (n > 0 && out[n - 1] == ' ')
         --n;

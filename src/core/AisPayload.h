@@ -53,7 +53,28 @@ void AisPayloadAppend(QStringView sSentence, int iCommaBefore, int iCommaAfter, 
 // The unsigned field of `iWidth` bits (1 to 32) from bit `iStart` (0-based), most
 // significant first. Each slot contributes its low six bits. Bits before 0 or
 // beyond slot 512 read as zero; a width outside 1..32 gives 0.
-std::uint32_t AisBits(const AisBuffer& buffer, int iStart, int iWidth);
+inline std::uint32_t AisBits(const AisBuffer& buffer, int iStart, int iWidth);
+
+namespace detail {
+// AisBits for any field: a width outside 1..32, bits before 0 or beyond slot 512.
+std::uint32_t AisBitsAnywhere(const AisBuffer& buffer, int iStart, int iWidth);
+} // namespace detail
+
+inline std::uint32_t AisBits(const AisBuffer& buffer, int iStart, int iWidth)
+{
+    if (iWidth < 1 || iWidth > 32 || iStart < 0 || iStart > kAisBufferSlots * 6 - iWidth)
+        return detail::AisBitsAnywhere(buffer, iStart, iWidth);
+    // Within the slots: the whole slots the field touches (at most seven, 42 bits) into
+    // one word, then the field cut out of it.
+    const int iFirst = iStart / 6;
+    const int iLast = (iStart + iWidth - 1) / 6;
+    const std::int32_t* v = buffer.Values.data() + 1;
+    std::uint64_t acc = 0;
+    for (int k = iFirst; k <= iLast; ++k)
+        acc = (acc << 6) | (static_cast<std::uint32_t>(v[k]) & 63u);
+    const int iBelow = 6 * (iLast + 1) - (iStart + iWidth);
+    return static_cast<std::uint32_t>((acc >> iBelow) & ((std::uint64_t(1) << iWidth) - 1));
+}
 
 // An unsigned field of iWidth bits (1 to 32) as a two's complement number: 2^w is
 // subtracted when the value is 2^(w-1) or more. 8 bits 0x80 give -128, 0xFF give -1.

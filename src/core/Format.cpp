@@ -1,10 +1,13 @@
 #include "core/Format.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace core {
@@ -17,6 +20,24 @@ struct Picture {
 
 Picture ParsePicture(const char* s)
 {
+    // The pictures in use are zeros, a full stop and zeros: read those in one pass.
+    {
+        int i = 0;
+        while (s[i] == '0')
+            ++i;
+        Picture p;
+        p.iIntDigits = i;
+        p.iDecimals = 0;
+        if (s[i] == '.') {
+            ++i;
+            while (s[i] == '0') {
+                ++i;
+                ++p.iDecimals;
+            }
+        }
+        if (s[i] == '\0')
+            return p;
+    }
     Picture p;
     p.iIntDigits = 0;
     bool bAfterPoint = false;
@@ -43,7 +64,8 @@ bool RoundFast(double dAbs, int iDecimals, std::uint64_t& uUnits)
     const double x = dAbs * kScale[iDecimals];
     if (!(x < 4.0e15))
         return false;
-    const double dFloor = std::floor(x);
+    // x lies in [0, 4e15): truncation is the floor, and exact.
+    const double dFloor = static_cast<double>(static_cast<std::uint64_t>(x));
     const double f = x - dFloor;
     if (std::fabs(f - 0.5) <= 1e-13 * (x + 1.0))
         return false;
@@ -55,6 +77,31 @@ bool RoundFast(double dAbs, int iDecimals, std::uint64_t& uUnits)
 // and answers its length.
 int FormatUnits(char16_t* out, bool bNegative, std::uint64_t uUnits, const Picture& pic)
 {
+    if (pic.iIntDigits > 0) {
+        // At least one integer digit: the digits of uUnits padded with zeros to the
+        // picture's width, none dropped; a minus sign only when some digit is not zero.
+        char16_t digits[32];
+        int n = 0;
+        const bool bZero = uUnits == 0;
+        do {
+            digits[n++] = static_cast<char16_t>(u'0' + uUnits % 10);
+            uUnits /= 10;
+        } while (uUnits);
+        while (n < pic.iIntDigits + pic.iDecimals)
+            digits[n++] = u'0';
+        int k = 0;
+        if (bNegative && !bZero)
+            out[k++] = u'-';
+        int i = n - 1;
+        for (; i >= pic.iDecimals; --i)
+            out[k++] = digits[i];
+        if (pic.iDecimals > 0) {
+            out[k++] = u'.';
+            for (; i >= 0; --i)
+                out[k++] = digits[i];
+        }
+        return k;
+    }
     char digits[32];
     int n = 0;
     do {
@@ -92,16 +139,66 @@ constexpr int kMaxFastDigits = 24;
 namespace {
 // The text into buf[32] when the whole-unit path gives it; its length, or -1 for the
 // decimal path.
+// The picture and the rounded whole units of a value when the whole-unit path gives its
+// text; false for the decimal path.
+bool RoundForPicture(double dValue, const char* sPicture, Picture& pic, std::uint64_t& uUnits)
+{
+    pic = ParsePicture(sPicture);
+    return std::isfinite(dValue) && pic.iIntDigits + pic.iDecimals <= kMaxFastDigits
+           && RoundFast(std::fabs(dValue), pic.iDecimals, uUnits);
+}
+
 int FormatFast(char16_t (&buf)[32], double dValue, const char* sPicture)
 {
-    const Picture pic = ParsePicture(sPicture);
+    Picture pic;
     std::uint64_t uUnits = 0;
-    if (!std::isfinite(dValue) || pic.iIntDigits + pic.iDecimals > kMaxFastDigits
-        || !RoundFast(std::fabs(dValue), pic.iDecimals, uUnits))
+    if (!RoundForPicture(dValue, sPicture, pic, uUnits))
         return -1;
     return FormatUnits(buf, dValue < 0, uUnits, pic);
 }
+
+// A table of T for the calling thread, made on its first use there: tables of kept
+// texts are large, and most threads never format.
+template <typename T>
+T& ThreadTable()
+{
+    thread_local std::unique_ptr<T> table;
+    if (!table)
+        table = std::make_unique<T>();
+    return *table;
+}
+
+// The texts of "0" and "0.0" for the first whole units (speeds, courses, headings,
+// bearings, short ranges), made once each (per thread) and shared: a burst formats the
+// same few thousand values over and over.
+constexpr std::uint64_t kSharedUnits = 4096;
+
+const QString* SharedText(const Picture& pic, bool bNegative, std::uint64_t uUnits)
+{
+    if (pic.iIntDigits != 1 || pic.iDecimals > 1 || uUnits >= kSharedUnits || (bNegative && uUnits != 0))
+        return nullptr;
+    using Texts = std::array<std::array<QString, kSharedUnits>, 2>;
+    QString& s = ThreadTable<Texts>()[pic.iDecimals][uUnits];
+    if (s.isNull()) {
+        char16_t buf[32];
+        const int n = FormatUnits(buf, false, uUnits, pic);
+        s = QString(reinterpret_cast<const QChar*>(buf), n);
+    }
+    return &s;
+}
 } // namespace
+
+QString UnitsText(std::uint32_t uUnits, int iDecimals)
+{
+    Picture pic;
+    pic.iIntDigits = 1;
+    pic.iDecimals = iDecimals > 0 ? 1 : 0;
+    if (const QString* shared = SharedText(pic, false, uUnits))
+        return *shared;
+    char16_t buf[32];
+    const int n = FormatUnits(buf, false, uUnits, pic);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
+}
 
 void AppendNumber(QString& sOut, double dValue, const char* sPicture)
 {
@@ -115,22 +212,58 @@ void AppendNumber(QString& sOut, double dValue, const char* sPicture)
 
 QString FormatNumber(double dValue, const char* sPicture)
 {
+    Picture pic;
+    std::uint64_t uUnits = 0;
+    if (!RoundForPicture(dValue, sPicture, pic, uUnits))
+        return detail::FormatNumberDecimal(dValue, sPicture);
+    if (const QString* shared = SharedText(pic, dValue < 0, uUnits))
+        return *shared;
     char16_t buf[32];
-    const int n = FormatFast(buf, dValue, sPicture);
-    return n >= 0 ? QString(reinterpret_cast<const QChar*>(buf), n) : detail::FormatNumberDecimal(dValue, sPicture);
+    const int n = FormatUnits(buf, dValue < 0, uUnits, pic);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
 }
 
 namespace {
 // Writes the decimal digits of lValue to the end of buf[24] and answers where they start.
+// "00" to "99", two digits a step.
+struct DigitPairs {
+    char16_t pairs[200] = {};
+    constexpr DigitPairs()
+    {
+        for (int i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char16_t>(u'0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
+
 int IntegerDigits(char16_t (&buf)[24], qint64 lValue)
 {
     int k = 24;
     // Through the unsigned magnitude: -lValue overflows for the smallest qint64.
     std::uint64_t u = lValue < 0 ? 0 - static_cast<std::uint64_t>(lValue) : static_cast<std::uint64_t>(lValue);
-    do {
-        buf[--k] = static_cast<char16_t>(u'0' + u % 10);
-        u /= 10;
-    } while (u);
+    while (u > 0xFFFFFFFFu) {
+        const unsigned r = static_cast<unsigned>(u % 100);
+        u /= 100;
+        buf[--k] = kDigitPairs.pairs[2 * r + 1];
+        buf[--k] = kDigitPairs.pairs[2 * r];
+    }
+    // The rest in 32 bits, cheaper to divide (MMSIs and counts are all here).
+    std::uint32_t u32 = static_cast<std::uint32_t>(u);
+    while (u32 >= 100) {
+        const std::uint32_t r = u32 % 100;
+        u32 /= 100;
+        buf[--k] = kDigitPairs.pairs[2 * r + 1];
+        buf[--k] = kDigitPairs.pairs[2 * r];
+    }
+    u = u32;
+    if (u >= 10) {
+        buf[--k] = kDigitPairs.pairs[2 * u + 1];
+        buf[--k] = kDigitPairs.pairs[2 * u];
+    } else {
+        buf[--k] = static_cast<char16_t>(u'0' + u);
+    }
     if (lValue < 0)
         buf[--k] = u'-';
     return k;
@@ -144,11 +277,45 @@ void AppendInteger(QString& sOut, qint64 lValue)
     sOut.append(reinterpret_cast<const QChar*>(buf + k), 24 - k);
 }
 
-QString IntegerText(qint64 lValue)
+void AssignInteger(QString& sOut, qint64 lValue)
 {
     char16_t buf[24];
     const int k = IntegerDigits(buf, lValue);
-    return QString(reinterpret_cast<const QChar*>(buf + k), 24 - k);
+    sOut.resize(24 - k);
+    std::copy(buf + k, buf + 24, reinterpret_cast<char16_t*>(sOut.data()));
+}
+
+void AddToInteger(QString& sText, int iAdd)
+{
+    int iCarry = iAdd;
+    char16_t* p = reinterpret_cast<char16_t*>(sText.data());
+    for (qsizetype i = sText.size() - 1; iCarry > 0 && i >= 0; --i) {
+        const int d = (p[i] - u'0') + iCarry;
+        p[i] = static_cast<char16_t>(u'0' + d % 10);
+        iCarry = d / 10;
+    }
+    if (iCarry > 0)
+        sText.prepend(QChar(static_cast<char16_t>(u'0' + iCarry)));
+}
+
+QString IntegerText(qint64 lValue)
+{
+    // Small numbers share the texts of the picture "0"; larger ones the text last made
+    // of the same number, direct mapped per thread: MMSIs come back message after message.
+    if (lValue >= 0 && static_cast<std::uint64_t>(lValue) < kSharedUnits)
+        return *SharedText(Picture{1, 0}, false, static_cast<std::uint64_t>(lValue));
+    struct Slot {
+        qint64 lValue = 0;
+        QString sText;
+    };
+    Slot& slot = ThreadTable<std::array<Slot, 1024>>()[(static_cast<std::uint64_t>(lValue) * 0x9E3779B97F4A7C15ull) >> 54];
+    if (slot.sText.isNull() || slot.lValue != lValue) {
+        char16_t buf[24];
+        const int k = IntegerDigits(buf, lValue);
+        slot.sText = QString(reinterpret_cast<const QChar*>(buf + k), 24 - k);
+        slot.lValue = lValue;
+    }
+    return slot.sText;
 }
 
 QString detail::FormatNumberDecimal(double dValue, const char* sPicture)
@@ -261,10 +428,19 @@ void AppendTime(QString& sOut, const QTime& t)
 
 QString FormatTime(const QTime& t)
 {
-    QString s;
-    s.reserve(8);
-    AppendTime(s, t);
-    return s;
+    // The text of the last second asked for, per thread, shared: lines come by the
+    // hundred within one second.
+    thread_local int tLastSecond = -2; // -1 stands for an invalid time
+    thread_local QString tLastText;
+    const int iSecond = t.isValid() ? t.msecsSinceStartOfDay() / 1000 : -1;
+    if (iSecond != tLastSecond || tLastText.isNull()) {
+        QString s;
+        s.reserve(8);
+        AppendTime(s, t);
+        tLastText = s;
+        tLastSecond = iSecond;
+    }
+    return tLastText;
 }
 
 QString FormatDate(const QDate& d)
@@ -339,29 +515,33 @@ double LeadingNumber(QStringView sText)
         bNegative = p[i] == u'-';
         ++i;
     }
+    const auto digit = [p, n](qsizetype k) { return k < n && p[k].unicode() >= u'0' && p[k].unicode() <= u'9'; };
+    // Leading zeros add no precision: only the digits from the first other one count.
+    const qsizetype iFirst = i;
+    while (i < n && p[i] == u'0')
+        ++i;
+    const qsizetype iSignificant = i;
     std::uint64_t uMantissa = 0;
-    int iDigits = 0, iDecimals = 0;
-    bool bPoint = false, bAny = false;
-    for (; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            bAny = true;
-            if (bPoint)
-                ++iDecimals;
-            if (uMantissa == 0 && c == u'0')
-                continue;  // a leading zero adds no precision
-            if (++iDigits > 15)
-                return detail::LeadingNumberDecimal(sText);
-            uMantissa = uMantissa * 10 + static_cast<std::uint64_t>(c - u'0');
-        } else if (c == u'.' && !bPoint) {
-            bPoint = true;
-        } else {
-            break;
-        }
+    while (digit(i))
+        uMantissa = uMantissa * 10 + static_cast<std::uint64_t>(p[i++].unicode() - u'0');
+    int iDigits = static_cast<int>(i - iSignificant);
+    bool bAny = i > iFirst;
+    int iDecimals = 0;
+    if (i < n && p[i] == u'.') {
+        const qsizetype iPoint = ++i;
+        if (uMantissa == 0)
+            while (i < n && p[i] == u'0')
+                ++i;
+        const qsizetype iFraction = i;
+        while (digit(i))
+            uMantissa = uMantissa * 10 + static_cast<std::uint64_t>(p[i++].unicode() - u'0');
+        iDigits += static_cast<int>(i - iFraction);
+        iDecimals = static_cast<int>(i - iPoint);
+        bAny = bAny || i > iPoint;
     }
     if (!bAny)
         return 0.0;
-    if (iDecimals > 22)
+    if (iDigits > 15 || iDecimals > 22)
         return detail::LeadingNumberDecimal(sText);
     const double dValue = static_cast<double>(uMantissa) / kPow10[iDecimals];
     return bNegative ? -dValue : dValue;

@@ -13,14 +13,25 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
 namespace core {
 
 QString FormatNumber(double dValue, const char* sPicture);
 // The same text appended to sOut: a line built of several numbers is one allocation.
 void AppendNumber(QString& sOut, double dValue, const char* sPicture);
+// The text FormatNumber gives for a whole number of tenths (iDecimals 1, picture "0.0")
+// or of units (iDecimals 0, picture "0"): 123 tenths "12.3", 7 units "7".
+QString UnitsText(std::uint32_t uUnits, int iDecimals);
 // QString::number(lValue), built without a scratch text.
 QString IntegerText(qint64 lValue);
 void AppendInteger(QString& sOut, qint64 lValue);
+// sOut = IntegerText(lValue), written into sOut's own characters when it holds them alone
+// (no allocation while they last).
+void AssignInteger(QString& sOut, qint64 lValue);
+// sText, the decimal digits of a number n >= 0 (IntegerText(n)), becomes those of
+// n + iAdd (0 to 9), in its own characters when it holds them alone.
+void AddToInteger(QString& sText, int iAdd);
 namespace detail {
 // The same through decimal digits always (FormatNumber takes a faster path where the
 // result cannot differ); for tests.

@@ -1,5 +1,8 @@
 #include "core/Nmea.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace core {
 
 namespace {
@@ -7,10 +10,23 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 unsigned ChecksumByte(QStringView sSentence)
 {
-    unsigned x = 0;
-    for (qsizetype i = 1; i < sSentence.size(); ++i)
-        x ^= sSentence[i].unicode() & 0xFFu;
-    return x;
+    // Whole characters four at a time: the low byte of the exclusive or of the
+    // characters is the exclusive or of their low bytes.
+    const char16_t* p = sSentence.utf16();
+    const qsizetype n = sSentence.size();
+    qsizetype i = 1;
+    std::uint64_t acc = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        acc ^= w;
+    }
+    acc ^= acc >> 32;
+    acc ^= acc >> 16;
+    unsigned x = static_cast<unsigned>(acc);
+    for (; i < n; ++i)
+        x ^= p[i];
+    return x & 0xFFu;
 }
 } // namespace
 

@@ -3,6 +3,9 @@
 #include "core/Format.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace core {
 
@@ -36,8 +39,24 @@ double Atan2(double x, double y)
     return y > 0 ? std::atan(y / x) + kPi : std::atan(y / x) - kPi;
 }
 
-RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
-                              double dLongitude2)
+namespace {
+std::uint64_t Bits(double d)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+// The slot of four coordinates in a direct-mapped table of 2^iSlotBits entries.
+std::size_t SlotOf(const std::uint64_t (&uKey)[4], int iSlotBits)
+{
+    std::uint64_t h = uKey[2] * 0x9E3779B97F4A7C15ull;
+    h ^= (uKey[3] + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+    h ^= (uKey[0] ^ (uKey[1] << 1)) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h >> (64 - iSlotBits));
+}
+
+RangeBearing Compute(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2)
 {
     // A target at the own position, and the own position at a pole, where every direction
     // is south (north pole) or north (south pole): the formula below divides by a sine or
@@ -71,12 +90,72 @@ RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLat
     return rb;
 }
 
+// Results by the bits of their four coordinates: a station at anchor swings among a few
+// positions, and the own ship holds its own between fixes.
+struct RangeBearingSlot {
+    std::uint64_t uKey[4] = {};
+    bool bUsed = false;
+    RangeBearing rb;
+};
+constexpr int kRangeBearingSlotBits = 12;
+struct RangeBearingTable {
+    RangeBearingSlot entries[1 << kRangeBearingSlotBits];
+};
+
+// A table of T for the calling thread, made on its first use there: tables of kept
+// texts are large, and most threads never format.
+template <typename T>
+T& ThreadTable()
+{
+    thread_local std::unique_ptr<T> table;
+    if (!table)
+        table = std::make_unique<T>();
+    return *table;
+}
+} // namespace
+
+RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
+                              double dLongitude2)
+{
+    RangeBearingSlot* table = ThreadTable<RangeBearingTable>().entries;
+    const std::uint64_t uKey[4] = {Bits(dLatitude1), Bits(dLongitude1), Bits(dLatitude2), Bits(dLongitude2)};
+    RangeBearingSlot& slot = table[SlotOf(uKey, kRangeBearingSlotBits)];
+    if (!slot.bUsed || std::memcmp(slot.uKey, uKey, sizeof uKey) != 0) {
+        slot.rb = Compute(dLatitude1, dLongitude1, dLatitude2, dLongitude2);
+        std::memcpy(slot.uKey, uKey, sizeof uKey);
+        slot.bUsed = true;
+    }
+    return slot.rb;
+}
+
+namespace {
+// The texts the same way.
+struct RangeBearingTextSlot {
+    std::uint64_t uKey[4] = {};
+    bool bUsed = false;
+    RangeBearingText text;
+};
+constexpr int kRangeBearingTextSlotBits = 12;
+struct RangeBearingTextTable {
+    RangeBearingTextSlot entries[1 << kRangeBearingTextSlotBits];
+};
+} // namespace
+
 RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude,
                                       double dTargetLatitude, double dTargetLongitude)
 {
-    const RangeBearing rb =
-        RangeBearingCalc(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);
-    return {FormatNumber(rb.dRange, "0.0"), FormatNumber(rb.dBearing, "0")};
+    RangeBearingTextSlot* table = ThreadTable<RangeBearingTextTable>().entries;
+    const std::uint64_t uKey[4] = {Bits(dOwnLatitude), Bits(dOwnLongitude), Bits(dTargetLatitude),
+                                   Bits(dTargetLongitude)};
+    RangeBearingTextSlot& slot = table[SlotOf(uKey, kRangeBearingTextSlotBits)];
+    if (!slot.bUsed || std::memcmp(slot.uKey, uKey, sizeof uKey) != 0) {
+        const RangeBearing rb =
+            RangeBearingCalc(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);
+        slot.text = {FormatNumber(rb.dRange, "0.0"), FormatNumber(rb.dBearing, "0")};
+        std::memcpy(slot.uKey, uKey, sizeof uKey);
+        slot.bUsed = true;
+    }
+    return slot.text;
 }
 
 } // namespace core

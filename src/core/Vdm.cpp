@@ -3,15 +3,36 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
 
 namespace {
 
 // 1-based position of the first comma after 1-based position iAfter, 0 when none.
-int CommaAfter(QStringView s, int iAfter)
+inline int CommaAfter(QStringView s, int iAfter)
 {
-    for (qsizetype i = iAfter; i < s.size(); ++i)
-        if (s[i] == u',')
+    const char16_t* p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = iAfter;
+    // Counts, numbers, ids and channels are a character or two.
+    for (const qsizetype iShort = std::min(n, i + 2); i < iShort; ++i)
+        if (p[i] == u',')
+            return static_cast<int>(i + 1);
+#if defined(__SSE2__)
+    // Eight characters at a time: the payload is the longest field.
+    const __m128i comma = _mm_set1_epi16(u',');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int iMask = _mm_movemask_epi8(_mm_cmpeq_epi16(c, comma));
+        if (iMask != 0)
+            return static_cast<int>(i + __builtin_ctz(static_cast<unsigned>(iMask)) / 2 + 1);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u',')
             return static_cast<int>(i + 1);
     return 0;
 }
@@ -19,7 +40,8 @@ int CommaAfter(QStringView s, int iAfter)
 // The characters between two 1-based comma positions.
 QStringView Between(QStringView s, int iComma, int iNextComma)
 {
-    return s.mid(iComma, iNextComma - iComma - 1);
+    // Both commas lie within s, in order.
+    return QStringView(s.data() + iComma, iNextComma - iComma - 1);
 }
 
 bool ReadWhole(QStringView s, int& iValue)
@@ -56,6 +78,34 @@ QString VdmErrorText(VdmCheck check)
 VdmSentence VdmSplit(QStringView s)
 {
     VdmSentence v;
+    // The usual form first: a one-digit count and number, an empty or one-digit id and a
+    // one-letter channel ("!AIVDM,1,1,,A,", "!AIVDM,2,1,7,B,"), the same fields as below.
+    const char16_t* c = s.utf16();
+    const auto digit = [c](int i) { return c[i] >= u'0' && c[i] <= u'9'; };
+    if (s.size() >= 15 && digit(7) && c[8] == u',' && digit(9) && c[10] == u',') {
+        int j = 0; // 0-based start of the channel
+        if (c[11] == u',')
+            j = 12;
+        else if (digit(11) && c[12] == u',')
+            j = 13;
+        if (j > 0 && c[j] != u',' && c[j + 1] == u',') {
+            v.iSentenceCount = c[7] - u'0';
+            v.iSentenceNumber = c[9] - u'0';
+            if (j == 13)
+                v.iSequenceId = c[11] - u'0';
+            v.sChannel = QStringView(c + j, 1);
+            const int p4 = j + 2;
+            const int p5 = CommaAfter(s, p4);
+            if (p5 == 0 || p5 == p4 + 1) {
+                v.check = VdmCheck::Payload;
+                return v;
+            }
+            v.iPayloadComma = p4;
+            v.iPayloadEnd = p5;
+            return v;
+        }
+    }
+
     const int p0 = 7;
 
     const int p1 = CommaAfter(s, p0);
@@ -69,8 +119,7 @@ VdmSentence VdmSplit(QStringView s)
         return v;
     }
     const int p3 = CommaAfter(s, p2);
-    int iSequenceId = 0;
-    if (p3 == 0 || (p3 != p2 + 1 && !ReadWhole(Between(s, p2, p3), iSequenceId))) {
+    if (p3 == 0 || (p3 != p2 + 1 && !ReadWhole(Between(s, p2, p3), v.iSequenceId))) {
         v.check = VdmCheck::SequenceId;
         return v;
     }
@@ -91,17 +140,18 @@ VdmSentence VdmSplit(QStringView s)
 }
 
 namespace {
-// The sequential message id of a sentence that passed the field checks: the third
-// field, digits only (checked by the split), -1 when empty.
-std::int32_t SequenceId(QStringView sSentence)
+// The channel as a text: the usual one-letter channels share one text each.
+QString ChannelText(QStringView sChannel)
 {
-    qsizetype i = 7; // 0-based: the first field starts at the eighth character
-    for (int iComma = 0; iComma < 2; ++iComma)
-        i = sSentence.indexOf(u',', i) + 1;
-    std::int32_t lId = -1;
-    for (; i < sSentence.size() && sSentence[i] != u','; ++i)
-        lId = (lId < 0 ? 0 : lId * 10) + (sSentence[i].unicode() - u'0');
-    return lId;
+    static const QString sA = QStringLiteral("A");
+    static const QString sB = QStringLiteral("B");
+    if (sChannel.size() == 1) {
+        if (sChannel[0] == u'A')
+            return sA;
+        if (sChannel[0] == u'B')
+            return sB;
+    }
+    return sChannel.toString();
 }
 
 AisDecodeResult Reject(VdmCheck check, QStringView sSentence)
@@ -119,7 +169,7 @@ AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisA
     const VdmSentence v = VdmSplit(sSentence);
     if (v.check != VdmCheck::Ok)
         return Reject(v.check, sSentence);
-    const std::int32_t lSequenceId = SequenceId(sSentence);
+    const std::int32_t lSequenceId = v.iSequenceId;
     const bool bFirst = v.iSentenceNumber == 1;
     const bool bContinues = assembly.lLastPart > 0 && v.iSentenceCount == assembly.lSentenceCount
                             && lSequenceId == assembly.lSequenceId && v.iSentenceNumber == assembly.lLastPart + 1;
@@ -147,7 +197,7 @@ AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisA
     }
     assembly.lLastPart = 0;
     r.action = AisDecodeAction::Complete;
-    r.sChannel = v.sChannel.toString();
+    r.sChannel = ChannelText(v.sChannel);
     return r;
 }
 

@@ -41,6 +41,7 @@ struct VdmSentence {
     VdmCheck check = VdmCheck::Ok;
     int iSentenceCount = 0;  // field 1
     int iSentenceNumber = 0; // field 2, 1 = first
+    int iSequenceId = -1;    // field 3, -1 when empty
     QStringView sChannel;    // field 4, a view into the split text
     int iPayloadComma = 0;   // 1-based position of the comma before the payload
     int iPayloadEnd = 0;     // 1-based position of the comma after the payload

@@ -81,10 +81,13 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
 
 void frmMain::LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked)
 {
-    if (list.ListCount() > kLogLines)
+    // The line goes in as the last: one count before it gives its index.
+    int iLast = list.ListCount();
+    if (iLast > kLogLines) {
         list.RemoveItem(0);
+        --iLast;
+    }
     list.AddItem(sLine);
-    const int iLast = list.ListCount() - 1;
     if (bChecked)
         list.SetSelected(iLast, true);
     list.SetListIndex(iLast);
@@ -99,10 +102,12 @@ void frmMain::LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool
         LogAppend(list, line.Make(line), bChecked);
         return;
     }
-    if (list.ListCount() > kLogLines)
+    int iLast = list.ListCount();
+    if (iLast > kLogLines) {
         list.RemoveItem(0);
+        --iLast;
+    }
     list.AddItem(std::move(line));
-    const int iLast = list.ListCount() - 1;
     if (bChecked)
         list.SetSelected(iLast, true);
     list.SetListIndex(iLast);
@@ -175,12 +180,19 @@ void frmMain::NmeaProcess(short Index)
     }
     m_reception->Line(Index, pictures::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
-    if (sId == u"$PNMLS") {
+    // The address compared character by character: most lines are "!AIVDM".
+    const auto isId = [&sId](const char16_t (&sWanted)[7]) {
+        for (int i = 0; i < 6; ++i)
+            if (sId[i] != sWanted[i])
+                return false;
+        return true;
+    };
+    if (isId(u"$PNMLS")) {
         CommData(Index, sLine, true);
         m_reception->StatusReport(Index);
         RxNasaDecode(Index);
         m_bCommAis[Index] = false;
-    } else if (sId == u"!AIVDM") {
+    } else if (isId(u"!AIVDM")) {
         CommData(Index, sLine, true);
         AisDecode(Index);
         m_bCommAis[Index] = true;

@@ -334,6 +334,10 @@ private:
     std::array<core::AisAssembly, 2> m_AisInProgress{};
     QString m_sLastAisChannel;
     QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
+    // The counts grdMessageData shows in column 1, by row, and two texts per row taken in
+    // turn: the grid holds one, the other is moved on for the next count (src/ais/MessageGrid.cpp).
+    std::array<qint64, 35> m_lMessageCounts{};
+    std::array<std::array<QString, 2>, 35> m_sMessageCountTexts;
 
     // ==== targets (src/targets)
     // ---- target table and view (src/targets)

@@ -75,7 +75,12 @@ public:
     }
 
     // Sets target to the field's value when it lies in [lo, hi], clears it otherwise.
+    // Inline at each of its dozen uses a message makes: the field and its limits are
+    // constants there.
     template <typename T>
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
     bool number(AisData field, std::optional<T>& target, double lo, double hi) const
     {
         const core::AisDataRow* row = held(field);
@@ -130,7 +135,10 @@ private:
 // One size (length or beam) from the distances to its two ends. A side of all ones ("this
 // much or more") gives no size, nor does a pair of zeros (not available); a message without
 // the fields leaves the size as it was.
-void Span(const Reader& r, AisData first, AisData second, std::optional<double>& size)
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline void Span(const Reader& r, AisData first, AisData second, std::optional<double>& size)
 {
     const core::AisDataRow* a = r.held(first);
     const core::AisDataRow* b = r.held(second);
@@ -398,8 +406,11 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
     const std::optional<double> sog = s.sog, cog = s.cog;
     r.number(AisData::Sog, s.sog, 0.0, 1022.0);
     r.number(AisData::Cog, s.cog, 0.0, 359.99);
-    if (sog != s.sog || cog != s.cog)
-        link.rangeFor = 0;
+    // Course and speed count for CPA and TCPA only; range and bearing stand.
+    if (sog != s.sog || cog != s.cog) {
+        link.cpaFor = 0;
+        s.cpaNm = s.tcpaMin = std::nullopt;
+    }
     r.number(AisData::Heading, s.heading, 0.0, 359.0);
     r.number(AisData::TimeStamp, s.timeStamp, 0.0, 59.0);
     r.number(AisData::Epfd, s.epfd, 1.0, 15.0);

@@ -378,10 +378,22 @@ TEST_F(AisFixture, MessageGridCountsByIdAndInTotal)
     for (int id = 1; id <= 32; ++id)
         EXPECT_EQ(grid.RowHeight(id), (id == 1 || id == 6 || id == 18) ? header : 0) << id;
 
+    // A count text read from the grid keeps its value while the counts go on.
+    const QString sTotalBefore = Count(34);
+    FeedLines(0, {Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0)),
+                  Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0))});
+    EXPECT_EQ(sTotalBefore, "6");
+    EXPECT_EQ(Count(18), "4");
+    EXPECT_EQ(Count(34), "8");
+
     DisplayClear();
     EXPECT_EQ(Count(18), "0");
     EXPECT_EQ(Count(34), "0");
     EXPECT_EQ(grid.RowHeight(18), 0);
+    // Counting starts again from the cleared display.
+    FeedLines(0, {Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0))});
+    EXPECT_EQ(Count(18), "1");
+    EXPECT_EQ(Count(34), "1");
 }
 
 TEST_F(AisFixture, ReportingRateTableAtStart)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 using namespace core;
 
 namespace {
@@ -133,6 +136,52 @@ TEST(AisDataFields, PackedBitsReadAsAisBits)
     for (int width = 1; width <= 32; ++width)
         for (int start = 0; start + width <= packed.Bits(); ++start)
             ASSERT_EQ(packed.Get(start, width), AisBits(b, start, width)) << start << " " << width;
+    // Every shorter packing, whole characters: the characters pack in groups and one by one.
+    for (int bits = 0; bits < 426; ++bits) {
+        const AisPackedBits part(b, bits);
+        ASSERT_EQ(part.Bits(), (bits + 5) / 6 * 6) << bits;
+        for (int width : {1, 6, 7, 24, 32})
+            for (int start = 0; start + width <= part.Bits(); ++start)
+                ASSERT_EQ(part.Get(start, width), AisBits(b, start, width)) << bits << " " << start << " " << width;
+    }
+}
+
+TEST(AisDataFields, TextAtEveryOffsetReadsAsItsCharacters)
+{
+    // Characters read one by one as AisBits gives them: "@" ends the text, nothing past
+    // `bits` is read, trailing blanks go; at every offset, near the last slot and beyond.
+    AisBuffer b;
+    std::uint32_t seed = 12345;
+    for (int k = 1; k <= kAisBufferSlots; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const int r = int(seed >> 16) % 97;
+        b.Values[k] = r == 0 ? 0 : r < 8 ? 32 : r; // some "@" (0 bits) and blanks
+    }
+    b.Count = kAisBufferSlots;
+    auto reference = [&b](int bits, int start, int chars) {
+        std::string s;
+        for (int k = 0; k < chars && start + 6 * (k + 1) <= bits; ++k) {
+            const std::uint32_t v = AisBits(b, start + 6 * k, 6);
+            if (v == 0)
+                break;
+            s += char(v < 32 ? v + 64 : v);
+        }
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s;
+    };
+    const int iAll = kAisBufferSlots * 6;
+    for (const int bits : {0, 5, 168, 424, iAll - 7, iAll, iAll + 12}) {
+        for (int start = -13; start <= iAll + 6; start += start < 200 || start > iAll - 200 ? 1 : 37) {
+            for (const int chars : {1, 7, 20}) {
+                char out[64];
+                const int n = AisDataText(b, bits, start, chars, out);
+                ASSERT_EQ(std::string(out, std::size_t(n)), reference(bits, start, chars))
+                    << bits << " " << start << " " << chars;
+                ASSERT_EQ(out[n], '\0');
+            }
+        }
+    }
 }
 
 TEST(AisDataFields, RateOfTurn)

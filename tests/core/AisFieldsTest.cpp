@@ -1,4 +1,5 @@
 #include "core/AisFields.h"
+#include "core/Coordinates.h"
 #include "core/Vdm.h"
 
 #include "support/QtPrint.h"
@@ -8,6 +9,8 @@
 #include <QString>
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,31 @@ TEST(AisFields, Positions)
                                                  : core::AisGetLongitude(b, c.type);
         EXPECT_DOUBLE_EQ(p.dDegrees, c.degrees) << c.name;
         EXPECT_EQ(p.sText, QString::fromUtf16(c.text)) << c.name;
+    }
+}
+
+TEST(AisFields, RepeatedPositionsKeepTheirTexts)
+{
+    // Far more positions than texts kept, read in one order and again in another, through
+    // each message type: every text is that of the coordinate itself.
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    std::vector<std::pair<long long, long long>> positions;
+    for (int i = 0; i < 20000; ++i)
+        positions.emplace_back(static_cast<long long>(next() % 108000001) - 54000000,
+                               static_cast<long long>(next() % 216000001) - 108000000);
+    for (int pass = 0; pass < 3; ++pass) {
+        const int type = pass == 0 ? 1 : pass == 1 ? 4 : 18;
+        const int lonStart = type == 1 ? 61 : type == 4 ? 79 : 57;
+        for (int k = 0; k < int(positions.size()); ++k) {
+            const auto& [lat, lon] = positions[pass == 1 ? positions.size() - 1 - k : (k * 7919) % positions.size()];
+            const core::AisBuffer b = Message(type, {{lonStart, 28, lon}, {lonStart + 28, 27, lat}});
+            ASSERT_EQ(core::AisGetLatitude(b, type).sText, core::LatitudeToString(lat / 600000.0)) << lat;
+            ASSERT_EQ(core::AisGetLongitude(b, type).sText, core::LongitudeToString(lon / 600000.0)) << lon;
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <iterator>
+
 namespace {
 
 // A buffer holding one payload, as a first sentence leaves it.
@@ -142,6 +145,55 @@ TEST(AisPayload, EndOfBufferReadsZero)
     EXPECT_EQ(core::AisBits(b, iLastBit - 3, 4), 0xFu);
     EXPECT_EQ(core::AisBits(b, iLastBit - 1, 4), 0xCu) << "two bits inside, two beyond";
     EXPECT_EQ(core::AisBits(b, iLastBit + 1, 32), 0u);
+}
+
+TEST(AisPayload, AppendOfEveryLengthFollowsTheSixBitRule)
+{
+    // Characters of the alphabet, outside it and far outside it (a high byte set).
+    const char16_t chars[] = {u'0', u'W', u'X', u'_', u'`', u'w', u'x', u'/', u' ', u'\u00B0', u'\uFFFF', u'5'};
+    for (int iLength = 0; iLength <= 40; ++iLength) {
+        QString sPayload;
+        for (int i = 0; i < iLength; ++i)
+            sPayload += QChar(chars[(i * 7 + iLength) % std::size(chars)]);
+        const QString s = QStringLiteral("!AIVDM,1,1,,A,") + sPayload + QStringLiteral(",0*00");
+        core::AisBuffer b;
+        b.Values.fill(12345);
+        b.Count = 3;
+        core::AisPayloadAppend(s, 14, 15 + iLength, b);
+        for (int i = 0; i < iLength; ++i)
+            ASSERT_EQ(b.Values[4 + i], core::AisSixBit(sPayload[i].unicode())) << iLength << " " << i;
+        EXPECT_EQ(b.Values[3], 12345) << iLength;
+        EXPECT_EQ(b.Values[4 + iLength], 12345) << iLength;
+    }
+}
+
+TEST(AisPayload, BitsAgreeWithABitByBitReading)
+{
+    core::AisBuffer b;
+    std::uint32_t seed = 2463534242u;
+    for (int k = 1; k <= core::kAisBufferSlots; ++k) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        b.Values[k] = static_cast<std::int32_t>(seed % 200) - 60; // also outside 0..63
+    }
+    b.Count = core::kAisBufferSlots;
+    const int iBits = core::kAisBufferSlots * 6;
+    auto bit = [&b, iBits](int i) -> std::uint32_t {
+        if (i < 0 || i >= iBits)
+            return 0;
+        return (static_cast<std::uint32_t>(b.Values[i / 6 + 1]) >> (5 - i % 6)) & 1u;
+    };
+    for (int width = 1; width <= 32; ++width) {
+        for (int start = -40; start <= iBits + 8; ++start) {
+            std::uint32_t expected = 0;
+            for (int i = start; i < start + width; ++i)
+                expected = (expected << 1) | bit(i);
+            ASSERT_EQ(core::AisBits(b, start, width), expected) << start << " " << width;
+        }
+    }
+    EXPECT_EQ(core::AisBits(b, 0, 0), 0u);
+    EXPECT_EQ(core::AisBits(b, 0, 33), 0u);
 }
 
 TEST(AisPayload, ValuesOutsideTheAlphabetGiveTheirLowSixBits)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,13 +45,40 @@ TEST(Format, NumberPictures)
 
 TEST(Format, IntegerTexts)
 {
-    for (const qint64 l : {qint64(0), qint64(7), qint64(-7), qint64(366000001), std::numeric_limits<qint64>::max(),
+    for (const qint64 l : {qint64(0), qint64(7), qint64(-7), qint64(10), qint64(99), qint64(100), qint64(-101),
+                           qint64(1009), qint64(366000001), qint64(211129800), std::numeric_limits<qint64>::max(),
                            std::numeric_limits<qint64>::min()}) {
         EXPECT_EQ(core::IntegerText(l), QString::number(l));
         QString s = QStringLiteral("Id=");
         core::AppendInteger(s, l);
         EXPECT_EQ(s, QStringLiteral("Id=") + QString::number(l));
+        // In place, and never through a copy that shares the characters.
+        QString sOwn = QStringLiteral("12345678901234567890");
+        const QString sShared = sOwn;
+        core::AssignInteger(sOwn, l);
+        EXPECT_EQ(sOwn, QString::number(l));
+        EXPECT_EQ(sShared, "12345678901234567890");
+        core::AssignInteger(sOwn, 42);
+        EXPECT_EQ(sOwn, "42");
     }
+    // Adding in place, across carries and into a new digit, and through a shared copy.
+    for (qint64 l : {qint64(0), qint64(7), qint64(8), qint64(98), qint64(99), qint64(1999998), qint64(366000001)})
+        for (int iAdd = 0; iAdd <= 9; ++iAdd) {
+            QString s = core::IntegerText(l);
+            const QString sBefore = s;
+            core::AddToInteger(s, iAdd);
+            ASSERT_EQ(s, QString::number(l + iAdd)) << l << "+" << iAdd;
+            ASSERT_EQ(sBefore, QString::number(l));
+        }
+    // More numbers than texts kept, each asked for again in another order.
+    std::vector<qint64> values;
+    for (qint64 l = 0; l < 6000; ++l)
+        values.push_back(l % 3 == 0 ? 200000000 + l * 7919 : l % 3 == 1 ? l : -l * 31);
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < values.size(); ++i) {
+            const qint64 l = values[pass == 0 ? i : values.size() - 1 - i];
+            ASSERT_EQ(core::IntegerText(l), QString::number(l)) << l;
+        }
 }
 
 TEST(Format, FastPathAgreesWithTheDecimalPath)
@@ -76,6 +104,30 @@ TEST(Format, FastPathAgreesWithTheDecimalPath)
     }
 }
 
+TEST(Format, RepeatedNumbersKeepTheirTexts)
+{
+    // Whole units of "0" and "0.0" around the texts made once and kept, and values on
+    // either side of zero: asked twice, each gives the text of the decimal path.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int u = 0; u <= 4200; ++u) {
+            for (const double v : {double(u), -double(u), u + 0.49, u - 0.5})
+                ASSERT_EQ(core::FormatNumber(v, "0"), core::detail::FormatNumberDecimal(v, "0")) << v;
+            for (const double v : {u / 10.0, -u / 10.0, u / 10.0 + 0.04})
+                ASSERT_EQ(core::FormatNumber(v, "0.0"), core::detail::FormatNumberDecimal(v, "0.0")) << v;
+        }
+    }
+    // Whole tenths and units of the fields, as their numbers format.
+    for (std::uint32_t u = 0; u < 70000; u += u < 5000 ? 1 : 997) {
+        ASSERT_EQ(core::UnitsText(u, 1), core::FormatNumber(u / 10.0, "0.0")) << u;
+        ASSERT_EQ(core::UnitsText(u, 0), core::FormatNumber(u, "0")) << u;
+    }
+    EXPECT_EQ(core::FormatNumber(-0.04, "0.0"), "0.0");
+    EXPECT_EQ(core::FormatNumber(-0.06, "0.0"), "-0.1");
+    EXPECT_EQ(core::FormatNumber(409.6, "0.0"), "409.6");
+    EXPECT_EQ(core::FormatNumber(7, "00"), "07") << "another picture of the same units";
+    EXPECT_EQ(core::FormatNumber(7, "0"), "7");
+}
+
 TEST(Format, DatesNeverUseTheLocale)
 {
     const QDateTime dt(QDate(2026, 3, 7), QTime(9, 5, 3));
@@ -83,6 +135,21 @@ TEST(Format, DatesNeverUseTheLocale)
     EXPECT_EQ(core::FormatDate(dt), "03/07/2026");
     EXPECT_EQ(core::FormatDdMmYy(dt.date()), "070326");
     EXPECT_EQ(core::SecondsOfDay(dt), 9 * 3600 + 5 * 60 + 3);
+}
+
+TEST(Format, TimesInARowEachGiveTheirOwnText)
+{
+    // The same second again, its next millisecond, the next second, back, and an invalid time.
+    const QTime times[] = {QTime(9, 5, 3),       QTime(9, 5, 3),      QTime(9, 5, 3, 999), QTime(9, 5, 4),
+                           QTime(9, 5, 3, 1),    QTime(23, 59, 59),   QTime(0, 0),         QTime(0, 0, 0, 1)};
+    for (const QTime& t : times)
+        EXPECT_EQ(core::FormatTime(t), t.toString(QStringLiteral("hh:mm:ss"))) << t.toString().toStdString();
+    const QString sInvalid = core::FormatTime(QTime());
+    EXPECT_EQ(core::FormatTime(QTime(12, 0)), "12:00:00");
+    EXPECT_EQ(core::FormatTime(QTime()), sInvalid);
+    QString sCopy = core::FormatTime(QTime(12, 0));
+    sCopy += u'!';
+    EXPECT_EQ(core::FormatTime(QTime(12, 0)), "12:00:00") << "a changed copy leaves the text";
 }
 
 TEST(Format, LeadingNumber)
@@ -110,6 +177,18 @@ TEST(Nmea, Checksum)
     EXPECT_FALSE(core::NmeaChecksumMatches(u"$\x0a", u"0a"));  // upper case only
     EXPECT_FALSE(core::NmeaChecksumMatches(u"$GPGLL,4916.45,N,12311.12,W,225444,A", u"13"));
     EXPECT_FALSE(core::NmeaChecksumMatches(u"$", u"0"));
+
+    // Every length, with characters of a high byte (only the low byte counts).
+    QString s = QStringLiteral("!");
+    for (int i = 0; i < 40; ++i) {
+        unsigned x = 0;
+        for (qsizetype k = 1; k < s.size(); ++k)
+            x ^= s[k].unicode() & 0xFFu;
+        const QString sHex = QStringLiteral("%1").arg(x, 2, 16, QChar('0')).toUpper();
+        EXPECT_EQ(core::NmeaChecksum(s), sHex) << i;
+        EXPECT_TRUE(core::NmeaChecksumMatches(s, sHex)) << i;
+        s += QChar(static_cast<char16_t>(i % 3 == 0 ? 0x0141 + 37 * i : 0x21 + 5 * i));
+    }
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "core/RangeBearing.h"
+#include "core/Format.h"
 
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,6 +91,40 @@ TEST(RangeBearing, FromAPoleAndAtTheOwnPosition)
             const core::RangeBearingText t = core::RangeBearingToString(lat, lon, lat, lon);
             EXPECT_EQ(t.sRange + " " + t.sBearing, "0.0 0") << lat << " " << lon;
         }
+    }
+}
+
+TEST(RangeBearing, RepeatedQueriesGiveTheFirstAnswers)
+{
+    // Far more pairs of points than answers kept, asked in one order, then in reverse
+    // with the own position the other way round every other time: each answer stays that
+    // of its own four coordinates, and the texts follow it.
+    std::uint64_t seed = 88172645463325252ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return static_cast<double>(seed % 1000000) / 1000000.0;
+    };
+    struct Query {
+        double lat1, lon1, lat2, lon2;
+        core::RangeBearing rb;
+    };
+    std::vector<Query> queries;
+    for (int i = 0; i < 12000; ++i) {
+        Query q{50 + next(), -1 - next(), 50 + next(), -1 - next(), {}};
+        if (i % 2)
+            std::swap(q.lat1, q.lat2);
+        q.rb = core::RangeBearingCalc(q.lat1, q.lon1, q.lat2, q.lon2);
+        queries.push_back(q);
+    }
+    for (auto it = queries.rbegin(); it != queries.rend(); ++it) {
+        const core::RangeBearing rb = core::RangeBearingCalc(it->lat1, it->lon1, it->lat2, it->lon2);
+        ASSERT_EQ(rb.dRange, it->rb.dRange);
+        ASSERT_EQ(rb.dBearing, it->rb.dBearing);
+        const core::RangeBearingText t = core::RangeBearingToString(it->lat1, it->lon1, it->lat2, it->lon2);
+        ASSERT_EQ(t.sRange, core::FormatNumber(it->rb.dRange, "0.0"));
+        ASSERT_EQ(t.sBearing, core::FormatNumber(it->rb.dBearing, "0"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -77,6 +78,68 @@ TEST(Vdm, SplitGivesTheFields)
     EXPECT_EQ(v.iPayloadComma, 15);
     EXPECT_EQ(v.iPayloadEnd, 20);
     EXPECT_EQ(v.PayloadLength(), 4);
+}
+
+TEST(Vdm, SplitOfEveryFieldForm)
+{
+    // Each field in its usual, longer, empty and wrong forms; the expected split made here
+    // field by field.
+    const char* counts[] = {"1", "2", "12", "", "x"};
+    const char* numbers[] = {"1", "3", "10", ""};
+    const char* ids[] = {"", "7", "12", "x"};
+    const char* channels[] = {"A", "B", "AB", ""};
+    const char* tails[] = {"15M6,0*00", ",0*00", "15M6"};
+    auto whole = [](const QString& f, int& value) {
+        if (f.isEmpty())
+            return false;
+        for (QChar ch : f)
+            if (ch < u'0' || ch > u'9')
+                return false;
+        value = f.toInt();
+        return true;
+    };
+    for (const char* count : counts)
+        for (const char* number : numbers)
+            for (const char* id : ids)
+                for (const char* channel : channels)
+                    for (const char* tail : tails) {
+                        const QString sSentence = QStringLiteral("!AIVDM,%1,%2,%3,%4,%5")
+                                                      .arg(QLatin1String(count), QLatin1String(number),
+                                                           QLatin1String(id), QLatin1String(channel),
+                                                           QLatin1String(tail));
+                        SCOPED_TRACE(sSentence.toStdString());
+                        const QStringList f = sSentence.split(u',');
+                        const core::VdmSentence v = core::VdmSplit(sSentence);
+                        int iCount = 0, iNumber = 0, iId = -1;
+                        if (!whole(f[1], iCount)) {
+                            EXPECT_EQ(v.check, core::VdmCheck::Sentences);
+                            continue;
+                        }
+                        EXPECT_EQ(v.iSentenceCount, iCount);
+                        if (!whole(f[2], iNumber)) {
+                            EXPECT_EQ(v.check, core::VdmCheck::Sentence);
+                            continue;
+                        }
+                        EXPECT_EQ(v.iSentenceNumber, iNumber);
+                        if (!f[3].isEmpty() && !whole(f[3], iId)) {
+                            EXPECT_EQ(v.check, core::VdmCheck::SequenceId);
+                            continue;
+                        }
+                        EXPECT_EQ(v.iSequenceId, iId);
+                        if (f[4].isEmpty()) {
+                            EXPECT_EQ(v.check, core::VdmCheck::Channel);
+                            continue;
+                        }
+                        EXPECT_EQ(v.sChannel, f[4]);
+                        if (f.size() < 7 || f[5].isEmpty()) {
+                            EXPECT_EQ(v.check, core::VdmCheck::Payload);
+                            continue;
+                        }
+                        EXPECT_EQ(v.check, core::VdmCheck::Ok);
+                        const int iPayloadComma = int(sSentence.indexOf(u',' + f[5] + u',', 7)) + 1;
+                        EXPECT_EQ(v.iPayloadComma, iPayloadComma);
+                        EXPECT_EQ(v.iPayloadEnd, iPayloadComma + int(f[5].size()) + 1);
+                    }
 }
 
 TEST(Vdm, TwoPartMessageJoinsAndCompletesOnce)

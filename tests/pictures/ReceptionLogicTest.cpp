@@ -152,6 +152,20 @@ TEST(Traffic, CountsMessagesPerChannelAndStationsPerMinute)
         EXPECT_EQ(m.channelA + m.channelB + m.stations, 0);
     traffic.Clear();
     EXPECT_EQ(traffic.LastHour(kNoon + 60 * kSecond)[58].stations, 0);
+
+    // A station heard again, one after another, alternating with another, in the same slot
+    // an hour on, and after a clear: each minute counts the stations it heard.
+    traffic.Add(kNoon, QChar('A'), 7);
+    traffic.Add(kNoon + kSecond, QChar('B'), 7);
+    traffic.Add(kNoon + 2 * kSecond, QChar('A'), 8);
+    traffic.Add(kNoon + 3 * kSecond, QChar('A'), 7);
+    EXPECT_EQ(traffic.LastHour(kNoon)[59].stations, 2);
+    EXPECT_EQ(traffic.LastHour(kNoon)[59].channelA, 3);
+    traffic.Add(kNoon + 60 * 60 * kSecond, QChar('A'), 7);
+    EXPECT_EQ(traffic.LastHour(kNoon + 60 * 60 * kSecond)[59].stations, 1);
+    traffic.Clear();
+    traffic.Add(kNoon + 60 * 60 * kSecond, QChar('A'), 7);
+    EXPECT_EQ(traffic.LastHour(kNoon + 60 * 60 * kSecond)[59].stations, 1);
 }
 
 TEST(SignalScatter, KeepsTheLastHourAndNoMoreThanItsBound)

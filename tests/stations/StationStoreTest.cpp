@@ -456,6 +456,40 @@ TEST(StationStore, OwnShipChangesRecomputeOnRead)
     EXPECT_FALSE(other.find(2320001)->tcpaMin);
 }
 
+TEST(StationStore, NewCourseOrSpeedAtTheSamePositionRedoesTheCpaOnly)
+{
+    struct Seen : StationListener {
+        std::optional<double> range, cpa;
+        void messageAdded(const Station& s, int, int, QChar, qint64) override
+        {
+            range = s.rangeNm;
+            cpa = s.cpaNm;
+        }
+    } seen;
+    StationStore store;
+    store.addListener(&seen);
+    store.setOwnShip(50.0, -1.0, std::nullopt, std::nullopt);
+    // Head on from 2 nm north at 10 kn: CPA 0; then turned east at the same position.
+    store.addMessage(Buffer(core::AisEncodePositionA(PositionA(244000002, 50 + 2.0 / 60, -1, 10, 180))), kT0, 0,
+                     u'A');
+    EXPECT_NEAR(*store.at(0).cpaNm, 0.0, 0.01);
+    store.addMessage(Buffer(core::AisEncodePositionA(PositionA(244000002, 50 + 2.0 / 60, -1, 10, 90))), kT0 + 1000,
+                     0, u'A');
+    ASSERT_TRUE(seen.range);
+    EXPECT_NEAR(*seen.range, 2.0, 0.01);
+    EXPECT_FALSE(seen.cpa) << "the CPA of the old course must not be shown with the new one";
+    const Station& s = store.at(0);
+    EXPECT_NEAR(*s.rangeNm, 2.0, 0.01);
+    EXPECT_NEAR(*s.cpaNm, 2.0, 0.01);
+    EXPECT_NEAR(*s.tcpaMin, 0.0, 0.05);
+    // Slower on the old course: CPA 0 again, later.
+    store.addMessage(Buffer(core::AisEncodePositionA(PositionA(244000002, 50 + 2.0 / 60, -1, 5, 180))), kT0 + 2000,
+                     0, u'A');
+    EXPECT_NEAR(*store.at(0).cpaNm, 0.0, 0.01);
+    EXPECT_NEAR(*store.at(0).tcpaMin, 24.0, 0.05);
+    store.removeListener(&seen);
+}
+
 // ---- ageing and the cap
 TEST(StationStore, StaleAndRemoved)
 {
