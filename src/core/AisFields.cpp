@@ -2,6 +2,7 @@
 
 #include "core/Coordinates.h"
 #include "core/Format.h"
+#include "core/ThreadTable.h"
 
 #include <memory>
 
@@ -35,17 +36,6 @@ template <AisField>
 struct CoordinateTable {
     CoordinateSlot entries[kCoordinateSlots];
 };
-
-// A table of T for the calling thread, made on its first use there: tables of kept
-// texts are large, and most threads never format.
-template <typename T>
-T& ThreadTable()
-{
-    thread_local std::unique_ptr<T> table;
-    if (!table)
-        table = std::make_unique<T>();
-    return *table;
-}
 
 AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageType,
                          QString (*toString)(double), CoordinateSlot* table)

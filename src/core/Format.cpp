@@ -1,5 +1,7 @@
 #include "core/Format.h"
 
+#include "core/ThreadTable.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -155,17 +157,6 @@ int FormatFast(char16_t (&buf)[32], double dValue, const char* sPicture)
     if (!RoundForPicture(dValue, sPicture, pic, uUnits))
         return -1;
     return FormatUnits(buf, dValue < 0, uUnits, pic);
-}
-
-// A table of T for the calling thread, made on its first use there: tables of kept
-// texts are large, and most threads never format.
-template <typename T>
-T& ThreadTable()
-{
-    thread_local std::unique_ptr<T> table;
-    if (!table)
-        table = std::make_unique<T>();
-    return *table;
 }
 
 // The texts of "0" and "0.0" for the first whole units (speeds, courses, headings,

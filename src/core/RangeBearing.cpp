@@ -1,6 +1,7 @@
 #include "core/RangeBearing.h"
 
 #include "core/Format.h"
+#include "core/ThreadTable.h"
 
 #include <cmath>
 #include <cstdint>
@@ -102,16 +103,6 @@ struct RangeBearingTable {
     RangeBearingSlot entries[1 << kRangeBearingSlotBits];
 };
 
-// A table of T for the calling thread, made on its first use there: tables of kept
-// texts are large, and most threads never format.
-template <typename T>
-T& ThreadTable()
-{
-    thread_local std::unique_ptr<T> table;
-    if (!table)
-        table = std::make_unique<T>();
-    return *table;
-}
 } // namespace
 
 RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
