@@ -60,6 +60,18 @@ bool ReadWhole(QStringView s, int& iValue)
     return true;
 }
 
+// The payload field after the channel's comma at p4 (0-based), which must not be empty.
+void TakePayload(QStringView s, int p4, VdmSentence& v)
+{
+    const int p5 = CommaAfter(s, p4);
+    if (p5 == 0 || p5 == p4 + 1) {
+        v.check = VdmCheck::Payload;
+        return;
+    }
+    v.iPayloadComma = p4;
+    v.iPayloadEnd = p5;
+}
+
 } // namespace
 
 QString VdmErrorText(VdmCheck check)
@@ -94,14 +106,7 @@ VdmSentence VdmSplit(QStringView s)
             if (j == 13)
                 v.iSequenceId = c[11] - u'0';
             v.sChannel = QStringView(c + j, 1);
-            const int p4 = j + 2;
-            const int p5 = CommaAfter(s, p4);
-            if (p5 == 0 || p5 == p4 + 1) {
-                v.check = VdmCheck::Payload;
-                return v;
-            }
-            v.iPayloadComma = p4;
-            v.iPayloadEnd = p5;
+            TakePayload(s, j + 2, v);
             return v;
         }
     }
@@ -129,13 +134,7 @@ VdmSentence VdmSplit(QStringView s)
         return v;
     }
     v.sChannel = Between(s, p3, p4);
-    const int p5 = CommaAfter(s, p4);
-    if (p5 == 0 || p5 == p4 + 1) {
-        v.check = VdmCheck::Payload;
-        return v;
-    }
-    v.iPayloadComma = p4;
-    v.iPayloadEnd = p5;
+    TakePayload(s, p4, v);
     return v;
 }
 
