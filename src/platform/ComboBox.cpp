@@ -133,7 +133,7 @@ void ComboBox::SetItemData(int i, qint32 lData)
         m_items[static_cast<size_t>(i)].lData = lData;
 }
 
-void ComboBox::AddItem(const QString& sItem, int iIndex)
+void ComboBox::AddItem(const QString& sItem, int iIndex, qint32 lData)
 {
     if (iIndex >= 0 && iIndex < ListCount()) {
         if (m_iListIndex >= iIndex)
@@ -141,7 +141,7 @@ void ComboBox::AddItem(const QString& sItem, int iIndex)
     } else {
         iIndex = ListCount();
     }
-    m_items.insert(static_cast<size_t>(iIndex), Item{sItem, 0});
+    m_items.insert(static_cast<size_t>(iIndex), Item{sItem, lData});
     if (m_viewInserts.size() >= kMostInserts)
         Reload();
     else if (!m_bViewReload)

@@ -51,8 +51,8 @@ public:
     void SetListIndex(int i);
     qint32 ItemData(int i) const;
     void SetItemData(int i, qint32 lData);
-    // Appends, or inserts before iIndex when it is a valid index.
-    void AddItem(const QString& sItem, int iIndex = -1);
+    // Appends, or inserts before iIndex when it is a valid index; the item datum is lData.
+    void AddItem(const QString& sItem, int iIndex = -1, qint32 lData = 0);
     void RemoveItem(int i);
     void Clear();
 
