@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 
 namespace targets {
 
@@ -37,12 +38,10 @@ TargetRows::Row TargetRows::FromCells(QStringView sMessage, QStringView sMmsi, Q
 void TargetRows::Assign(const std::vector<Row>& rows)
 {
     m_messages.clear();
-    m_mmsi.clear();
-    m_times.clear();
+    m_keys.clear();
     for (const Row& row : rows) {
         m_messages.push_back(row.lMessage);
-        m_mmsi.push_back(row.lMmsi);
-        m_times.push_back(row.iTime);
+        m_keys.push_back(Keys{row.lMmsi, row.iTime});
     }
     m_lSorted = 0;
     m_bValid = true;
@@ -81,8 +80,7 @@ void TargetRows::Append(const Row& row)
         m_lLowest = std::min(m_lLowest, row.lMessage);
     }
     m_messages.push_back(row.lMessage);
-    m_mmsi.push_back(row.lMmsi);
-    m_times.push_back(row.iTime);
+    m_keys.push_back(Keys{row.lMmsi, row.iTime});
 }
 
 void TargetRows::Remove(qint32 lRow)
@@ -90,10 +88,8 @@ void TargetRows::Remove(qint32 lRow)
     if (lRow < 1 || lRow >= Count())
         return;
     const qint32 lMessage = Message(lRow);
-    const auto at = [lRow](auto& v) { v.erase(v.begin() + lRow); };
-    at(m_messages);
-    at(m_mmsi);
-    at(m_times);
+    m_messages.erase(m_messages.begin() + lRow);
+    m_keys.erase(m_keys.begin() + lRow);
     if (lRow <= m_lSorted)
         --m_lSorted;
     // The oldest or the newest leaves consecutive numbers consecutive.
@@ -107,32 +103,43 @@ void TargetRows::Move(qint32 lFrom, qint32 lTo)
 {
     if (lFrom == lTo || lFrom < 1 || lTo < 1 || lFrom >= Count() || lTo >= Count())
         return;
+    // One element over the rows between: a memmove, where a rotation goes element by element.
     const auto move = [lFrom, lTo](auto& v) {
+        const auto from = v.begin() + lFrom, to = v.begin() + lTo;
+        const auto moved = *from;
         if (lFrom > lTo)
-            std::rotate(v.begin() + lTo, v.begin() + lFrom, v.begin() + lFrom + 1);
+            std::copy_backward(to, from, from + 1);
         else
-            std::rotate(v.begin() + lFrom, v.begin() + lFrom + 1, v.begin() + lTo + 1);
+            std::copy(from + 1, to + 1, from);
+        *to = moved;
     };
     move(m_messages);
-    move(m_mmsi);
-    move(m_times);
+    move(m_keys);
 }
 
 qint32 TargetRows::Find(qint32 lMessage) const
 {
-    // Blocks of 16 without an early exit inside, which the compiler does with vector
-    // compares; a table holds 257 rows.
-    constexpr size_t kBlock = 16;
     const qint32* p = m_messages.data();
     const size_t n = m_messages.size();
     size_t i = 1;
-    for (; i + kBlock <= n; i += kBlock) {
-        bool bHit = false;
-        for (size_t j = 0; j < kBlock; ++j)
-            bHit |= p[i + j] == lMessage;
-        if (bHit)
+#if defined(__GNUC__)
+    // Sixteen numbers at a time, in four vector compares: a table holds 257 rows.
+    using Four = qint32 __attribute__((vector_size(16)));
+    using Two = qint64 __attribute__((vector_size(16)));
+    const Four sought = {lMessage, lMessage, lMessage, lMessage};
+    for (; i + 16 <= n; i += 16) {
+        Four a, b, c, d;
+        std::memcpy(&a, p + i, sizeof a);
+        std::memcpy(&b, p + i + 4, sizeof b);
+        std::memcpy(&c, p + i + 8, sizeof c);
+        std::memcpy(&d, p + i + 12, sizeof d);
+        const Four hit = (a == sought) | (b == sought) | (c == sought) | (d == sought);
+        Two halves;
+        std::memcpy(&halves, &hit, sizeof halves);
+        if ((halves[0] | halves[1]) != 0)
             break;
     }
+#endif
     for (; i < n; ++i)
         if (p[i] == lMessage)
             return static_cast<qint32>(i);

@@ -44,10 +44,10 @@ public:
     Row At(qint32 lRow) const
     {
         const size_t r = static_cast<size_t>(lRow);
-        return Row{m_messages[r], m_mmsi[r], m_times[r]};
+        return Row{m_messages[r], m_keys[r].lMmsi, m_keys[r].iTime};
     }
     qint32 Message(qint32 lRow) const { return m_messages[static_cast<size_t>(lRow)]; }
-    qint64 Mmsi(qint32 lRow) const { return m_mmsi[static_cast<size_t>(lRow)]; }
+    qint64 Mmsi(qint32 lRow) const { return m_keys[static_cast<size_t>(lRow)].lMmsi; }
 
     // What the grid does to its rows, done to the index (FlexGrid's SetRows(Rows() + 1),
     // RemoveItem, MoveRow). The sorted rows stay counted: an appended row is not among
@@ -99,10 +99,13 @@ public:
 private:
     void Recount();
 
-    // One array per field: Find reads the message numbers alone, side by side.
+    // The message numbers apart, side by side for Find; the sort keys together.
+    struct Keys {
+        qint64 lMmsi;
+        qint32 iTime;
+    };
     std::vector<qint32> m_messages;
-    std::vector<qint64> m_mmsi;
-    std::vector<qint32> m_times;
+    std::vector<Keys> m_keys;
     qint32 m_lSorted = 0;
     qint32 m_lLowest = 0;
     bool m_bConsecutive = true;
