@@ -1,0 +1,229 @@
+// The target table's row index and station index on their own, without a window.
+#include "targets/TargetRows.h"
+#include "targets/TargetStations.h"
+
+#include "support/CaseName.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+using targets::TargetRows;
+using targets::TargetStations;
+
+struct KeyCase {
+    const char* name;
+    const char* sText;
+    qint64 lKey;
+};
+
+class TargetRowsTimeKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(TargetRowsTimeKey, ReadsOnlyTwoDigitFields)
+{
+    EXPECT_EQ(TargetRows::TimeKey(QString::fromLatin1(GetParam().sText)), GetParam().lKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TargetRowsTimeKey,
+                         ::testing::Values(KeyCase{"midnight", "00:00:00", 0}, KeyCase{"afternoon", "13:05:59", 130559},
+                                           KeyCase{"short", "1:05:59", TargetRows::kNoTime},
+                                           KeyCase{"other separator", "13.05.59", TargetRows::kNoTime},
+                                           KeyCase{"letter", "13:0x:59", TargetRows::kNoTime},
+                                           KeyCase{"empty", "", TargetRows::kNoTime}),
+                         testsupport::NamedCase());
+
+class TargetRowsMmsiKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(TargetRowsMmsiKey, IsTheNumberOnlyForItsOwnDecimal)
+{
+    EXPECT_EQ(TargetRows::MmsiKey(QString::fromLatin1(GetParam().sText)), GetParam().lKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TargetRowsMmsiKey,
+                         ::testing::Values(KeyCase{"decimal", "211129800", 211129800},
+                                           KeyCase{"leading zero", "0211129800", TargetRows::kMmsiText},
+                                           KeyCase{"plus sign", "+5", TargetRows::kMmsiText},
+                                           KeyCase{"blank", " 5", TargetRows::kMmsiText},
+                                           KeyCase{"empty", "", TargetRows::kMmsiText}),
+                         testsupport::NamedCase());
+
+// Any time key order matches the order of the texts.
+TEST(TargetRows, TimeKeysOrderAsTheirTexts)
+{
+    const char* const texts[] = {"00:00:00", "00:00:59", "00:01:00", "09:59:59", "10:00:00", "23:59:59", "99:99:99"};
+    for (const char* a : texts)
+        for (const char* b : texts)
+            EXPECT_EQ(TargetRows::TimeKey(QString::fromLatin1(a)) < TargetRows::TimeKey(QString::fromLatin1(b)),
+                      QString::fromLatin1(a) < QString::fromLatin1(b))
+                << a << " " << b;
+}
+
+// The index against a plain vector of rows, through what the table does to its grid:
+// rows appended with rising numbers, the oldest removed, rows moved, now and then a row
+// removed out of turn.
+TEST(TargetRows, FollowsAppendsRemovalsAndMovesOfTheGrid)
+{
+    TargetRows index;
+    EXPECT_FALSE(index.Valid()) << "not valid before it is told of a grid";
+    index.Reset();
+    EXPECT_TRUE(index.Valid());
+    std::vector<TargetRows::Row> model{TargetRows::Row{}};
+    std::mt19937 random(7);
+    auto draw = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    qint32 lNext = 1;
+    bool bOutOfTurn = false;
+    for (int step = 0; step < 3000; ++step) {
+        const int iRows = static_cast<int>(model.size());
+        const int iWhat = draw(20);
+        if (step == 1000) {
+            // One row out of turn: the numbers have a gap until the oldest reach it.
+            const qint32 lRow = 1 + draw(iRows - 1);
+            index.Remove(lRow);
+            model.erase(model.begin() + lRow);
+            bOutOfTurn = !index.Consecutive();
+        } else if (iWhat < 9 || iRows < 3) {
+            const TargetRows::Row row{lNext++, 200000000 + draw(5), draw(240000)};
+            index.Append(row);
+            model.push_back(row);
+        } else if (iWhat < 17) {
+            const qint32 lFrom = 1 + draw(iRows - 1), lTo = 1 + draw(iRows - 1);
+            index.Move(lFrom, lTo);
+            const TargetRows::Row row = model[static_cast<size_t>(lFrom)];
+            model.erase(model.begin() + lFrom);
+            model.insert(model.begin() + lTo, row);
+        } else {
+            // The oldest, as trimming does.
+            const auto oldest = std::min_element(model.begin() + 1, model.end(),
+                                                 [](const auto& a, const auto& b) { return a.lMessage < b.lMessage; });
+            const qint32 lRow = static_cast<qint32>(oldest - model.begin());
+            index.Remove(lRow);
+            model.erase(model.begin() + lRow);
+        }
+
+        ASSERT_EQ(index.Count(), static_cast<qint32>(model.size())) << "step " << step;
+        std::vector<qint32> numbers;
+        for (qint32 r = 1; r < index.Count(); ++r) {
+            const TargetRows::Row row = index.At(r);
+            const TargetRows::Row& want = model[static_cast<size_t>(r)];
+            ASSERT_EQ(row.lMessage, want.lMessage) << "step " << step << " row " << r;
+            ASSERT_EQ(row.lMmsi, want.lMmsi) << "step " << step << " row " << r;
+            ASSERT_EQ(row.iTime, want.iTime) << "step " << step << " row " << r;
+            ASSERT_EQ(index.Find(want.lMessage), r) << "step " << step;
+            numbers.push_back(want.lMessage);
+        }
+        ASSERT_EQ(index.Find(lNext), -1);
+        ASSERT_EQ(index.Find(0), -1) << "the header row is not a message's";
+        std::sort(numbers.begin(), numbers.end());
+        const bool bConsecutive = numbers.empty() || numbers.back() - numbers.front() + 1 == static_cast<int>(numbers.size());
+        ASSERT_EQ(index.Consecutive(), bConsecutive) << "step " << step;
+        if (!numbers.empty()) {
+            ASSERT_EQ(index.Lowest(), numbers.front()) << "step " << step;
+        }
+    }
+    EXPECT_TRUE(bOutOfTurn) << "the removal out of turn left a gap";
+    EXPECT_TRUE(index.Consecutive()) << "the oldest removed past the gap";
+}
+
+TEST(TargetRows, ConsecutiveNumbersAreReadFromAnAssignedGrid)
+{
+    TargetRows index;
+    index.Assign({TargetRows::Row{}, TargetRows::Row{7}, TargetRows::Row{5}, TargetRows::Row{6}});
+    EXPECT_TRUE(index.Consecutive());
+    EXPECT_EQ(index.Lowest(), 5);
+    EXPECT_EQ(index.Sorted(), 0) << "no order is known of rows read from a grid";
+    index.Assign({TargetRows::Row{}, TargetRows::Row{7}, TargetRows::Row{5}, TargetRows::Row{5}});
+    EXPECT_FALSE(index.Consecutive()) << "a number twice";
+    index.Assign({TargetRows::Row{}, TargetRows::Row{7}, TargetRows::Row{5}});
+    EXPECT_FALSE(index.Consecutive()) << "a gap";
+    index.Append(TargetRows::Row{6});
+    EXPECT_FALSE(index.Consecutive()) << "known again only from the rows themselves";
+    index.Remove(1);
+    EXPECT_TRUE(index.Consecutive());
+    EXPECT_EQ(index.Lowest(), 5);
+    index.Invalidate();
+    EXPECT_FALSE(index.Valid());
+}
+
+TEST(TargetRows, SortedRowsFollowRemovalsAndKeyChanges)
+{
+    TargetRows index;
+    index.Reset();
+    for (qint32 m = 1; m <= 6; ++m)
+        index.Append(TargetRows::Row{m});
+    index.SetSorted(5);
+    EXPECT_TRUE(index.KnownBefore(2, 5));
+    EXPECT_FALSE(index.KnownBefore(5, 2)) << "only the upper row is known to go first";
+    EXPECT_FALSE(index.KnownBefore(2, 6)) << "row 6 is not among the sorted rows";
+    index.Remove(6);
+    EXPECT_EQ(index.Sorted(), 5) << "a row below the sorted ones";
+    index.Remove(2);
+    EXPECT_EQ(index.Sorted(), 4);
+    index.Unsort(5);
+    EXPECT_EQ(index.Sorted(), 4) << "a row below the sorted ones";
+    index.Unsort(3);
+    EXPECT_EQ(index.Sorted(), 2);
+}
+
+// A new last row goes after the sorted rows of equal keys, as a stable sort puts it.
+TEST(TargetRows, InsertionPlaceIsAfterEqualKeys)
+{
+    const std::vector<int> keys = {0, 10, 20, 20, 20, 30};  // row 0 is the header
+    TargetRows index;
+    index.Reset();
+    for (size_t r = 1; r < keys.size(); ++r)
+        index.Append(TargetRows::Row{static_cast<qint32>(r)});
+    index.Append(TargetRows::Row{static_cast<qint32>(keys.size())});
+    index.SetSorted(static_cast<qint32>(keys.size()) - 1);
+    for (const auto& [iNew, lPlace] : std::vector<std::pair<int, qint32>>{{5, 1}, {10, 2}, {20, 5}, {25, 5}, {30, 6}, {40, 6}}) {
+        std::vector<qint32> asked;
+        const qint32 lGot = index.InsertionPlace([&](qint32 lRow) {
+            asked.push_back(lRow);
+            return keys[static_cast<size_t>(lRow)] > iNew;
+        });
+        EXPECT_EQ(lGot, lPlace) << "key " << iNew;
+        for (const qint32 lRow : asked)
+            EXPECT_TRUE(lRow >= 1 && lRow <= index.Sorted()) << "only sorted rows are asked about";
+    }
+}
+
+// The station index against a map, through new and known stations in random order.
+TEST(TargetStations, FindsKnownStationsAndPlacesNewOnesInOrder)
+{
+    TargetStations stations;
+    std::map<qint32, qint64> model;
+    std::mt19937 random(3);
+    for (int i = 0; i < 5000; ++i) {
+        const qint32 lMmsi = 200000000 + static_cast<qint32>(random() % 1500);
+        const TargetStations::Place place = stations.Find(lMmsi);
+        const auto it = model.lower_bound(lMmsi);
+        ASSERT_EQ(place.k, static_cast<size_t>(std::distance(model.begin(), it))) << lMmsi;
+        ASSERT_EQ(place.bKnown, it != model.end() && it->first == lMmsi) << lMmsi;
+        if (place.bKnown) {
+            ASSERT_EQ(place.lSeconds, it->second);
+        }
+        stations.Heard(place, lMmsi, i);
+        model[lMmsi] = i;
+    }
+    ASSERT_EQ(stations.Size(), model.size());
+    size_t k = 0;
+    for (const auto& [lMmsi, lSeconds] : model) {
+        const TargetStations::Station s = stations.At(k++);
+        EXPECT_EQ(s.lMmsi, lMmsi);
+        EXPECT_EQ(s.lSeconds, lSeconds);
+    }
+
+    stations.Rebuild(3, [](size_t i) { return TargetStations::Station{static_cast<qint32>(10 * (i + 1)), 5}; });
+    EXPECT_EQ(stations.Size(), 3u);
+    EXPECT_TRUE(stations.Find(20).bKnown);
+    EXPECT_EQ(stations.Find(25).k, 2u);
+    stations.Clear();
+    EXPECT_EQ(stations.Size(), 0u);
+}
+
+} // namespace
