@@ -242,7 +242,6 @@ private:
     void cmbTargetSort_Click();
     void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
     void ConnectTargetEvents();
-    void TargetStationsRebuild(const QDateTime& dTime);
     void TargetRowsRebuild();
     void TargetRowsMirror();
     void TargetCellWritten(qint32 lRow, qint32 lCol);
@@ -408,10 +407,10 @@ private:
     qint32 m_lSortCount = 0;
     std::array<qint32, 3> m_lSortCol{};
     std::array<qint32, 3> m_lSortDirection{};
-    // Beside the table, so that a message costs the same however many stations were heard
-    // and wherever its oldest row stands: m_targetStations mirrors cmbTargetTarget's items,
-    // m_targetRows the grid's rows and how many of them are in order.
-    targets::TargetStations m_targetStations;
+    // So that a message costs the same however many stations were heard and wherever its
+    // oldest row stands: m_targetStations is cmbTargetTarget's store of items (the combo
+    // owns it), m_targetRows mirrors the grid's rows and knows how many are in order.
+    targets::TargetStations* m_targetStations = nullptr;
     targets::TargetRows m_targetRows;
     // The time cell's text of the latest message, its second of the day (-1: none yet) and
     // its sort key: messages come many to a second.

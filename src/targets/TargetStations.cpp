@@ -1,5 +1,11 @@
 #include "targets/TargetStations.h"
 
+#include "targets/TargetRows.h"
+
+#include "core/Format.h"
+
+#include <utility>
+
 namespace targets {
 
 TargetStations::Place TargetStations::Find(qint32 lMmsi) const
@@ -8,17 +14,46 @@ TargetStations::Place TargetStations::Find(qint32 lMmsi) const
     if (k < m_stations.size()) {
         const Station& s = m_stations[k];
         if (s.lMmsi == lMmsi)
-            return Place{k, true, s.lSeconds};
+            return Place{k, true, s};
     }
-    return Place{k, false, 0};
+    return Place{k, false, Station{lMmsi, 0, kNoSeconds}};
 }
 
-void TargetStations::Heard(const Place& place, qint32 lMmsi, qint64 lSeconds)
+void TargetStations::Heard(size_t k, qint64 lSeconds, qint32 iTime)
 {
-    if (place.bKnown)
-        m_stations.set(place.k, Station{lMmsi, lSeconds});
-    else
-        m_stations.insert(place.k, Station{lMmsi, lSeconds});
+    const Station s = std::as_const(m_stations)[k];
+    m_stations.set(k, Station{s.lMmsi, iTime, lSeconds});
+}
+
+void TargetStations::SetSeconds(size_t k, qint64 lSeconds)
+{
+    const Station s = std::as_const(m_stations)[k];
+    m_stations.set(k, Station{s.lMmsi, s.iTime, lSeconds});
+}
+
+void TargetStations::SetData(int i, qint32 lData)
+{
+    const Station s = std::as_const(m_stations)[static_cast<size_t>(i)];
+    m_stations.set(static_cast<size_t>(i), Station{s.lMmsi, lData, s.lSeconds});
+}
+
+bool TargetStations::Insert(int i, const QString& sText, qint32 lData)
+{
+    const qint64 lMmsi = TargetRows::MmsiKey(sText);
+    if (lMmsi == TargetRows::kMmsiText)
+        return false;
+    m_stations.insert(static_cast<size_t>(i), Station{static_cast<qint32>(lMmsi), lData, kNoSeconds});
+    return true;
+}
+
+QString TargetStations::MmsiText(qint32 lMmsi) const
+{
+    TextSlot& slot = m_texts[static_cast<quint32>(lMmsi) % m_texts.size()];
+    if (slot.lMmsi != lMmsi || slot.sText.isNull()) {
+        slot.sText = core::IntegerText(lMmsi);
+        slot.lMmsi = lMmsi;
+    }
+    return slot.sText;
 }
 
 } // namespace targets

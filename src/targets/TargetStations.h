@@ -1,59 +1,71 @@
-// The stations of the target table's station list cmbTargetTarget, beside the list: in list
-// order (ascending MMSI: only the table adds to the list, and in place), each with the full
-// reception time of its latest message in seconds of the reception clock (Julian day *
-// 86400 + time of day). A message costs the same with a million stations heard. No widget:
-// the window mirrors each change to the list.
+// The stations of the target table, as the items of its station list cmbTargetTarget: in
+// list order (ascending MMSI: only the table adds to the list, each station in its place),
+// each with the time of day of its latest message (the item datum) and the full reception
+// time of it in seconds of the reception clock (Julian day * 86400 + time of day). An item's
+// text is its MMSI's decimal, made when asked. Sixteen bytes a station and one sorted store
+// for the list and the table's lookup, so a message costs about the same with a million
+// stations heard as with ten thousand. No widget.
 #pragma once
 
 #include "core/ChunkedVector.h"
+#include "platform/ComboBoxItems.h"
 
+#include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <cstddef>
 
 namespace targets {
 
-class TargetStations {
+class TargetStations final : public platform::ComboBoxItems {
 public:
+    // The full time of a station whose item came from elsewhere than Heard.
+    static constexpr qint64 kNoSeconds = -(qint64(1) << 62);
+
     struct Station {
         qint32 lMmsi;
-        qint64 lSeconds;
+        qint32 iTime;      // the item datum: second of the day of the latest message
+        qint64 lSeconds;   // kNoSeconds when not known
     };
 
     size_t Size() const { return m_stations.size(); }
-    void Clear() { m_stations.clear(); }
+    Station At(size_t k) const { return m_stations[k]; }
 
-    // Where lMmsi stands in the list, or would go: bKnown tells which; lSeconds is the
-    // known station's time.
+    // Where lMmsi stands in the list, or would go: bKnown tells which; station is the
+    // known station.
     struct Place {
         size_t k;
         bool bKnown;
-        qint64 lSeconds;
+        Station station;
     };
     Place Find(qint32 lMmsi) const;
+    // A known station's message at lSeconds, second iTime of the day.
+    void Heard(size_t k, qint64 lSeconds, qint32 iTime);
+    // The full time of station k, after the list took it.
+    void SetSeconds(size_t k, qint64 lSeconds);
 
-    // A message from lMmsi at lSeconds, at place: a known station takes the time, a new one
-    // goes in at place.k.
-    void Heard(const Place& place, qint32 lMmsi, qint64 lSeconds);
+    // An MMSI's decimal, the text of its item; the texts of recent stations are kept.
+    QString MmsiText(qint32 lMmsi) const;
 
-    // The index made again from a list of n stations in list order: station(i) gives the
-    // i-th, for a list changed by other means than Heard.
-    template <typename StationAt>
-    void Rebuild(size_t n, StationAt station)
-    {
-        m_stations.clear();
-        for (size_t i = 0; i < n; ++i)
-            m_stations.push_back(station(i));
-    }
-
-    Station At(size_t k) const { return m_stations[k]; }
-
-    // Stations per chunk: an insert moves at most this many (16 bytes each), and a chunk
-    // split moves the chunk list (one entry per half-full chunk at least).
-    static constexpr size_t kChunk = 512;
+    // As the list's store: an item's text must be an MMSI's decimal (TargetRows::MmsiKey),
+    // and a station added so has no full time yet.
+    int Count() const override { return static_cast<int>(m_stations.size()); }
+    QString Text(int i) const override { return MmsiText(m_stations[static_cast<size_t>(i)].lMmsi); }
+    qint32 Data(int i) const override { return m_stations[static_cast<size_t>(i)].iTime; }
+    void SetData(int i, qint32 lData) override;
+    void Remove(int i) override { m_stations.erase(static_cast<size_t>(i)); }
+    bool Insert(int i, const QString& sText, qint32 lData) override;
+    void Clear() override { m_stations.clear(); }
 
 private:
-    core::ChunkedVector<Station, kChunk> m_stations;
+    core::ChunkedVector<Station> m_stations;
+    // Texts by MMSI, one slot for each MMSI modulo the size.
+    struct TextSlot {
+        qint32 lMmsi = -1;
+        QString sText;
+    };
+    mutable std::array<TextSlot, 4096> m_texts;
 };
 
 } // namespace targets

@@ -61,18 +61,6 @@ int ReportInterval(bool bClassB, double dSog)
 
 } // namespace
 
-// Rebuilds the station index from the list: only needed when something other than
-// TargetUpdate and TargetGridInit changed the list. The previous-message times are
-// taken on dTime's date.
-void frmMain::TargetStationsRebuild(const QDateTime& dTime)
-{
-    const qint64 lDay = dTime.date().toJulianDay() * 86400;
-    m_targetStations.Rebuild(static_cast<size_t>(cmbTargetTarget->ListCount()), [&](size_t i) {
-        const int k = static_cast<int>(i);
-        return TargetStations::Station{cmbTargetTarget->List(k).toInt(), lDay + cmbTargetTarget->ItemData(k)};
-    });
-}
-
 // Reads the row index from the grid's cells; the order of no row is known then.
 void frmMain::TargetRowsRebuild()
 {
@@ -112,20 +100,22 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     const QTime time = dTime.time();
     const int iTime = core::SecondsOfDay(time);
     const qint64 lNow = ClockSeconds(dTime.date(), iTime);
-    if (m_targetStations.Size() != static_cast<size_t>(cmbTargetTarget->ListCount()))
-        TargetStationsRebuild(dTime);
-    const TargetStations::Place place = m_targetStations.Find(lMmsi);
-    const int k = static_cast<int>(place.k);
-    // A known station's item is its MMSI's text: only this function adds items.
-    const QString sMmsi = place.bKnown ? cmbTargetTarget->List(k) : core::IntegerText(lMmsi);
+    TargetStations& stations = *m_targetStations;
+    const TargetStations::Place place = stations.Find(lMmsi);
+    const QString sMmsi = stations.MmsiText(lMmsi);
     if (cmbTargetTarget->Text().isEmpty())
         cmbTargetTarget->SetText(sMmsi);
-    const qint64 lPrevious = place.bKnown ? place.lSeconds : lNow;
-    m_targetStations.Heard(place, lMmsi, lNow);
-    if (place.bKnown)
-        cmbTargetTarget->SetItemData(k, iTime);
-    else
-        cmbTargetTarget->AddItem(sMmsi, k, iTime);  // k == ListCount() appends
+    qint64 lPrevious = lNow;
+    if (place.bKnown) {
+        // A station the list took from elsewhere has its time of day only: on this date.
+        lPrevious = place.station.lSeconds != TargetStations::kNoSeconds
+            ? place.station.lSeconds
+            : ClockSeconds(dTime.date(), place.station.iTime);
+        stations.Heard(place.k, lNow, iTime);
+    } else {
+        cmbTargetTarget->AddItem(sMmsi, static_cast<int>(place.k), iTime);  // k == ListCount() appends
+        stations.SetSeconds(place.k, lNow);
+    }
 
     // The time text, made once a second.
     if (iTime != m_targetTime.iSecond || !time.isValid()) {

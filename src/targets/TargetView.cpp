@@ -66,7 +66,6 @@ void frmMain::TargetGridInit(bool bClear)
             cmbTargetTarget->RemoveItem(i);
         grid.SetRows(1);
         grid.SetCols(ColCount);
-        m_targetStations.Clear();
         m_targetRows.Reset();
     }
     grid.SetMergeCells(FlexGrid::MergeFree);

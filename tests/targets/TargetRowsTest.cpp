@@ -192,7 +192,8 @@ TEST(TargetRows, InsertionPlaceIsAfterEqualKeys)
     }
 }
 
-// The station index against a map, through new and known stations in random order.
+// The station store against a map, through new and known stations in random order, new ones
+// taken in as the list takes them.
 TEST(TargetStations, FindsKnownStationsAndPlacesNewOnesInOrder)
 {
     TargetStations stations;
@@ -205,25 +206,67 @@ TEST(TargetStations, FindsKnownStationsAndPlacesNewOnesInOrder)
         ASSERT_EQ(place.k, static_cast<size_t>(std::distance(model.begin(), it))) << lMmsi;
         ASSERT_EQ(place.bKnown, it != model.end() && it->first == lMmsi) << lMmsi;
         if (place.bKnown) {
-            ASSERT_EQ(place.lSeconds, it->second);
+            ASSERT_EQ(place.station.lSeconds, it->second);
+            stations.Heard(place.k, i, i % 86400);
+        } else {
+            ASSERT_TRUE(stations.Insert(static_cast<int>(place.k), stations.MmsiText(lMmsi), i % 86400));
+            stations.SetSeconds(place.k, i);
         }
-        stations.Heard(place, lMmsi, i);
         model[lMmsi] = i;
     }
-    ASSERT_EQ(stations.Size(), model.size());
-    size_t k = 0;
+    ASSERT_EQ(stations.Count(), static_cast<int>(model.size()));
+    int k = 0;
     for (const auto& [lMmsi, lSeconds] : model) {
-        const TargetStations::Station s = stations.At(k++);
-        EXPECT_EQ(s.lMmsi, lMmsi);
-        EXPECT_EQ(s.lSeconds, lSeconds);
+        EXPECT_EQ(stations.Text(k), QString::number(lMmsi));
+        EXPECT_EQ(stations.Data(k), lSeconds % 86400);
+        EXPECT_EQ(stations.At(static_cast<size_t>(k)).lSeconds, lSeconds);
+        ++k;
     }
+}
 
-    stations.Rebuild(3, [](size_t i) { return TargetStations::Station{static_cast<qint32>(10 * (i + 1)), 5}; });
-    EXPECT_EQ(stations.Size(), 3u);
-    EXPECT_TRUE(stations.Find(20).bKnown);
-    EXPECT_EQ(stations.Find(25).k, 2u);
+struct ItemCase {
+    const char* name;
+    const char* sText;
+    bool bTaken;
+};
+
+class TargetStationsItem : public ::testing::TestWithParam<ItemCase> {};
+
+// As a list's store: only an MMSI's decimal is an item, and it has no full time yet.
+TEST_P(TargetStationsItem, TakesOnlyDecimals)
+{
+    TargetStations stations;
+    ASSERT_TRUE(stations.Insert(0, QStringLiteral("366000001"), 7));
+    const ItemCase& c = GetParam();
+    EXPECT_EQ(stations.Insert(0, QString::fromLatin1(c.sText), 40), c.bTaken);
+    ASSERT_EQ(stations.Count(), c.bTaken ? 2 : 1);
+    if (c.bTaken) {
+        EXPECT_EQ(stations.Text(0), QString::fromLatin1(c.sText));
+        EXPECT_EQ(stations.Data(0), 40);
+        EXPECT_EQ(stations.At(0).lSeconds, TargetStations::kNoSeconds);
+        EXPECT_TRUE(stations.Find(QString::fromLatin1(c.sText).toInt()).bKnown);
+    }
+    stations.SetData(stations.Count() - 1, 9);
+    EXPECT_EQ(stations.Data(stations.Count() - 1), 9);
+    EXPECT_EQ(stations.Text(stations.Count() - 1), "366000001");
+    stations.Remove(0);
+    EXPECT_EQ(stations.Count(), c.bTaken ? 1 : 0);
     stations.Clear();
-    EXPECT_EQ(stations.Size(), 0u);
+    EXPECT_EQ(stations.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TargetStationsItem,
+                         ::testing::Values(ItemCase{"decimal", "211000002", true},
+                                           ItemCase{"leading zero", "0211000002", false},
+                                           ItemCase{"not a number", "abc", false}),
+                         testsupport::NamedCase());
+
+// Texts kept for recent stations are the texts of those stations, whichever share a slot.
+TEST(TargetStations, MmsiTextIsTheDecimalWhateverWasAskedBefore)
+{
+    const TargetStations stations;
+    for (const qint32 lMmsi : {211000002, 211000002 + 4096, 211000002, 5, 5 + 4096 * 3, 0})
+        EXPECT_EQ(stations.MmsiText(lMmsi), QString::number(lMmsi));
 }
 
 } // namespace
