@@ -173,14 +173,18 @@ void ComboBox::AddItem(const QString& sItem, int iIndex, qint32 lData)
 {
     if (iIndex < 0 || iIndex >= ListCount())
         iIndex = ListCount();
-    if (!m_items->Insert(iIndex, sItem, lData))
-        return;
-    if (m_iListIndex >= iIndex && iIndex < ListCount() - 1)
+    if (m_items->Insert(iIndex, sItem, lData))
+        ItemInserted(iIndex);
+}
+
+void ComboBox::ItemInserted(int i)
+{
+    if (m_iListIndex >= i && i < ListCount() - 1)
         ++m_iListIndex;
     if (m_viewInserts.size() >= kMostInserts)
         Reload();
     else if (!m_bViewReload)
-        m_viewInserts.push_back(iIndex);
+        m_viewInserts.push_back(i);
     Touch();
 }
 

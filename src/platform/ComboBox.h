@@ -49,6 +49,9 @@ public:
     // Hands the combo another store of its items, which it owns from then on; the list
     // is what the store holds, and no item is selected.
     void SetItems(std::unique_ptr<ComboBoxItems> items);
+    // The store took item i by other means than AddItem: the selection and the view follow
+    // as for AddItem(text, i).
+    void ItemInserted(int i);
 
     QComboBox* View() const { return m_view; }
     void Flush();

@@ -25,12 +25,6 @@ void TargetStations::Heard(size_t k, qint64 lSeconds, qint32 iTime)
     m_stations.set(k, Station{s.lMmsi, iTime, lSeconds});
 }
 
-void TargetStations::SetSeconds(size_t k, qint64 lSeconds)
-{
-    const Station s = std::as_const(m_stations)[k];
-    m_stations.set(k, Station{s.lMmsi, s.iTime, lSeconds});
-}
-
 void TargetStations::SetData(int i, qint32 lData)
 {
     const Station s = std::as_const(m_stations)[static_cast<size_t>(i)];

@@ -42,8 +42,8 @@ public:
     Place Find(qint32 lMmsi) const;
     // A known station's message at lSeconds, second iTime of the day.
     void Heard(size_t k, qint64 lSeconds, qint32 iTime);
-    // The full time of station k, after the list took it.
-    void SetSeconds(size_t k, qint64 lSeconds);
+    // A new station at place k (Find's), for the list to be told of (ComboBox::ItemInserted).
+    void Add(size_t k, const Station& station) { m_stations.insert(k, station); }
 
     // An MMSI's decimal, the text of its item; the texts of recent stations are kept.
     QString MmsiText(qint32 lMmsi) const;

@@ -113,8 +113,8 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
             : ClockSeconds(dTime.date(), place.station.iTime);
         stations.Heard(place.k, lNow, iTime);
     } else {
-        cmbTargetTarget->AddItem(sMmsi, static_cast<int>(place.k), iTime);  // k == ListCount() appends
-        stations.SetSeconds(place.k, lNow);
+        stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lNow});  // k == Size() appends
+        cmbTargetTarget->ItemInserted(static_cast<int>(place.k));
     }
 
     // The time text, made once a second.

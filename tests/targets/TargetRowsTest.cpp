@@ -208,9 +208,12 @@ TEST(TargetStations, FindsKnownStationsAndPlacesNewOnesInOrder)
         if (place.bKnown) {
             ASSERT_EQ(place.station.lSeconds, it->second);
             stations.Heard(place.k, i, i % 86400);
+        } else if (i % 2 == 0) {
+            stations.Add(place.k, TargetStations::Station{lMmsi, i % 86400, i});
         } else {
+            // As the list takes an item: the full time is not known then.
             ASSERT_TRUE(stations.Insert(static_cast<int>(place.k), stations.MmsiText(lMmsi), i % 86400));
-            stations.SetSeconds(place.k, i);
+            stations.Heard(place.k, i, i % 86400);
         }
         model[lMmsi] = i;
     }
