@@ -23,7 +23,7 @@ qint32 TargetRows::TimeKey(QStringView sTime)
     return iKey;
 }
 
-qint64 TargetRows::MmsiKey(QStringView sMmsi)
+qint32 TargetRows::MmsiKey(QStringView sMmsi)
 {
     bool bNumber = false;
     const qint32 lMmsi = sMmsi.toInt(&bNumber);

@@ -7,20 +7,22 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <limits>
 #include <vector>
 
 namespace targets {
 
 class TargetRows {
 public:
-    // An MMSI cell whose text is not the decimal of a number.
-    static constexpr qint64 kMmsiText = -(qint64(1) << 40);
+    // An MMSI cell whose text is not the decimal of a number, or is this number's (which
+    // then takes the same way): a row of it is compared by its cell's text.
+    static constexpr qint32 kMmsiText = std::numeric_limits<qint32>::min();
     // A time cell not of the form "hh:mm:ss" (two digits each).
     static constexpr qint32 kNoTime = -1;
 
     struct Row {
         qint32 lMessage = 0;     // leading number of the message number cell (column 0)
-        qint64 lMmsi = kMmsiText;  // the MMSI cell (column 1)
+        qint32 lMmsi = kMmsiText;  // the MMSI cell (column 1)
         qint32 iTime = kNoTime;  // the time cell as TimeKey reads it
     };
     // The row that the three cells' texts make.
@@ -28,7 +30,7 @@ public:
     // "hh:mm:ss" as the number hhmmss, whose order is the text's order; kNoTime otherwise.
     static qint32 TimeKey(QStringView sTime);
     // The MMSI cell's number, kMmsiText when the text is not the decimal of one.
-    static qint64 MmsiKey(QStringView sMmsi);
+    static qint32 MmsiKey(QStringView sMmsi);
 
     // Valid: mirrors the grid's rows, in order. Not valid at first and after Invalidate(),
     // which the window calls when the grid's rows changed in a way it did not tell (a full
@@ -47,7 +49,7 @@ public:
         return Row{m_messages[r], m_keys[r].lMmsi, m_keys[r].iTime};
     }
     qint32 Message(qint32 lRow) const { return m_messages[static_cast<size_t>(lRow)]; }
-    qint64 Mmsi(qint32 lRow) const { return m_keys[static_cast<size_t>(lRow)].lMmsi; }
+    qint32 Mmsi(qint32 lRow) const { return m_keys[static_cast<size_t>(lRow)].lMmsi; }
 
     // What the grid does to its rows, done to the index (FlexGrid's SetRows(Rows() + 1),
     // RemoveItem, MoveRow). The sorted rows stay counted: an appended row is not among
@@ -101,7 +103,7 @@ private:
 
     // The message numbers apart, side by side for Find; the sort keys together.
     struct Keys {
-        qint64 lMmsi;
+        qint32 lMmsi;
         qint32 iTime;
     };
     std::vector<qint32> m_messages;

@@ -33,10 +33,10 @@ void TargetStations::SetData(int i, qint32 lData)
 
 bool TargetStations::Insert(int i, const QString& sText, qint32 lData)
 {
-    const qint64 lMmsi = TargetRows::MmsiKey(sText);
+    const qint32 lMmsi = TargetRows::MmsiKey(sText);
     if (lMmsi == TargetRows::kMmsiText)
         return false;
-    m_stations.insert(static_cast<size_t>(i), Station{static_cast<qint32>(lMmsi), lData, kNoSeconds});
+    m_stations.insert(static_cast<size_t>(i), Station{lMmsi, lData, kNoSeconds});
     return true;
 }
 

@@ -265,10 +265,11 @@ void frmMain::TargetSort()
         const QString sTarget = cmbTargetTarget->Text();
         bool bNumber = false;
         const qint32 lTarget = sTarget.toInt(&bNumber);
-        const qint64 lWanted = bNumber && QString::number(lTarget) == sTarget ? lTarget : TargetRows::kMmsiText - 1;
+        // A target that is not the decimal of a number is no row's number.
+        const qint64 lWanted = bNumber && QString::number(lTarget) == sTarget ? lTarget : qint64(TargetRows::kMmsiText) - 1;
         const double dShown = grid.RowHeight(0);
         for (qint32 r = 1; r < static_cast<qint32>(grid.Rows()); ++r) {
-            const qint64 lMmsi = m_targetRows.Mmsi(r);
+            const qint32 lMmsi = m_targetRows.Mmsi(r);
             const bool bTarget = lMmsi == TargetRows::kMmsiText ? grid.TextMatrix(r, ColMmsi) == sTarget : lMmsi == lWanted;
             grid.SetRowHeight(r, bTarget ? dShown : 0);
         }
