@@ -131,11 +131,17 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
             grid.RemoveItem(r);
             m_targetRows.Remove(r);
         };
-        if (m_targetRows.Consecutive()) {
-            // The rows of messages Lowest()..lOldest (usually one), each found by its number.
-            while (m_targetRows.Count() > 1 && m_targetRows.Lowest() <= lOldest)
-                remove(m_targetRows.Find(m_targetRows.Lowest()));
-        } else {
+        // While the rows hold consecutive numbers, those to go are the rows of messages
+        // Lowest()..lOldest (usually one), each found by its number; otherwise every row
+        // is looked at.
+        bool bFound = true;
+        while (bFound && m_targetRows.Consecutive() && m_targetRows.Count() > 1 && m_targetRows.Lowest() <= lOldest) {
+            const qint32 r = m_targetRows.Find(m_targetRows.Lowest());
+            bFound = r >= 1;
+            if (bFound)
+                remove(r);
+        }
+        if (!bFound || !m_targetRows.Consecutive()) {
             for (qint32 r = m_targetRows.Count() - 1; r >= 1; --r)
                 if (m_targetRows.Message(r) <= lOldest)
                     remove(r);
