@@ -1,10 +1,10 @@
 // The stations of the target table, as the items of its station list cmbTargetTarget: in
 // list order (ascending MMSI: only the table adds to the list, each station in its place),
-// each with the time of day of its latest message (the item datum) and the full reception
-// time of it in seconds of the reception clock (Julian day * 86400 + time of day). An item's
-// text is its MMSI's decimal, made when asked. Sixteen bytes a station and one sorted store
-// for the list and the table's lookup, so a message costs about the same with a million
-// stations heard as with ten thousand. No widget.
+// each with the time of day of its latest message (the item datum) and its Julian day: the
+// full reception time in seconds of the reception clock is day * 86400 + time of day. An
+// item's text is its MMSI's decimal, made when asked. Twelve bytes a station and one sorted
+// store for the list and the table's lookup, so a message costs about the same with a
+// million stations heard as with ten thousand. No widget.
 #pragma once
 
 #include "core/ChunkedVector.h"
@@ -15,18 +15,21 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 
 namespace targets {
 
 class TargetStations final : public platform::ComboBoxItems {
 public:
-    // The full time of a station whose item came from elsewhere than Heard.
-    static constexpr qint64 kNoSeconds = -(qint64(1) << 62);
+    // The day of a station whose item came from elsewhere than the table.
+    static constexpr qint32 kNoDay = std::numeric_limits<qint32>::min();
 
     struct Station {
         qint32 lMmsi;
-        qint32 iTime;      // the item datum: second of the day of the latest message
-        qint64 lSeconds;   // kNoSeconds when not known
+        qint32 iTime;  // the item datum: second of the day of the latest message
+        qint32 lDay;   // its Julian day, kNoDay when not known
+        // Seconds of the reception clock; with kNoDay, iTime on day lOtherDay.
+        qint64 Seconds(qint64 lOtherDay) const { return (lDay == kNoDay ? lOtherDay : lDay) * 86400 + iTime; }
     };
 
     size_t Size() const { return m_stations.size(); }
@@ -40,8 +43,8 @@ public:
         Station station;
     };
     Place Find(qint32 lMmsi) const;
-    // A known station's message at lSeconds, second iTime of the day.
-    void Heard(size_t k, qint64 lSeconds, qint32 iTime);
+    // A known station's message on Julian day lDay, second iTime of the day.
+    void Heard(size_t k, qint32 lDay, qint32 iTime);
     // A new station at place k (Find's), for the list to be told of (ComboBox::ItemInserted).
     void Add(size_t k, const Station& station) { m_stations.insert(k, station); }
 

@@ -27,13 +27,6 @@ namespace {
 // included), the rows of messages older than the latest 255 go.
 constexpr qint32 kTargetKeep = 255;
 
-// Seconds on the reception clock, across midnight: the date counts as well as the time
-// of day that the Time column shows.
-qint64 ClockSeconds(const QDate& date, int iTimeOfDay)
-{
-    return date.toJulianDay() * 86400 + iTimeOfDay;
-}
-
 // Specified reporting interval in seconds for a speed over ground in knots, 0 for none.
 int ReportInterval(bool bClassB, double dSog)
 {
@@ -97,9 +90,12 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     // The station: the list is ascending, so its index is found by value, and a new
     // station goes before the first item of a greater MMSI.
     // The date and time are read once: each read converts the stored instant.
+    // Seconds on the reception clock, across midnight: the date counts as well as the time
+    // of day that the Time column shows. A reception date's Julian day is well within 32 bits.
     const QTime time = dTime.time();
     const int iTime = core::SecondsOfDay(time);
-    const qint64 lNow = ClockSeconds(dTime.date(), iTime);
+    const qint32 lDay = static_cast<qint32>(dTime.date().toJulianDay());
+    const qint64 lNow = qint64(lDay) * 86400 + iTime;
     TargetStations& stations = *m_targetStations;
     const TargetStations::Place place = stations.Find(lMmsi);
     const QString sMmsi = stations.MmsiText(lMmsi);
@@ -108,12 +104,10 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     qint64 lPrevious = lNow;
     if (place.bKnown) {
         // A station the list took from elsewhere has its time of day only: on this date.
-        lPrevious = place.station.lSeconds != TargetStations::kNoSeconds
-            ? place.station.lSeconds
-            : ClockSeconds(dTime.date(), place.station.iTime);
-        stations.Heard(place.k, lNow, iTime);
+        lPrevious = place.station.Seconds(lDay);
+        stations.Heard(place.k, lDay, iTime);
     } else {
-        stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lNow});  // k == Size() appends
+        stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lDay});  // k == Size() appends
         cmbTargetTarget->ItemInserted(static_cast<int>(place.k));
     }
 

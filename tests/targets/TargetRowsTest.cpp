@@ -205,24 +205,27 @@ TEST(TargetStations, FindsKnownStationsAndPlacesNewOnesInOrder)
         const auto it = model.lower_bound(lMmsi);
         ASSERT_EQ(place.k, static_cast<size_t>(std::distance(model.begin(), it))) << lMmsi;
         ASSERT_EQ(place.bKnown, it != model.end() && it->first == lMmsi) << lMmsi;
+        // Message i: day 2460000 + i / 7, second (i * 37) % 86400 of it.
+        const qint32 lDay = 2460000 + i / 7, iTime = (i * 37) % 86400;
         if (place.bKnown) {
-            ASSERT_EQ(place.station.lSeconds, it->second);
-            stations.Heard(place.k, i, i % 86400);
+            ASSERT_EQ(place.station.Seconds(0), it->second);
+            stations.Heard(place.k, lDay, iTime);
         } else if (i % 2 == 0) {
-            stations.Add(place.k, TargetStations::Station{lMmsi, i % 86400, i});
+            stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lDay});
         } else {
-            // As the list takes an item: the full time is not known then.
-            ASSERT_TRUE(stations.Insert(static_cast<int>(place.k), stations.MmsiText(lMmsi), i % 86400));
-            stations.Heard(place.k, i, i % 86400);
+            // As the list takes an item: the day is not known then.
+            ASSERT_TRUE(stations.Insert(static_cast<int>(place.k), stations.MmsiText(lMmsi), iTime));
+            ASSERT_EQ(stations.At(place.k).Seconds(lDay), qint64(lDay) * 86400 + iTime) << "on the day given";
+            stations.Heard(place.k, lDay, iTime);
         }
-        model[lMmsi] = i;
+        model[lMmsi] = qint64(lDay) * 86400 + iTime;
     }
     ASSERT_EQ(stations.Count(), static_cast<int>(model.size()));
     int k = 0;
     for (const auto& [lMmsi, lSeconds] : model) {
         EXPECT_EQ(stations.Text(k), QString::number(lMmsi));
         EXPECT_EQ(stations.Data(k), lSeconds % 86400);
-        EXPECT_EQ(stations.At(static_cast<size_t>(k)).lSeconds, lSeconds);
+        EXPECT_EQ(stations.At(static_cast<size_t>(k)).Seconds(0), lSeconds);
         ++k;
     }
 }
@@ -246,7 +249,7 @@ TEST_P(TargetStationsItem, TakesOnlyDecimals)
     if (c.bTaken) {
         EXPECT_EQ(stations.Text(0), QString::fromLatin1(c.sText));
         EXPECT_EQ(stations.Data(0), 40);
-        EXPECT_EQ(stations.At(0).lSeconds, TargetStations::kNoSeconds);
+        EXPECT_EQ(stations.At(0).lDay, TargetStations::kNoDay);
         EXPECT_TRUE(stations.Find(QString::fromLatin1(c.sText).toInt()).bKnown);
     }
     stations.SetData(stations.Count() - 1, 9);
