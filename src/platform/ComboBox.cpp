@@ -1,14 +1,48 @@
 #include "platform/ComboBox.h"
 
+#include "core/ChunkedVector.h"
+
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QLineEdit>
 
 namespace platform {
 
+// One item of a combo box's own store.
+struct ComboBoxText {
+    QString sText;
+    qint32 lData = 0;
+};
+
+} // namespace platform
+
+Q_DECLARE_TYPEINFO(platform::ComboBoxText, Q_RELOCATABLE_TYPE);
+
+namespace platform {
+
 namespace {
 // Added items the view is told of one by one before the next pass; past that it reloads.
 constexpr size_t kMostInserts = 32;
+
+// A combo's own store: the texts as given. A list of many thousand items takes one in the
+// middle at a steady cost.
+class ComboBoxTexts final : public ComboBoxItems {
+public:
+    int Count() const override { return static_cast<int>(m_items.size()); }
+    QString Text(int i) const override { return m_items[static_cast<size_t>(i)].sText; }
+    qint32 Data(int i) const override { return m_items[static_cast<size_t>(i)].lData; }
+    void SetData(int i, qint32 lData) override { m_items[static_cast<size_t>(i)].lData = lData; }
+    void Remove(int i) override { m_items.erase(static_cast<size_t>(i)); }
+    bool Insert(int i, const QString& sText, qint32 lData) override
+    {
+        m_items.insert(static_cast<size_t>(i), ComboBoxText{sText, lData});
+        return true;
+    }
+    void Clear() override { m_items.clear(); }
+
+private:
+    core::ChunkedVector<ComboBoxText, 512, QList<ComboBoxText>> m_items;
+};
 } // namespace
 
 // Reads the combo's items in place; its row count is what the view has been told. It tells
@@ -24,7 +58,7 @@ public:
         if (r < 0 || r >= m_iRows || r >= m_combo.ListCount())
             return {};
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return m_combo.m_items[static_cast<size_t>(r)].sText;
+            return m_combo.m_items->Text(r);
         return {};
     }
     void Update(const std::vector<int>& inserts, bool bReload)
@@ -47,7 +81,8 @@ private:
     int m_iRows = 0;
 };
 
-ComboBox::ComboBox(QWidget* parent, Style style) : Control(new QComboBox(parent)), m_style(style)
+ComboBox::ComboBox(QWidget* parent, Style style)
+    : Control(new QComboBox(parent)), m_style(style), m_items(std::make_unique<ComboBoxTexts>())
 {
     m_view = static_cast<QComboBox*>(Widget());
     m_view->setEditable(style == DropDownCombo);
@@ -62,8 +97,9 @@ ComboBox::ComboBox(QWidget* parent, Style style) : Control(new QComboBox(parent)
         if (i < 0 || i >= ListCount())
             return;
         m_iListIndex = i;
-        const bool bTextChanged = m_sEditText != m_items[static_cast<size_t>(i)].sText;
-        m_sEditText = m_items[static_cast<size_t>(i)].sText;
+        const QString sItem = m_items->Text(i);
+        const bool bTextChanged = m_sEditText != sItem;
+        m_sEditText = sItem;
         emit Click();
         if (bTextChanged && m_style == DropDownCombo)
             emit Change();
@@ -84,7 +120,7 @@ QString ComboBox::Text() const
 {
     if (m_style == DropDownCombo)
         return m_sEditText;
-    return m_iListIndex >= 0 ? m_items[static_cast<size_t>(m_iListIndex)].sText : QString();
+    return m_iListIndex >= 0 ? m_items->Text(m_iListIndex) : QString();
 }
 
 bool ComboBox::SetText(const QString& sText)
@@ -96,7 +132,7 @@ bool ComboBox::SetText(const QString& sText)
         return true;
     }
     for (int i = 0; i < ListCount(); ++i) {
-        if (m_items[static_cast<size_t>(i)].sText == sText) {
+        if (m_items->Text(i) == sText) {
             SetListIndex(i);
             return true;
         }
@@ -108,14 +144,14 @@ QString ComboBox::List(int i) const
 {
     if (i < 0 || i >= ListCount())
         return {};
-    return m_items[static_cast<size_t>(i)].sText;
+    return m_items->Text(i);
 }
 
 void ComboBox::SetListIndex(int i)
 {
     m_iListIndex = (i >= 0 && i < ListCount()) ? i : -1;
     if (m_iListIndex >= 0 && m_style == DropDownCombo)
-        m_sEditText = m_items[static_cast<size_t>(m_iListIndex)].sText;
+        m_sEditText = m_items->Text(m_iListIndex);
     ShowSelection();
     emit Click();
 }
@@ -124,28 +160,31 @@ qint32 ComboBox::ItemData(int i) const
 {
     if (i < 0 || i >= ListCount())
         return 0;
-    return m_items[static_cast<size_t>(i)].lData;
+    return m_items->Data(i);
 }
 
 void ComboBox::SetItemData(int i, qint32 lData)
 {
     if (i >= 0 && i < ListCount())
-        m_items[static_cast<size_t>(i)].lData = lData;
+        m_items->SetData(i, lData);
 }
 
-void ComboBox::AddItem(const QString& sItem, int iIndex)
+void ComboBox::AddItem(const QString& sItem, int iIndex, qint32 lData)
 {
-    if (iIndex >= 0 && iIndex < ListCount()) {
-        if (m_iListIndex >= iIndex)
-            ++m_iListIndex;
-    } else {
+    if (iIndex < 0 || iIndex >= ListCount())
         iIndex = ListCount();
-    }
-    m_items.insert(static_cast<size_t>(iIndex), Item{sItem, 0});
+    if (m_items->Insert(iIndex, sItem, lData))
+        ItemInserted(iIndex);
+}
+
+void ComboBox::ItemInserted(int i)
+{
+    if (m_iListIndex >= i && i < ListCount() - 1)
+        ++m_iListIndex;
     if (m_viewInserts.size() >= kMostInserts)
         Reload();
     else if (!m_bViewReload)
-        m_viewInserts.push_back(iIndex);
+        m_viewInserts.push_back(i);
     Touch();
 }
 
@@ -153,7 +192,7 @@ void ComboBox::RemoveItem(int i)
 {
     if (i < 0 || i >= ListCount())
         return;
-    m_items.erase(static_cast<size_t>(i));
+    m_items->Remove(i);
     if (m_iListIndex == i)
         m_iListIndex = -1;
     else if (m_iListIndex > i)
@@ -161,9 +200,16 @@ void ComboBox::RemoveItem(int i)
     Reload();
 }
 
+void ComboBox::SetItems(std::unique_ptr<ComboBoxItems> items)
+{
+    m_items = std::move(items);
+    m_iListIndex = -1;
+    Reload();
+}
+
 void ComboBox::Clear()
 {
-    m_items.clear();
+    m_items->Clear();
     m_iListIndex = -1;
     if (m_style == DropDownCombo)
         m_sEditText.clear();

@@ -6,12 +6,13 @@
 // by the user or by the logic, before the setter returns; Change when the user edits
 // the text of an editable combo.
 
-#include "core/ChunkedVector.h"
+#include "platform/ComboBoxItems.h"
 #include "platform/Control.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -19,18 +20,6 @@ class QComboBox;
 namespace platform {
 
 class ComboBoxModel;
-
-// One item of a combo box: its text and its 32-bit item datum.
-struct ComboBoxItem {
-    QString sText;
-    qint32 lData = 0;
-};
-
-} // namespace platform
-
-Q_DECLARE_TYPEINFO(platform::ComboBoxItem, Q_RELOCATABLE_TYPE);
-
-namespace platform {
 
 class ComboBox : public QObject, public Control {
     Q_OBJECT
@@ -45,16 +34,24 @@ public:
     QString Text() const;
     bool SetText(const QString& sText);
 
-    int ListCount() const { return static_cast<int>(m_items.size()); }
+    int ListCount() const { return m_items->Count(); }
     QString List(int i) const;
     int ListIndex() const { return m_iListIndex; }
     void SetListIndex(int i);
     qint32 ItemData(int i) const;
     void SetItemData(int i, qint32 lData);
-    // Appends, or inserts before iIndex when it is a valid index.
-    void AddItem(const QString& sItem, int iIndex = -1);
+    // Appends, or inserts before iIndex when it is a valid index; the item datum is lData.
+    // A text the store cannot hold is not added.
+    void AddItem(const QString& sItem, int iIndex = -1, qint32 lData = 0);
     void RemoveItem(int i);
     void Clear();
+
+    // Hands the combo another store of its items, which it owns from then on; the list
+    // is what the store holds, and no item is selected.
+    void SetItems(std::unique_ptr<ComboBoxItems> items);
+    // The store took item i by other means than AddItem: the selection and the view follow
+    // as for AddItem(text, i).
+    void ItemInserted(int i);
 
     QComboBox* View() const { return m_view; }
     void Flush();
@@ -64,7 +61,6 @@ signals:
     void Change();
 
 private:
-    using Item = ComboBoxItem;
     void Touch();
     void Reload();
     void ShowSelection();
@@ -72,8 +68,7 @@ private:
     QComboBox* m_view;
     ComboBoxModel* m_model;
     Style m_style;
-    // A list of many thousand items takes one in the middle at a steady cost.
-    core::ChunkedVector<Item, 512, QList<Item>> m_items;
+    std::unique_ptr<ComboBoxItems> m_items;
     // What the view has not been told yet: the places of the items added since, in
     // order, or that it must reload (after a removal).
     std::vector<int> m_viewInserts;

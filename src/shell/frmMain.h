@@ -4,12 +4,13 @@
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
 #include "core/AisPayload.h"
-#include "core/ChunkedVector.h"
 #include "core/Vdm.h"
 #include "receiver/CommandQueue.h"
 #include "recording/PlaybackReader.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
+#include "targets/TargetRows.h"
+#include "targets/TargetStations.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -351,14 +352,15 @@ private:
                      bool bBold);
     void TargetGridInit(bool bClear);
     void TargetSortRows();
+    void TargetSortLastRow();
     void SortCompare(platform::FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCmp);
     void TargetSort();
     void cmbTargetDetail_Click();
     void cmbTargetSort_Click();
     void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
     void ConnectTargetEvents();
-    void TargetStationsRebuild(const QDateTime& dTime);
     void TargetRowsRebuild();
+    void TargetRowsMirror();
     void TargetCellWritten(qint32 lRow, qint32 lCol);
     void TargetSetLastRow(qint32 lCol, const QString& sText);
 
@@ -375,25 +377,18 @@ private:
     qint32 m_lSortCount = 0;
     std::array<qint32, 3> m_lSortCol{};
     std::array<qint32, 3> m_lSortDirection{};
-    // Beside the table, so a message costs the same with thousands of stations heard.
-    // m_targetStations mirrors cmbTargetTarget's items in list order (ascending MMSI:
-    // only TargetUpdate inserts, the user cannot) with the full reception time of each
-    // station's latest message, in seconds of the reception clock (Julian day * 86400 +
-    // time of day). m_targetRows mirrors every grid row (index = row): its message
-    // number (column 0) and MMSI (column 1; kTargetRowText when that text is not the
-    // decimal of a number). Grid rows 1..m_lTargetSorted are in the order of the sort keys.
-    struct TargetStation {
-        qint32 lMmsi;
-        qint64 lSeconds;
-    };
-    struct TargetRow {
-        qint32 lMessage;
-        qint64 lMmsi;
-    };
-    static constexpr qint64 kTargetRowText = -(qint64(1) << 40);
-    core::ChunkedVector<TargetStation> m_targetStations;
-    std::vector<TargetRow> m_targetRows;
-    qint32 m_lTargetSorted = 0;
+    // So that a message costs the same however many stations were heard and wherever its
+    // oldest row stands: m_targetStations is cmbTargetTarget's store of items (the combo
+    // owns it), m_targetRows mirrors the grid's rows and knows how many are in order.
+    targets::TargetStations* m_targetStations = nullptr;
+    targets::TargetRows m_targetRows;
+    // The time cell's text of the latest message, its second of the day (-1: none yet) and
+    // its sort key: messages come many to a second.
+    struct TargetTime {
+        int iSecond = -1;
+        QString sText;
+        qint32 iKey = targets::TargetRows::kNoTime;
+    } m_targetTime;
 
     // ==== target counts in status panel 2: the text last put there and what it was made of
     int m_iStatusTargets = -1;

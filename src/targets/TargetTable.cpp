@@ -4,6 +4,8 @@
 #include "shell/frmMain.h"
 
 #include "targets/TargetColumns.h"
+#include "targets/TargetRows.h"
+#include "targets/TargetStations.h"
 
 #include "core/Format.h"
 #include "platform/Bars.h"
@@ -24,13 +26,6 @@ namespace {
 // Data rows kept: before a row is added to a table of more than 255 rows (header
 // included), the rows of messages older than the latest 255 go.
 constexpr qint32 kTargetKeep = 255;
-
-// Seconds on the reception clock, across midnight: the date counts as well as the time
-// of day that the Time column shows.
-qint64 ClockSeconds(const QDate& date, int iTimeOfDay)
-{
-    return date.toJulianDay() * 86400 + iTimeOfDay;
-}
 
 // Specified reporting interval in seconds for a speed over ground in knots, 0 for none.
 int ReportInterval(bool bClassB, double dSog)
@@ -59,112 +54,102 @@ int ReportInterval(bool bClassB, double dSog)
 
 } // namespace
 
-// Rebuilds the station index from the list: only needed when something other than
-// TargetUpdate and TargetGridInit changed the list. The previous-message times are
-// taken on dTime's date.
-void frmMain::TargetStationsRebuild(const QDateTime& dTime)
-{
-    const qint64 lDay = dTime.date().toJulianDay() * 86400;
-    m_targetStations.clear();
-    for (int i = 0; i < cmbTargetTarget->ListCount(); ++i)
-        m_targetStations.push_back(TargetStation{cmbTargetTarget->List(i).toInt(), lDay + cmbTargetTarget->ItemData(i)});
-}
-
-// Rebuilds the row index from the grid: needed when the grid's rows changed behind it
-// (then their order is not known either) and after a full sort.
+// Reads the row index from the grid's cells; the order of no row is known then.
 void frmMain::TargetRowsRebuild()
 {
     const FlexGrid& grid = *grdTargetData;
-    m_lTargetSorted = 0;
-    m_targetRows.assign(static_cast<size_t>(grid.Rows()), TargetRow{0, kTargetRowText});
-    for (long r = 1; r < grid.Rows(); ++r) {
-        TargetRow& row = m_targetRows[static_cast<size_t>(r)];
-        row.lMessage = static_cast<qint32>(core::LeadingNumber(grid.TextMatrix(r, ColMessage)));
-        const QString sMmsi = grid.TextMatrix(r, ColMmsi);
-        bool bNumber = false;
-        const qint32 lMmsi = sMmsi.toInt(&bNumber);
-        if (bNumber && QString::number(lMmsi) == sMmsi)
-            row.lMmsi = lMmsi;
-    }
+    std::vector<TargetRows::Row> rows(static_cast<size_t>(std::max(grid.Rows(), 0L)));
+    for (long r = 1; r < grid.Rows(); ++r)
+        rows[static_cast<size_t>(r)] =
+            TargetRows::FromCells(grid.TextMatrix(r, ColMessage), grid.TextMatrix(r, ColMmsi), grid.TextMatrix(r, ColTime));
+    m_targetRows.Assign(rows);
+}
+
+// The row index as the grid stands: read again after it was invalidated, or when the
+// grid's row count shows a change it was not told of.
+void frmMain::TargetRowsMirror()
+{
+    if (!m_targetRows.Valid() || m_targetRows.Count() != grdTargetData->Rows())
+        TargetRowsRebuild();
 }
 
 // A cell of a sort key changed: the rows from that one on are no longer known to be in order.
 void frmMain::TargetCellWritten(qint32 lRow, qint32 lCol)
 {
-    if (lRow > m_lTargetSorted)
+    if (lRow > m_targetRows.Sorted())
         return;
     for (qint32 k = 1; k <= m_lSortCount && k <= 2; ++k)
         if (m_lSortCol[static_cast<size_t>(k)] == lCol)
-            m_lTargetSorted = lRow - 1;
+            m_targetRows.Unsort(lRow);
 }
 
 void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage)
 {
     FlexGrid& grid = *grdTargetData;
-    const QString sMmsi = core::IntegerText(lMmsi);
-    if (cmbTargetTarget->Text().isEmpty())
-        cmbTargetTarget->SetText(sMmsi);
 
     // The station: the list is ascending, so its index is found by value, and a new
     // station goes before the first item of a greater MMSI.
     // The date and time are read once: each read converts the stored instant.
+    // Seconds on the reception clock, across midnight: the date counts as well as the time
+    // of day that the Time column shows. A reception date's Julian day is well within 32 bits.
     const QTime time = dTime.time();
     const int iTime = core::SecondsOfDay(time);
-    const qint64 lNow = ClockSeconds(dTime.date(), iTime);
-    if (m_targetStations.size() != static_cast<size_t>(cmbTargetTarget->ListCount()))
-        TargetStationsRebuild(dTime);
-    const size_t k = m_targetStations.LowerBound([lMmsi](const TargetStation& s) { return s.lMmsi < lMmsi; });
+    const qint32 lDay = static_cast<qint32>(dTime.date().toJulianDay());
+    const qint64 lNow = qint64(lDay) * 86400 + iTime;
+    TargetStations& stations = *m_targetStations;
+    const TargetStations::Place place = stations.Find(lMmsi);
+    const QString sMmsi = stations.MmsiText(lMmsi);
+    if (cmbTargetTarget->Text().isEmpty())
+        cmbTargetTarget->SetText(sMmsi);
     qint64 lPrevious = lNow;
-    if (k < m_targetStations.size() && std::as_const(m_targetStations)[k].lMmsi == lMmsi) {
-        lPrevious = std::as_const(m_targetStations)[k].lSeconds;
-        m_targetStations.set(k, TargetStation{lMmsi, lNow});
+    if (place.bKnown) {
+        // A station the list took from elsewhere has its time of day only: on this date.
+        lPrevious = place.station.Seconds(lDay);
+        stations.Heard(place.k, lDay, iTime);
     } else {
-        cmbTargetTarget->AddItem(sMmsi, static_cast<int>(k));  // k == ListCount() appends
-        m_targetStations.insert(k, TargetStation{lMmsi, lNow});
+        stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lDay});  // k == Size() appends
+        cmbTargetTarget->ItemInserted(static_cast<int>(place.k));
     }
-    cmbTargetTarget->SetItemData(static_cast<int>(k), iTime);
 
-    if (static_cast<qint32>(m_targetRows.size()) != grid.Rows())
-        TargetRowsRebuild();
+    // The time text, made once a second.
+    if (iTime != m_targetTime.iSecond || !time.isValid()) {
+        m_targetTime.sText = core::FormatTime(time);
+        m_targetTime.iKey = TargetRows::TimeKey(m_targetTime.sText);
+        m_targetTime.iSecond = time.isValid() ? iTime : -1;
+    }
+
+    TargetRowsMirror();
     if (grid.Rows() > kTargetKeep) {
         const qint32 lOldest = m_lTargetMessage - kTargetKeep;
-        // The old rows are found in the index alone (there is usually one) and removed
-        // from the last up, so each stays where it was found.
-        std::array<qint32, 16> found;
-        size_t nFound = 0;
-        bool bMany = false;
-        const TargetRow* rows = m_targetRows.data();
-        for (qint32 r = static_cast<qint32>(m_targetRows.size()) - 1; r >= 1 && !bMany; --r) {
-            if (rows[r].lMessage <= lOldest) {
-                bMany = nFound == found.size();
-                if (!bMany)
-                    found[nFound++] = r;
-            }
-        }
         auto remove = [&](qint32 r) {
             grid.RemoveItem(r);
-            m_targetRows.erase(m_targetRows.begin() + r);
-            if (r <= m_lTargetSorted)
-                --m_lTargetSorted;
+            m_targetRows.Remove(r);
         };
-        if (bMany) {
-            for (qint32 r = static_cast<qint32>(grid.Rows()) - 1; r >= 1; --r)
-                if (m_targetRows[static_cast<size_t>(r)].lMessage <= lOldest)
+        // While the rows hold consecutive numbers, those to go are the rows of messages
+        // Lowest()..lOldest (usually one), each found by its number; otherwise every row
+        // is looked at.
+        bool bFound = true;
+        while (bFound && m_targetRows.Consecutive() && m_targetRows.Count() > 1 && m_targetRows.Lowest() <= lOldest) {
+            const qint32 r = m_targetRows.Find(m_targetRows.Lowest());
+            bFound = r >= 1;
+            if (bFound)
+                remove(r);
+        }
+        if (!bFound || !m_targetRows.Consecutive()) {
+            for (qint32 r = m_targetRows.Count() - 1; r >= 1; --r)
+                if (m_targetRows.Message(r) <= lOldest)
                     remove(r);
-        } else {
-            for (size_t i = 0; i < nFound; ++i)
-                remove(found[i]);
         }
     }
 
     ++m_lTargetMessage;
     const long lRow = grid.Rows();
     grid.SetRows(lRow + 1);
-    m_targetRows.push_back(TargetRow{m_lTargetMessage, lMmsi});
+    m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, m_targetTime.iKey});
     grid.SetTextMatrix(lRow, ColMessage, core::IntegerText(m_lTargetMessage));
     grid.SetTextMatrix(lRow, ColMmsi, sMmsi);
     grid.SetTextMatrix(lRow, ColChannel, sChannel);
-    grid.SetTextMatrix(lRow, ColTime, core::FormatTime(time));
+    grid.SetTextMatrix(lRow, ColTime, m_targetTime.sText);
     grid.SetRow(lRow);
     grid.SetCol(ColMessageId);
     grid.SetCellAlignment(FlexGrid::AlignLeftCenter);

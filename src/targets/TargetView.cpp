@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 
 #include "targets/TargetColumns.h"
+#include "targets/TargetRows.h"
 
 #include "core/Format.h"
 #include "platform/BasicControls.h"
@@ -65,9 +66,7 @@ void frmMain::TargetGridInit(bool bClear)
             cmbTargetTarget->RemoveItem(i);
         grid.SetRows(1);
         grid.SetCols(ColCount);
-        m_targetStations.clear();
-        m_targetRows.assign(1, TargetRow{0, kTargetRowText});
-        m_lTargetSorted = 0;
+        m_targetRows.Reset();
     }
     grid.SetMergeCells(FlexGrid::MergeFree);
 
@@ -102,11 +101,19 @@ void frmMain::TargetGridInit(bool bClear)
     grid.SetRedraw(true);
 }
 
+// Brings the data rows in the order of the sort mode's keys, by the cheapest of three ways
+// that m_targetRows tells apart:
+//  - in order: rows 1..Sorted() are all the rows;
+//  - one row to place: all but the last row are in order (a message came): a binary
+//    search over them finds the place a stable sort gives it, and one MoveRow puts it there;
+//  - a full sort (the keys changed, or a level changed a sorted row's key): the grid's
+//    own sort (Sort = 9), which asks grdTargetData_Compare.
 void frmMain::TargetSortRows()
 {
     FlexGrid& grid = *grdTargetData;
     if (grid.Rows() <= 1)
         return;
+    TargetRowsMirror();
     const int iMode = cmbTargetSort->ListIndex();
     if (iMode >= 0 && iMode < static_cast<int>(std::size(kSortModes))) {
         const SortMode& mode = kSortModes[iMode];
@@ -118,92 +125,83 @@ void frmMain::TargetSortRows()
         m_lSortDirection[2] = kTextAscending;
         m_lSortCount = 2;
         if (!bSame)
-            m_lTargetSorted = 0;
+            m_targetRows.SetSorted(0);
     }
-    if (static_cast<qint32>(m_targetRows.size()) != grid.Rows())
-        TargetRowsRebuild();
 
-    // Rows 1..m_lTargetSorted are in order (see grdTargetData_Compare). After a message
-    // only the new last row is not: it goes before the first row that sorts after it,
-    // so only the rows from there on take part in the sort.
     bool bKeys = m_lSortCount >= 0 && m_lSortCount <= 2;
     for (qint32 k = 1; k <= m_lSortCount && bKeys; ++k)
         bKeys = KnownDirection(m_lSortDirection[static_cast<size_t>(k)]);
     const qint32 lLast = static_cast<qint32>(grid.Rows()) - 1;
-    qint32 lFirst = 1;
-    bool bInsert = false;
-    if (!bKeys) {
-        m_lTargetSorted = 0;  // every pair is asked, so each unknown code is reported
-    } else {
-        m_lTargetSorted = std::clamp(m_lTargetSorted, 1, lLast);  // one row is in order
-        if (m_lTargetSorted == lLast)
+    if (bKeys) {
+        m_targetRows.SetSorted(std::clamp(m_targetRows.Sorted(), 1, lLast));  // one row is in order
+        if (m_targetRows.Sorted() == lLast)
             return;
-        if (m_lTargetSorted == lLast - 1) {
-            // Two different MMSIs decide by the row index's numbers, which are the cells'
-            // leading numbers; any other pair is asked of SortCompare.
-            const bool bMmsiFirst = m_lSortCount >= 1 && m_lSortCol[1] == ColMmsi
-                && (m_lSortDirection[1] == kNumericAscending || m_lSortDirection[1] == kNumericDescending);
-            const short iMmsiSign = m_lSortDirection[1] == kNumericDescending ? -1 : 1;
-            const qint64 lNewMmsi = m_targetRows[static_cast<size_t>(lLast)].lMmsi;
-            qint32 lLow = 1, lHigh = lLast;
-            while (lLow < lHigh) {
-                const qint32 lMid = lLow + (lHigh - lLow) / 2;
-                short iCmp = 0;
-                const qint64 lMidMmsi = m_targetRows[static_cast<size_t>(lMid)].lMmsi;
-                if (bMmsiFirst && lMidMmsi != lNewMmsi && lMidMmsi != kTargetRowText && lNewMmsi != kTargetRowText)
-                    iCmp = static_cast<short>(lMidMmsi > lNewMmsi ? iMmsiSign : -iMmsiSign);
-                else
-                    SortCompare(grid, lMid, lLast, iCmp);
-                if (iCmp > 0)
-                    lHigh = lMid;
-                else
-                    lLow = lMid + 1;
-            }
-            if (lLow == lLast) {
-                m_lTargetSorted = lLast;
-                return;
-            }
-            lFirst = lLow;
-            bInsert = true;
+        if (m_targetRows.Sorted() == lLast - 1) {
+            TargetSortLastRow();
+            return;
         }
+    } else {
+        m_targetRows.SetSorted(0);  // every pair is asked, so each unknown code is reported
     }
 
-    const qint32 lLatest =
-        m_lTargetRow >= 1 && m_lTargetRow <= lLast ? m_targetRows[static_cast<size_t>(m_lTargetRow)].lMessage : 0;
-    if (bInsert) {
-        // The stable sort's result, known from the binary search: the new row goes before
-        // the first row that sorts after it.
-        grid.MoveRow(lLast, lFirst);
-    } else {
-        grid.SetRow(lFirst);
-        grid.SetCol(ColMmsi);
-        grid.SetRowSel(lLast);
-        grid.SetColSel(ColMmsi);
-        grid.SetSort(FlexGrid::SortCustom);
-    }
-
-    // The row index follows the rows, and so does m_lTargetRow, for a signal report
-    // that comes after a sort.
-    if (bInsert) {
-        std::rotate(m_targetRows.begin() + lFirst, m_targetRows.begin() + lLast, m_targetRows.end());
-    } else {
-        TargetRowsRebuild();
-    }
-    m_lTargetSorted = bKeys ? lLast : 0;
-    if (bInsert) {
-        // The rows from lFirst on moved down by one, and the last row went to lFirst.
-        if (m_lTargetRow == lLast)
-            m_lTargetRow = lFirst;
-        else if (m_lTargetRow >= lFirst && m_lTargetRow < lLast)
-            ++m_lTargetRow;
-    } else if (lLatest != 0) {
+    const qint32 lLatest = m_lTargetRow >= 1 && m_lTargetRow <= lLast ? m_targetRows.Message(m_lTargetRow) : 0;
+    grid.SetRow(1);
+    grid.SetCol(ColMmsi);
+    grid.SetRowSel(lLast);
+    grid.SetColSel(ColMmsi);
+    grid.SetSort(FlexGrid::SortCustom);
+    // The grid moved its rows by itself: the index reads them again, all of them in order
+    // now. m_lTargetRow follows its message, for a signal report that comes after a sort.
+    m_targetRows.Invalidate();
+    TargetRowsMirror();
+    m_targetRows.SetSorted(bKeys ? lLast : 0);
+    if (lLatest != 0) {
         for (qint32 r = lLast; r >= 1; --r) {
-            if (m_targetRows[static_cast<size_t>(r)].lMessage == lLatest) {
+            if (m_targetRows.Message(r) == lLatest) {
                 m_lTargetRow = r;
                 break;
             }
         }
     }
+}
+
+// The one-row-to-place way of TargetSortRows: rows 1..lLast - 1 are in order.
+void frmMain::TargetSortLastRow()
+{
+    FlexGrid& grid = *grdTargetData;
+    const qint32 lLast = m_targetRows.Count() - 1;
+    // Two rows of numeric MMSIs sorted by MMSI decide by the index's numbers (the cells'
+    // leading numbers), and for one MMSI by the index's time keys when the second key is
+    // the time in text order; any other pair is asked of SortCompare.
+    const bool bMmsiFirst = m_lSortCount >= 1 && m_lSortCol[1] == ColMmsi
+        && (m_lSortDirection[1] == kNumericAscending || m_lSortDirection[1] == kNumericDescending);
+    const bool bTimeSecond = m_lSortCount == 2 && m_lSortCol[2] == ColTime && m_lSortDirection[2] == kTextAscending;
+    const int iMmsiSign = m_lSortDirection[1] == kNumericDescending ? -1 : 1;
+    const TargetRows::Row last = m_targetRows.At(lLast);
+    const bool bLastKnown = bMmsiFirst && last.lMmsi != TargetRows::kMmsiText;
+    const qint32 lPlace = m_targetRows.InsertionPlace([&](qint32 lRow) {
+        if (bLastKnown) {
+            const TargetRows::Row row = m_targetRows.At(lRow);
+            if (row.lMmsi != last.lMmsi && row.lMmsi != TargetRows::kMmsiText)
+                return (row.lMmsi > last.lMmsi ? iMmsiSign : -iMmsiSign) > 0;
+            if (row.lMmsi == last.lMmsi && bTimeSecond && row.iTime != TargetRows::kNoTime
+                && last.iTime != TargetRows::kNoTime)
+                return row.iTime > last.iTime;
+        }
+        short iCmp = 0;
+        SortCompare(grid, lRow, lLast, iCmp);
+        return iCmp > 0;
+    });
+    if (lPlace < lLast) {
+        grid.MoveRow(lLast, lPlace);
+        m_targetRows.Move(lLast, lPlace);
+        // The rows from lPlace on moved down by one, and the last row went to lPlace.
+        if (m_lTargetRow == lLast)
+            m_lTargetRow = lPlace;
+        else if (m_lTargetRow >= lPlace && m_lTargetRow < lLast)
+            ++m_lTargetRow;
+    }
+    m_targetRows.SetSorted(lLast);
 }
 
 void frmMain::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCmp)
@@ -245,19 +243,18 @@ void frmMain::TargetSort()
     if (iMode == 0 || iMode == 1) {
         // The latest message's row is usually the last one: the sort then takes it along.
         const qint32 lLast = static_cast<qint32>(grid.Rows()) - 1;
-        if (lLast >= 1 && static_cast<qint32>(m_targetRows.size()) == grid.Rows()
-            && m_targetRows[static_cast<size_t>(lLast)].lMessage == m_lTargetMessage)
+        if (lLast >= 1 && m_targetRows.Valid() && m_targetRows.Count() == grid.Rows()
+            && m_targetRows.Message(lLast) == m_lTargetMessage)
             m_lTargetRow = lLast;
         TargetSortRows();
     }
 
-    if (static_cast<qint32>(m_targetRows.size()) != grid.Rows())
-        TargetRowsRebuild();
+    TargetRowsMirror();
     // Message numbers are unique in the table, so the first row found from the end is the one.
     const bool bKnown = m_lTargetRow >= 1 && m_lTargetRow < static_cast<qint32>(grid.Rows())
-        && m_targetRows[static_cast<size_t>(m_lTargetRow)].lMessage == m_lTargetMessage;
+        && m_targetRows.Message(m_lTargetRow) == m_lTargetMessage;
     for (qint32 r = static_cast<qint32>(grid.Rows()) - 1; r >= 1 && !bKnown; --r) {
-        if (m_targetRows[static_cast<size_t>(r)].lMessage == m_lTargetMessage) {
+        if (m_targetRows.Message(r) == m_lTargetMessage) {
             m_lTargetRow = r;
             break;
         }
@@ -268,11 +265,12 @@ void frmMain::TargetSort()
         const QString sTarget = cmbTargetTarget->Text();
         bool bNumber = false;
         const qint32 lTarget = sTarget.toInt(&bNumber);
-        const qint64 lWanted = bNumber && QString::number(lTarget) == sTarget ? lTarget : kTargetRowText - 1;
+        // A target that is not the decimal of a number is no row's number.
+        const qint64 lWanted = bNumber && QString::number(lTarget) == sTarget ? lTarget : qint64(TargetRows::kMmsiText) - 1;
         const double dShown = grid.RowHeight(0);
         for (qint32 r = 1; r < static_cast<qint32>(grid.Rows()); ++r) {
-            const qint64 lMmsi = m_targetRows[static_cast<size_t>(r)].lMmsi;
-            const bool bTarget = lMmsi == kTargetRowText ? grid.TextMatrix(r, ColMmsi) == sTarget : lMmsi == lWanted;
+            const qint32 lMmsi = m_targetRows.Mmsi(r);
+            const bool bTarget = lMmsi == TargetRows::kMmsiText ? grid.TextMatrix(r, ColMmsi) == sTarget : lMmsi == lWanted;
             grid.SetRowHeight(r, bTarget ? dShown : 0);
         }
     }
@@ -293,13 +291,14 @@ void frmMain::cmbTargetSort_Click()
     grdTargetData->SetRedraw(true);
 }
 
-// The grid asks about rows as they stand before its sort. Rows 1..m_lTargetSorted stand
-// in the order of the sort keys, so such a pair, the first above the second, is in
-// order: what SortCompare would answer.
+// The grid's sort asks about rows as they stand before it, and of the answer it reads only
+// whether row 1 goes after row 2 (FlexGrid::CompareFunction): the order wanted is that of
+// the keys, rows of equal keys keeping theirs. Two rows among the sorted ones, the first
+// above the second, are in that order: -1, without reading a cell.
 void frmMain::grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp)
 {
-    if (Row1 < Row2 && Row2 <= m_lTargetSorted) {
-        Cmp = 0;
+    if (m_targetRows.KnownBefore(Row1, Row2)) {
+        Cmp = -1;
         return;
     }
     SortCompare(*grdTargetData, Row1, Row2, Cmp);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using platform::ComboBox;
@@ -46,6 +49,59 @@ TEST(ComboBoxView, FollowsInsertsAndRemovals)
         combo.Clear();
         ExpectViewShowsStore(combo);
     }
+}
+
+// A store of numbers whose texts are their decimals, made when asked; other texts it refuses.
+class Numbers final : public platform::ComboBoxItems {
+public:
+    int Count() const override { return static_cast<int>(m_numbers.size()); }
+    QString Text(int i) const override { return QString::number(m_numbers[static_cast<size_t>(i)].first); }
+    qint32 Data(int i) const override { return m_numbers[static_cast<size_t>(i)].second; }
+    void SetData(int i, qint32 lData) override { m_numbers[static_cast<size_t>(i)].second = lData; }
+    void Remove(int i) override { m_numbers.erase(m_numbers.begin() + i); }
+    bool Insert(int i, const QString& sText, qint32 lData) override
+    {
+        bool bNumber = false;
+        const int n = sText.toInt(&bNumber);
+        if (bNumber)
+            m_numbers.insert(m_numbers.begin() + i, {n, lData});
+        return bNumber;
+    }
+    void Clear() override { m_numbers.clear(); }
+    std::vector<std::pair<int, qint32>> m_numbers;
+};
+
+// A store of its own: the combo reads it, a refused text adds nothing, and an item the
+// store took by itself moves the selection and reaches the view as one added by AddItem.
+TEST(ComboBoxView, ReadsAndFollowsAStoreOfItsOwn)
+{
+    QWidget page;
+    ComboBox combo(&page, ComboBox::DropDownList);
+    combo.AddItem(QStringLiteral("own"));
+    auto store = std::make_unique<Numbers>();
+    Numbers& numbers = *store;
+    combo.SetItems(std::move(store));
+    EXPECT_EQ(combo.ListCount(), 0);
+    EXPECT_EQ(combo.ListIndex(), -1);
+    combo.AddItem(QStringLiteral("100"), -1, 7);
+    combo.AddItem(QStringLiteral("abc"));
+    combo.AddItem(QStringLiteral("300"));
+    ASSERT_EQ(combo.ListCount(), 2) << "the store refused abc";
+    EXPECT_EQ(combo.ItemData(0), 7);
+    combo.SetListIndex(1);
+    ExpectViewShowsStore(combo);
+
+    numbers.m_numbers.insert(numbers.m_numbers.begin(), {50, 0});
+    combo.ItemInserted(0);
+    EXPECT_EQ(combo.ListIndex(), 2);
+    EXPECT_EQ(combo.Text(), "300");
+    numbers.m_numbers.push_back({400, 0});
+    combo.ItemInserted(3);
+    EXPECT_EQ(combo.ListIndex(), 2) << "an item after the selected one";
+    ExpectViewShowsStore(combo);
+    EXPECT_EQ(combo.List(0), "50");
+    combo.SetItemData(3, 9);
+    EXPECT_EQ(numbers.m_numbers[3].second, 9);
 }
 
 } // namespace
