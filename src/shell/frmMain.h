@@ -341,7 +341,7 @@ private:
     std::array<std::array<QString, 2>, 35> m_sMessageCountTexts;
 
     // ==== targets (src/targets)
-    // ---- target table and view (src/targets)
+    // ---- target table and view
     void TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage);
     void TargetSetLatLon(const QString& sLatitude, const QString& sLongitude);
     void TargetSetRangeBearing(const QString& sRange, const QString& sBearing);
@@ -370,8 +370,7 @@ private:
     void grdTargetData_DblClick();
     void grdTargetData_MouseMove(int Button, int Shift, float X, float Y);
 
-
-    // ==== target table: latest message number and row, sort keys (elements 1 and 2)
+    // ---- target table: latest message number and row, sort keys (elements 1 and 2)
     qint32 m_lTargetMessage = 0;
     qint32 m_lTargetRow = -1;
     qint32 m_lSortCount = 0;
@@ -390,13 +389,13 @@ private:
         qint32 iKey = targets::TargetRows::kNoTime;
     } m_targetTime;
 
-    // ==== target counts in status panel 2: the text last put there and what it was made of
+    // ---- target counts in status panel 2: the text last put there and what it was made of
     int m_iStatusTargets = -1;
     long m_lStatusMessages = -1;
     QString m_sStatusFault;
     QString m_sStatusText;
 
-    // ==== target tips: the last mouse position a tip was worked out for (grid twips)
+    // ---- target tips: the last mouse position a tip was worked out for (grid twips)
     float m_sngTipX = 0;
     float m_sngTipY = 0;
 
@@ -467,8 +466,9 @@ private:
     QDateTime m_dPlaybackStart;
     QDateTime m_dPlaybackFirst;
 
-    // ==== station store (src/shell/StationHook.cpp): every completed message, receiver
-    // signal report and own-ship change goes to it; own course and speed of the latest RMC.
+    // ==== stations
+    // ---- the store (src/shell/StationHook.cpp): every completed message, receiver signal
+    // report and own-ship change goes to it; own course and speed of the latest RMC.
     void stationsAddMessage(short Index, const QString& sChannel);
     void stationsAddSignal(short Index);
     void stationsRmc(short Index);
@@ -481,7 +481,7 @@ private:
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;
 
-    // ==== Stations tab and station memory (src/stations/view/StationsWindow.cpp)
+    // ---- Stations tab and station memory (src/stations/view/StationsWindow.cpp)
     void ComposeStationsTab();
     qint64 stationsNowMs();
     void stationsRunEnding();
