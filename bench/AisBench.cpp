@@ -5,9 +5,9 @@
 #include "platform/Clock.h"
 #include "shell/frmMain.h"
 
+#include "BenchMain.h"
 #include <QApplication>
 #include <QStringList>
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 

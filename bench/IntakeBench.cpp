@@ -4,8 +4,8 @@
 #include "platform/ListBox.h"
 #include "shell/frmMain.h"
 
-#include <QApplication>
 #include "BenchMain.h"
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 

@@ -16,10 +16,13 @@ std::vector<stations::Station> Stations(int n)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> range(0.1, 20.0), bearing(0, 360), speed(0, 25);
-    const stations::StationClass classes[] = {stations::StationClass::A, stations::StationClass::A,
-                                              stations::StationClass::B, stations::StationClass::BaseStation,
+    const stations::StationClass classes[] = {stations::StationClass::A,
+                                              stations::StationClass::A,
+                                              stations::StationClass::B,
+                                              stations::StationClass::BaseStation,
                                               stations::StationClass::AidToNavigation,
-                                              stations::StationClass::SarAircraft, stations::StationClass::Other};
+                                              stations::StationClass::SarAircraft,
+                                              stations::StationClass::Other};
     std::vector<stations::Station> out(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         stations::Station& s = out[static_cast<size_t>(i)];
@@ -32,8 +35,8 @@ std::vector<stations::Station> Stations(int n)
         s.cog = bearing(random);
         if (i % 2 == 0)
             s.heading = static_cast<int>(*s.cog);
-        s.lastHeardMs = i % 10 == 0 ? 0 : 1;             // every tenth stale
-        s.cpaNm = i % 50 == 0 ? 0.1 : 5.0;                // every fiftieth dangerous
+        s.lastHeardMs = i % 10 == 0 ? 0 : 1; // every tenth stale
+        s.cpaNm = i % 50 == 0 ? 0.1 : 5.0;   // every fiftieth dangerous
         s.tcpaMin = 10;
     }
     return out;

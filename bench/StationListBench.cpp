@@ -78,7 +78,12 @@ void BM_NewStations(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["stations"] = t.Stations();
 }
-BENCHMARK(BM_NewStations)->ArgName("stations")->Arg(10000)->Arg(40000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_NewStations)
+    ->ArgName("stations")
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -54,7 +54,6 @@ void BM_StationsViewUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_StationsViewUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-
 } // namespace
 
 int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -6,8 +6,8 @@
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
 
-#include <QApplication>
 #include "BenchMain.h"
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +69,7 @@ public:
     void Run(benchmark::State& state, bool bRedraw)
     {
         if (!bRedraw)
-            w.grdTargetData->SetRedraw(false);  // a burst: the grid shows the result afterwards
+            w.grdTargetData->SetRedraw(false); // a burst: the grid shows the result afterwards
         size_t i = 0;
         for (auto _ : state) {
             Enter(m_messages[i], bRedraw);

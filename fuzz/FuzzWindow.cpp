@@ -1,7 +1,7 @@
 #include "FuzzWindow.h"
 
-#include "platform/BasicControls.h"
 #include "platform/Bars.h"
+#include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FakeCommBackend.h"
@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
 
 frmMain& frmMainTest::Window(bool bRunning)
 {

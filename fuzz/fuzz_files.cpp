@@ -28,12 +28,12 @@ namespace {
 
 // The sections and keys the window reads and writes.
 const std::pair<const char*, const char*> kKeys[] = {
-    {"Nmea Data", "Enabled #0"},  {"Nmea Data", "Comm Port #0"},   {"Nmea Data", "Settings #0"},
-    {"Nmea Data", "Enabled #1"},  {"Nmea Data", "Comm Port #1"},   {"Nmea Data", "Settings #1"},
-    {"Receiver Data", "Nasa Power"}, {"Gps Data", "Latitude"},     {"Gps Data", "Longitude"},
-    {"Target Data", "Detail"},    {"Target Data", "Target"},       {"Output Data", "Enabled"},
-    {"Output Data", "Comm Port"}, {"Output Data", "Settings"},     {"Window Data", "Top"},
-    {"Window Data", "Left"},      {"Window Data", "Height"},       {"Window Data", "Width"},
+    {"Nmea Data", "Enabled #0"},     {"Nmea Data", "Comm Port #0"}, {"Nmea Data", "Settings #0"},
+    {"Nmea Data", "Enabled #1"},     {"Nmea Data", "Comm Port #1"}, {"Nmea Data", "Settings #1"},
+    {"Receiver Data", "Nasa Power"}, {"Gps Data", "Latitude"},      {"Gps Data", "Longitude"},
+    {"Target Data", "Detail"},       {"Target Data", "Target"},     {"Output Data", "Enabled"},
+    {"Output Data", "Comm Port"},    {"Output Data", "Settings"},   {"Window Data", "Top"},
+    {"Window Data", "Left"},         {"Window Data", "Height"},     {"Window Data", "Width"},
 };
 
 struct Files {

@@ -47,9 +47,8 @@ constexpr int kMaxLogLines = 101;
 constexpr long kMaxTargetRows = 1 + 256;
 constexpr qsizetype kMaxPartialLine = 1024;
 
-constexpr int kPortEvents[] = {platform::comEventBreak,    platform::comEventFrame,
-                               platform::comEventOverrun,  platform::comEventRxOver,
-                               platform::comEventRxParity, platform::comEventDeviceLost};
+constexpr int kPortEvents[] = {platform::comEventBreak,  platform::comEventFrame,    platform::comEventOverrun,
+                               platform::comEventRxOver, platform::comEventRxParity, platform::comEventDeviceLost};
 
 [[noreturn]] void Fail(const QString& sWhat)
 {

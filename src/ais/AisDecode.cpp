@@ -44,9 +44,9 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
     MessageCount(lMessageId);
     const qint32 lMmsi = AisGetMmsi(Values);
     const QDateTime& dTime = m_dCommTime[Index];
-    AisData(platform::LazyLine{
-        [](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); }, nullptr, sChannel,
-        nullptr, QString(), dTime, lMessageId, lMmsi});
+    AisData(
+        platform::LazyLine{[](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); },
+                           nullptr, sChannel, nullptr, QString(), dTime, lMessageId, lMmsi});
     TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
     stationsAddMessage(Index, sChannel);
     switch (lMessageId) {
@@ -57,17 +57,14 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
         AisDecodeRotSog(Values, lMessageId);
         AisDecodeCourse(Values);
         break;
-    case 4:
-        AisDecodePosition(Values);
-        break;
+    case 4: AisDecodePosition(Values); break;
     case 18:
     case 19:
         AisDecodePosition(Values);
         AisDecodeSog(Values, lMessageId);
         AisDecodeCourse(Values);
         break;
-    default:
-        break;
+    default: break;
     }
     TargetSort();
     grdTargetData->SetRedraw(true);
@@ -86,8 +83,8 @@ void frmMain::AisDecodePosition(const core::AisBuffer& Values)
     AisGetLongitude(Values, dLongitude, sLongitude);
     AisData(FieldsLine("   Lat=", sLatitude, ", Lon=", sLongitude));
     TargetSetLatLon(sLatitude, sLongitude);
-    if (m_dGpsLatitude == core::kNoPosition || m_dGpsLongitude == core::kNoPosition
-        || dLatitude == core::kNoPosition || dLongitude == core::kNoPosition)
+    if (m_dGpsLatitude == core::kNoPosition || m_dGpsLongitude == core::kNoPosition || dLatitude == core::kNoPosition
+        || dLongitude == core::kNoPosition)
         return;
     QString sRange;
     QString sBearing;

@@ -33,8 +33,7 @@ void frmMain::MessageGridInit()
         MessageGridSetRow(lId, MessageName(lId), iLeft, sZero, iRight);
         grid.SetRowHeight(lId, 0);
     }
-    MessageGridSetRow(core::kMessageGridTotalRow, QString::fromLatin1(core::kMessageGridTotal), iCentre, sZero,
-                      iRight);
+    MessageGridSetRow(core::kMessageGridTotalRow, QString::fromLatin1(core::kMessageGridTotal), iCentre, sZero, iRight);
     grid.SetRedraw(true);
 }
 

@@ -33,26 +33,24 @@ constexpr AisDataRow Text(F f, int layout, int start, int chars)
 }
 
 // The class A position report, shared by types 1, 2 and 3.
-#define MARVOLT_CLASS_A_ROWS(t)                                                                    \
-    Num(F::NavStatus, t, 38, 4, 15), Signed(F::RateOfTurn, t, 42, 8, 0x80, 1.0),                   \
-        Num(F::Sog, t, 50, 10, 1023, 0.1), Plain(F::Accuracy, t, 60, 1),                           \
-        Signed(F::Longitude, t, 61, 28, kLonNa, kDegrees),                                         \
-        Signed(F::Latitude, t, 89, 27, kLatNa, kDegrees), Num(F::Cog, t, 116, 12, 3600, 0.1),      \
+#define MARVOLT_CLASS_A_ROWS(t)                                                                                     \
+    Num(F::NavStatus, t, 38, 4, 15), Signed(F::RateOfTurn, t, 42, 8, 0x80, 1.0), Num(F::Sog, t, 50, 10, 1023, 0.1), \
+        Plain(F::Accuracy, t, 60, 1), Signed(F::Longitude, t, 61, 28, kLonNa, kDegrees),                            \
+        Signed(F::Latitude, t, 89, 27, kLatNa, kDegrees), Num(F::Cog, t, 116, 12, 3600, 0.1),                       \
         Num(F::Heading, t, 128, 9, 511), Num(F::TimeStamp, t, 137, 6, 60)
 
 // Base station report (4) and UTC response (11) share one layout.
-#define MARVOLT_UTC_ROWS(t)                                                                        \
-    Num(F::Year, t, 38, 14, 0), Num(F::Month, t, 52, 4, 0), Num(F::Day, t, 56, 5, 0),             \
-        Num(F::Hour, t, 61, 5, 24), Num(F::Minute, t, 66, 6, 60), Num(F::Second, t, 72, 6, 60),    \
-        Plain(F::Accuracy, t, 78, 1), Signed(F::Longitude, t, 79, 28, kLonNa, kDegrees),           \
-        Signed(F::Latitude, t, 107, 27, kLatNa, kDegrees), Num(F::Epfd, t, 134, 4, 0)
+#define MARVOLT_UTC_ROWS(t)                                                                                       \
+    Num(F::Year, t, 38, 14, 0), Num(F::Month, t, 52, 4, 0), Num(F::Day, t, 56, 5, 0), Num(F::Hour, t, 61, 5, 24), \
+        Num(F::Minute, t, 66, 6, 60), Num(F::Second, t, 72, 6, 60), Plain(F::Accuracy, t, 78, 1),                 \
+        Signed(F::Longitude, t, 79, 28, kLonNa, kDegrees), Signed(F::Latitude, t, 107, 27, kLatNa, kDegrees),     \
+        Num(F::Epfd, t, 134, 4, 0)
 
 // Types 18 and 19 share the position part.
-#define MARVOLT_CLASS_B_ROWS(t)                                                                    \
-    Num(F::Sog, t, 46, 10, 1023, 0.1), Plain(F::Accuracy, t, 56, 1),                               \
-        Signed(F::Longitude, t, 57, 28, kLonNa, kDegrees),                                         \
-        Signed(F::Latitude, t, 85, 27, kLatNa, kDegrees), Num(F::Cog, t, 112, 12, 3600, 0.1),      \
-        Num(F::Heading, t, 124, 9, 511), Num(F::TimeStamp, t, 133, 6, 60)
+#define MARVOLT_CLASS_B_ROWS(t)                                                                              \
+    Num(F::Sog, t, 46, 10, 1023, 0.1), Plain(F::Accuracy, t, 56, 1),                                         \
+        Signed(F::Longitude, t, 57, 28, kLonNa, kDegrees), Signed(F::Latitude, t, 85, 27, kLatNa, kDegrees), \
+        Num(F::Cog, t, 112, 12, 3600, 0.1), Num(F::Heading, t, 124, 9, 511), Num(F::TimeStamp, t, 133, 6, 60)
 
 } // namespace
 
@@ -175,12 +173,9 @@ int AisDataLayout(const AisBuffer& buffer)
     if (type != 24 || AisDataBits(buffer) < 40)
         return type;
     switch (AisBits(buffer, 38, 2)) {
-    case 0:
-        return 24;
-    case 1:
-        return kAisLayout24B;
-    default:
-        return kAisLayoutNone; // parts 2 and 3 are not defined
+    case 0: return 24;
+    case 1: return kAisLayout24B;
+    default: return kAisLayoutNone; // parts 2 and 3 are not defined
     }
 }
 
@@ -271,8 +266,8 @@ int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char*
         const std::int32_t* v = buffer.Values.data() + 1 + iStart / 6;
         const int iShift = 6 - iStart % 6;
         for (; k < iFast; ++k) {
-            const std::uint32_t pair = (std::uint32_t(v[k]) & 63u) << 6
-                                       | (iShift < 6 ? std::uint32_t(v[k + 1]) & 63u : 0u);
+            const std::uint32_t pair =
+                (std::uint32_t(v[k]) & 63u) << 6 | (iShift < 6 ? std::uint32_t(v[k + 1]) & 63u : 0u);
             const std::uint32_t c = (pair >> iShift) & 63u;
             if (c == 0) {
                 iChars = k; // "@" ends the text

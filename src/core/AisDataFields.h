@@ -20,28 +20,28 @@
 namespace core {
 
 enum class AisData {
-    NavStatus,     // 0..15, 15 not defined
-    RateOfTurn,    // coded: signed 4.733 * sqrt(degrees per minute)
-    Sog,           // knots
-    Accuracy,      // 1: better than 10 m
-    Longitude,     // degrees, east positive
-    Latitude,      // degrees, north positive
-    Cog,           // degrees true
-    Heading,       // degrees true
-    TimeStamp,     // UTC second of the report, 0..59
-    Year,          // types 4, 11
+    NavStatus,  // 0..15, 15 not defined
+    RateOfTurn, // coded: signed 4.733 * sqrt(degrees per minute)
+    Sog,        // knots
+    Accuracy,   // 1: better than 10 m
+    Longitude,  // degrees, east positive
+    Latitude,   // degrees, north positive
+    Cog,        // degrees true
+    Heading,    // degrees true
+    TimeStamp,  // UTC second of the report, 0..59
+    Year,       // types 4, 11
     Month,
     Day,
     Hour,
     Minute,
     Second,
-    Epfd,          // type of position fixing device, 0 undefined
-    AisVersion,    // type 5
+    Epfd,       // type of position fixing device, 0 undefined
+    AisVersion, // type 5
     Imo,
-    CallSign,      // six-bit text
-    Name,          // six-bit text
-    ShipType,      // 0..99, 0 not available
-    ToBow,         // metres
+    CallSign, // six-bit text
+    Name,     // six-bit text
+    ShipType, // 0..99, 0 not available
+    ToBow,    // metres
     ToStern,
     ToPort,
     ToStarboard,
@@ -69,14 +69,14 @@ inline constexpr int kAisLayoutNone = 57;
 
 struct AisDataRow {
     AisData field;
-    int layout;            // message type, or kAisLayout24B
-    int start;             // first bit, 0-based
-    int width;             // bits; six-bit text: 6 per character
-    bool isSigned;         // two's complement
-    bool isText;           // six-bit ASCII, width / 6 characters
-    bool hasNotAvailable;  // whether notAvailable applies
+    int layout;                 // message type, or kAisLayout24B
+    int start;                  // first bit, 0-based
+    int width;                  // bits; six-bit text: 6 per character
+    bool isSigned;              // two's complement
+    bool isText;                // six-bit ASCII, width / 6 characters
+    bool hasNotAvailable;       // whether notAvailable applies
     std::uint32_t notAvailable; // raw (unsigned) value meaning "not available"
-    double scale;          // value = raw (signed when isSigned) * scale
+    double scale;               // value = raw (signed when isSigned) * scale
 };
 
 // The layout of a message: its type, kAisLayout24B for a type 24 part B, or

@@ -37,8 +37,8 @@ struct CoordinateTable {
     CoordinateSlot entries[kCoordinateSlots];
 };
 
-AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageType,
-                         QString (*toString)(double), CoordinateSlot* table)
+AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageType, QString (*toString)(double),
+                         CoordinateSlot* table)
 {
     AisCoordinate c;
     const AisFieldRow* row = AisFieldFind(field, iMessageType);

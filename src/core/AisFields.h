@@ -40,12 +40,12 @@ inline constexpr std::uint64_t kAisClassB = AisTypeSet({18, 19});
 
 struct AisFieldRow {
     AisField field;
-    std::uint64_t types;       // ids served by this row
-    bool bAnyType;             // served for every message id, whatever `types` says
-    int iStart;                // first bit, 0-based
-    int iWidth;                // bits
-    bool bSigned;              // two's complement
-    bool bHasNotAvailable;     // whether uNotAvailable applies
+    std::uint64_t types;         // ids served by this row
+    bool bAnyType;               // served for every message id, whatever `types` says
+    int iStart;                  // first bit, 0-based
+    int iWidth;                  // bits
+    bool bSigned;                // two's complement
+    bool bHasNotAvailable;       // whether uNotAvailable applies
     std::uint32_t uNotAvailable; // the raw (unsigned) field value meaning "not available"
 };
 
@@ -54,10 +54,10 @@ inline constexpr AisFieldRow kAisFieldTable[] = {
     {AisField::RateOfTurn, kAisClassA, false, 42, 8, true, true, 0x80}, // -128
     {AisField::SpeedOverGround, kAisClassA, false, 50, 10, false, true, 1023},
     {AisField::SpeedOverGround, kAisClassB, false, 46, 10, false, true, 1023},
-    {AisField::Longitude, kAisClassA, false, 61, 28, true, true, 108600000},     // 181 degrees
+    {AisField::Longitude, kAisClassA, false, 61, 28, true, true, 108600000}, // 181 degrees
     {AisField::Longitude, kAisBaseStation, false, 79, 28, true, true, 108600000},
     {AisField::Longitude, kAisClassB, false, 57, 28, true, true, 108600000},
-    {AisField::Latitude, kAisClassA, false, 89, 27, true, true, 54600000},       // 91 degrees
+    {AisField::Latitude, kAisClassA, false, 89, 27, true, true, 54600000}, // 91 degrees
     {AisField::Latitude, kAisBaseStation, false, 107, 27, true, true, 54600000},
     {AisField::Latitude, kAisClassB, false, 85, 27, true, true, 54600000},
     {AisField::CourseOverGround, kAisClassA, false, 116, 12, false, true, 3600},

@@ -14,18 +14,10 @@ struct MessageNameRow {
 };
 
 constexpr MessageNameRow kMessageNames[] = {
-    {1, "1=Position Scheduled"},
-    {2, "2=Position Assigned"},
-    {3, "3=Position Response"},
-    {4, "4=Base Station Report"},
-    {5, "5=Ship Static and Voyage"},
-    {11, "11=UTC/Date Response"},
-    {15, "15=Interrogation"},
-    {18, "18=Class B Standard Position"},
-    {19, "19=Class B Extended Position"},
-    {20, "20=Data Link Management"},
-    {21, "21=Aids-to-Navigation"},
-    {24, "24=Class B Static Data"},
+    {1, "1=Position Scheduled"},     {2, "2=Position Assigned"},           {3, "3=Position Response"},
+    {4, "4=Base Station Report"},    {5, "5=Ship Static and Voyage"},      {11, "11=UTC/Date Response"},
+    {15, "15=Interrogation"},        {18, "18=Class B Standard Position"}, {19, "19=Class B Extended Position"},
+    {20, "20=Data Link Management"}, {21, "21=Aids-to-Navigation"},        {24, "24=Class B Static Data"},
 };
 
 bool HeaderShowsName(int iMessageId)
@@ -50,8 +42,7 @@ QString MessageName(int iMessageId)
     return sName ? QString::fromLatin1(sName) : QString::number(iMessageId);
 }
 
-QString AisHeaderLine(const QDateTime& dtTime, QStringView sChannel, int iMessageId,
-                      std::int32_t lMmsi)
+QString AisHeaderLine(const QDateTime& dtTime, QStringView sChannel, int iMessageId, std::int32_t lMmsi)
 {
     QString s;
     s.reserve(80);

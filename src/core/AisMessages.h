@@ -18,8 +18,7 @@ QString MessageName(int iMessageId);
 // "Time=hh:nn:ss, Ch=<channel>, Id=<id>, MMSI=<mmsi>", followed for types 1 to 5,
 // 18 and 19 by ", " and the name without its leading number and "=":
 // "Time=09:05:03, Ch=B, Id=1, MMSI=477553000, Position Scheduled".
-QString AisHeaderLine(const QDateTime& dtTime, QStringView sChannel, int iMessageId,
-                      std::int32_t lMmsi);
+QString AisHeaderLine(const QDateTime& dtTime, QStringView sChannel, int iMessageId, std::int32_t lMmsi);
 
 // Alignment codes of a grid cell, all vertically centred.
 enum class CellAlign : std::int16_t { LeftCentre = 1, Centre = 4, RightCentre = 7 };
@@ -51,9 +50,7 @@ inline constexpr ColumnWidthText kMessageGridWidths[kMessageGridCols] = {
 // row of its own (0 and 33..63, or anything else); such messages count in the total only.
 constexpr int MessageGridRow(int iMessageId)
 {
-    return iMessageId >= kMessageGridFirstIdRow && iMessageId <= kMessageGridLastIdRow
-               ? iMessageId
-               : -1;
+    return iMessageId >= kMessageGridFirstIdRow && iMessageId <= kMessageGridLastIdRow ? iMessageId : -1;
 }
 
 // --- Reporting-rate reference grid (ITU-R M.1371 reporting intervals).
@@ -68,6 +65,7 @@ struct ReportingRateRow {
 
 // The rows that are written; rows 2, 9 and 12 stay empty as separators.
 inline constexpr ReportingRateRow kReportingRateRows[] = {
+    // clang-format off
     {0, {"Type of Ship", "Class A Rates", "Class B Rates"},
      {CellAlign::Centre, CellAlign::Centre, CellAlign::Centre}},
     {1, {"Ship at Anchor", "180 sec", "180 sec"},
@@ -90,6 +88,7 @@ inline constexpr ReportingRateRow kReportingRateRows[] = {
      {CellAlign::LeftCentre, CellAlign::Centre, CellAlign::Centre}},
     {13, {"Mssage Type", "1,2,3,4,5,11,21", "18,19,24"},
      {CellAlign::LeftCentre, CellAlign::Centre, CellAlign::Centre}},
+    // clang-format on
 };
 
 inline constexpr ColumnWidthText kReportingRateGridWidths[kReportingRateGridCols] = {

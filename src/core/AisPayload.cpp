@@ -65,9 +65,7 @@ std::uint32_t detail::AisBitsAnywhere(const AisBuffer& buffer, int iStart, int i
         const long long slot = bit / 6 + 1;
         const int iOffset = static_cast<int>(bit % 6);
         const int iTake = std::min(6 - iOffset, iLeft);
-        const std::uint32_t v = slot <= kAisBufferSlots
-                                    ? static_cast<std::uint32_t>(buffer.Values[slot]) & 63u
-                                    : 0u;
+        const std::uint32_t v = slot <= kAisBufferSlots ? static_cast<std::uint32_t>(buffer.Values[slot]) & 63u : 0u;
         const std::uint32_t chunk = (v >> (6 - iOffset - iTake)) & ((1u << iTake) - 1u);
         acc = (acc << iTake) | chunk;
         bit += iTake;

@@ -37,10 +37,7 @@ struct AisBuffer {
 // otherwise. "0".."W" give 0..39 and "`".."w" give 40..63; characters outside the
 // alphabet are not rejected ("X".."_" give 40..47, codes below 48 negative values,
 // codes above 119 values above 63).
-constexpr std::int32_t AisSixBit(char16_t c)
-{
-    return c < 96 ? std::int32_t(c) - 48 : std::int32_t(c) - 56;
-}
+constexpr std::int32_t AisSixBit(char16_t c) { return c < 96 ? std::int32_t(c) - 48 : std::int32_t(c) - 56; }
 
 // Stores the six-bit values of the payload characters between two commas of a
 // sentence at `Values[Count + 1]` onward. `iCommaBefore` and `iCommaAfter` are the
@@ -81,8 +78,7 @@ inline std::uint32_t AisBits(const AisBuffer& buffer, int iStart, int iWidth)
 constexpr std::int32_t AisSignExtend(std::uint32_t uValue, int iWidth)
 {
     const std::int64_t half = std::int64_t(1) << (iWidth - 1);
-    return static_cast<std::int32_t>(uValue >= half ? std::int64_t(uValue) - 2 * half
-                                                    : std::int64_t(uValue));
+    return static_cast<std::int32_t>(uValue >= half ? std::int64_t(uValue) - 2 * half : std::int64_t(uValue));
 }
 
 // The same field as a two's complement number (AisSignExtend); a width outside

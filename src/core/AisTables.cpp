@@ -126,12 +126,26 @@ const QString& AisShipTypeText(int code)
                                      "Other type, reserved",
                                      "Other type, reserved",
                                      "Other type, no additional information"};
-        const char* const thirty[] = {"Fishing", "Towing", "Towing, length over 200 m or breadth over 25 m",
-                                      "Dredging or underwater operations", "Diving operations",
-                                      "Military operations", "Sailing", "Pleasure craft", "Reserved", "Reserved"};
-        const char* const fifty[] = {"Pilot vessel", "Search and rescue vessel", "Tug", "Port tender",
-                                     "Anti-pollution equipment", "Law enforcement", "Local vessel",
-                                     "Local vessel", "Medical transport", "Noncombatant ship"};
+        const char* const thirty[] = {"Fishing",
+                                      "Towing",
+                                      "Towing, length over 200 m or breadth over 25 m",
+                                      "Dredging or underwater operations",
+                                      "Diving operations",
+                                      "Military operations",
+                                      "Sailing",
+                                      "Pleasure craft",
+                                      "Reserved",
+                                      "Reserved"};
+        const char* const fifty[] = {"Pilot vessel",
+                                     "Search and rescue vessel",
+                                     "Tug",
+                                     "Port tender",
+                                     "Anti-pollution equipment",
+                                     "Law enforcement",
+                                     "Local vessel",
+                                     "Local vessel",
+                                     "Medical transport",
+                                     "Noncombatant ship"};
         const char* const* decades[] = {wig, thirty, hsc, fifty, passenger, cargo, tanker, other};
         for (int d = 0; d < 8; ++d)
             for (int k = 0; k < 10; ++k)
@@ -198,6 +212,7 @@ const QString& AisEpfdText(int code)
 const QString& AisMidCountry(int mid)
 {
     static const CodeTable table{{
+        // clang-format off
         {201, "Albania"}, {202, "Andorra"}, {203, "Austria"}, {204, "Portugal (Azores)"},
         {205, "Belgium"}, {206, "Belarus"}, {207, "Bulgaria"}, {208, "Vatican City State"},
         {209, "Cyprus"}, {210, "Cyprus"}, {211, "Germany"}, {212, "Cyprus"}, {213, "Georgia"},
@@ -273,6 +288,7 @@ const QString& AisMidCountry(int mid)
         {701, "Argentina"}, {710, "Brazil"}, {720, "Bolivia"}, {725, "Chile"}, {730, "Colombia"},
         {735, "Ecuador"}, {740, "Falkland Islands"}, {745, "French Guiana"}, {750, "Guyana"},
         {755, "Paraguay"}, {760, "Peru"}, {765, "Suriname"}, {770, "Uruguay"}, {775, "Venezuela"},
+        // clang-format on
     }};
     return table[mid];
 }

@@ -173,9 +173,9 @@ private:
     void Add(size_t c, int iDelta)
     {
         if (m_bTreeStale)
-            return;  // rebuilt from the sizes when next read
+            return; // rebuilt from the sizes when next read
         for (size_t k = c + 1; k < m_tree.size(); k += k & (0 - k))
-            m_tree[k] += static_cast<size_t>(iDelta);  // wraps back for -1
+            m_tree[k] += static_cast<size_t>(iDelta); // wraps back for -1
     }
 
     size_t Start(size_t c) const
@@ -197,11 +197,11 @@ private:
     // the chunks reads one array instead of one chunk's memory at each step.
     static constexpr bool kKeepsLasts = std::is_trivially_copyable_v<T>;
 
-    std::vector<Chunk> m_chunks;  // none empty
-    mutable std::vector<size_t> m_tree;  // see Tree()
+    std::vector<Chunk> m_chunks;        // none empty
+    mutable std::vector<size_t> m_tree; // see Tree()
     mutable size_t m_topStep = 0;
     mutable bool m_bTreeStale = false;
-    std::vector<T> m_lasts;                // with kKeepsLasts: each chunk's last element
+    std::vector<T> m_lasts; // with kKeepsLasts: each chunk's last element
     size_t m_size = 0;
 };
 

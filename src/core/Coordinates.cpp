@@ -40,8 +40,7 @@ CoordinateRead CoordinateFromString(QStringView s, QChar cNegative, const char* 
         q = s.indexOf(u'\'', p + 1);
         if (q < 0)
             q = s.indexOf(u' ', p + 1);
-        bOk = q >= 0 && ParseDecimal(s.first(p), dDegrees)
-              && ParseDecimal(s.mid(p + 1, q - p - 1), dMinutes);
+        bOk = q >= 0 && ParseDecimal(s.first(p), dDegrees) && ParseDecimal(s.mid(p + 1, q - p - 1), dMinutes);
     }
     if (!bOk) {
         r.sError = QStringLiteral("Unable for decode %1 ").arg(QLatin1String(sName));
@@ -58,20 +57,11 @@ CoordinateRead CoordinateFromString(QStringView s, QChar cNegative, const char* 
 
 } // namespace
 
-QString LatitudeToString(double dLatitude)
-{
-    return CoordinateToString(dLatitude, "00", u'S', u'N');
-}
+QString LatitudeToString(double dLatitude) { return CoordinateToString(dLatitude, "00", u'S', u'N'); }
 
-QString LongitudeToString(double dLongitude)
-{
-    return CoordinateToString(dLongitude, "000", u'W', u'E');
-}
+QString LongitudeToString(double dLongitude) { return CoordinateToString(dLongitude, "000", u'W', u'E'); }
 
-CoordinateRead LatitudeFromString(QStringView sLatitude)
-{
-    return CoordinateFromString(sLatitude, u'S', "Latitude");
-}
+CoordinateRead LatitudeFromString(QStringView sLatitude) { return CoordinateFromString(sLatitude, u'S', "Latitude"); }
 
 CoordinateRead LongitudeFromString(QStringView sLongitude)
 {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -299,7 +299,8 @@ QString IntegerText(qint64 lValue)
         qint64 lValue = 0;
         QString sText;
     };
-    Slot& slot = ThreadTable<std::array<Slot, 1024>>()[(static_cast<std::uint64_t>(lValue) * 0x9E3779B97F4A7C15ull) >> 54];
+    Slot& slot =
+        ThreadTable<std::array<Slot, 1024>>()[(static_cast<std::uint64_t>(lValue) * 0x9E3779B97F4A7C15ull) >> 54];
     if (slot.sText.isNull() || slot.lValue != lValue) {
         char16_t buf[24];
         const int k = IntegerDigits(buf, lValue);
@@ -378,8 +379,8 @@ QString detail::FormatNumberDecimal(double dValue, const char* sPicture)
     if (static_cast<int>(intPart.size()) < pic.iIntDigits)
         intPart.insert(0, pic.iIntDigits - intPart.size(), '0');
 
-    const bool bZero = intPart.find_first_not_of('0') == std::string::npos
-                       && decPart.find_first_not_of('0') == std::string::npos;
+    const bool bZero =
+        intPart.find_first_not_of('0') == std::string::npos && decPart.find_first_not_of('0') == std::string::npos;
     std::string out;
     if (bNegative && !bZero)
         out += '-';
@@ -451,10 +452,7 @@ QString FormatDdMmYy(const QDate& d)
     return s;
 }
 
-int SecondsOfDay(const QDateTime& dt)
-{
-    return SecondsOfDay(dt.time());
-}
+int SecondsOfDay(const QDateTime& dt) { return SecondsOfDay(dt.time()); }
 
 double detail::LeadingNumberDecimal(QStringView s)
 {

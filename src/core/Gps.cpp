@@ -39,10 +39,7 @@ bool ReadCoordinate(QStringView f, qsizetype iDegreeChars, double& dValue)
     return true;
 }
 
-QString Failed(const char* sWhat, QStringView s)
-{
-    return QLatin1String(sWhat) + s.toString();
-}
+QString Failed(const char* sWhat, QStringView s) { return QLatin1String(sWhat) + s.toString(); }
 
 void CommonEnding(GpsFix& fix, double dLat, double dLon, const QString& sUtc, const QDateTime& dtReceived)
 {
@@ -157,8 +154,8 @@ QString OutputRmcSentence(QStringView sGllTime, QStringView sGllLatitude, QStrin
         return {};
     // Speed "0.0" knots, course "000.0" degrees, variation "0.0" degrees east.
     QString s = QStringLiteral("$ECRMC,") + sGllTime.toString() + QStringLiteral(",A,") + sGllLatitude.toString()
-                + QLatin1Char(',') + sGllLongitude.toString() + QStringLiteral(",0.0,000.0,")
-                + FormatDdMmYy(dateLocal) + QStringLiteral(",0.0,E");
+                + QLatin1Char(',') + sGllLongitude.toString() + QStringLiteral(",0.0,000.0,") + FormatDdMmYy(dateLocal)
+                + QStringLiteral(",0.0,E");
     s += QLatin1Char('*') + NmeaChecksum(s);
     return s;
 }

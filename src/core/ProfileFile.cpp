@@ -21,10 +21,9 @@ const QString kNativeLineEnd = QStringLiteral("\n");
 
 // Windows-1252 at 0x80..0x9F; the five unassigned codes keep their Latin-1 meaning.
 const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 QString DecodeCp1252(const QByteArray& bytes)
@@ -50,10 +49,7 @@ QStringView Trimmed(QStringView s)
     return s.mid(i, n - i);
 }
 
-bool SameName(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // "[Name]" with blanks anywhere around; a header without "]" runs to the line end.
 bool SectionName(QStringView sLine, QStringView& sName)
@@ -96,10 +92,7 @@ QString OneLine(QStringView sValue)
     return s;
 }
 
-QString ErrorText(const QString& sPath, const QString& sReason)
-{
-    return sPath + QStringLiteral(": ") + sReason;
-}
+QString ErrorText(const QString& sPath, const QString& sReason) { return sPath + QStringLiteral(": ") + sReason; }
 
 } // namespace
 
@@ -144,8 +137,7 @@ bool ProfileFile::Load(const QString& sPath, QString* psError)
 
                 const qsizetype lf = text.indexOf(u'\n');
                 if (lf >= 0)
-                    m_sLineEnd = (lf > 0 && text[lf - 1] == u'\r') ? QStringLiteral("\r\n")
-                                                                   : QStringLiteral("\n");
+                    m_sLineEnd = (lf > 0 && text[lf - 1] == u'\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
                 m_lines = text.split(u'\n');
                 if (text.endsWith(u'\n') || text.isEmpty())
                     m_lines.removeLast();
@@ -280,8 +272,8 @@ int ProfileReadString(const QString& sFile, QStringView sSection, QStringView sK
     return profile.ReadString(sSection, sKey, sValue);
 }
 
-bool ProfileWriteString(const QString& sFile, QStringView sSection, QStringView sKey,
-                        QStringView sValue, QString* psError)
+bool ProfileWriteString(const QString& sFile, QStringView sSection, QStringView sKey, QStringView sValue,
+                        QString* psError)
 {
     ProfileFile profile;
     if (!profile.Load(sFile, psError))

@@ -71,8 +71,8 @@ public:
     QString Text() const;
 
 private:
-    int FindSection(QStringView sSection) const;          // header line, -1 if none
-    int FindKey(int iHeader, QStringView sKey) const;     // key line, -1 if none
+    int FindSection(QStringView sSection) const;      // header line, -1 if none
+    int FindKey(int iHeader, QStringView sKey) const; // key line, -1 if none
 
     QString m_sPath;
     QString m_sLoadError;
@@ -92,8 +92,8 @@ int ProfileReadString(const QString& sFile, QStringView sSection, QStringView sK
 // One write, as WritePrivateProfileString: loads sFile, sets the value and saves.
 // Returns false with *psError = "<path>: <reason>" when the file cannot be read or
 // written; nothing is changed on disk then.
-bool ProfileWriteString(const QString& sFile, QStringView sSection, QStringView sKey,
-                        QStringView sValue, QString* psError = nullptr);
+bool ProfileWriteString(const QString& sFile, QStringView sSection, QStringView sKey, QStringView sValue,
+                        QString* psError = nullptr);
 
 // Window geometry is stored as a single-precision number of twips.
 // The shortest decimal text that reads back as exactly fValue, never in exponent

@@ -105,8 +105,7 @@ struct RangeBearingTable {
 
 } // namespace
 
-RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
-                              double dLongitude2)
+RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2)
 {
     RangeBearingSlot* table = ThreadTable<RangeBearingTable>().entries;
     const std::uint64_t uKey[4] = {Bits(dLatitude1), Bits(dLongitude1), Bits(dLatitude2), Bits(dLongitude2)};
@@ -132,16 +131,15 @@ struct RangeBearingTextTable {
 };
 } // namespace
 
-RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude,
-                                      double dTargetLatitude, double dTargetLongitude)
+RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
+                                      double dTargetLongitude)
 {
     RangeBearingTextSlot* table = ThreadTable<RangeBearingTextTable>().entries;
     const std::uint64_t uKey[4] = {Bits(dOwnLatitude), Bits(dOwnLongitude), Bits(dTargetLatitude),
                                    Bits(dTargetLongitude)};
     RangeBearingTextSlot& slot = table[SlotOf(uKey, kRangeBearingTextSlotBits)];
     if (!slot.bUsed || std::memcmp(slot.uKey, uKey, sizeof uKey) != 0) {
-        const RangeBearing rb =
-            RangeBearingCalc(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);
+        const RangeBearing rb = RangeBearingCalc(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);
         slot.text = {FormatNumber(rb.dRange, "0.0"), FormatNumber(rb.dBearing, "0")};
         std::memcpy(slot.uKey, uKey, sizeof uKey);
         slot.bUsed = true;

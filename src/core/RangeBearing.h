@@ -39,8 +39,7 @@ struct RangeBearing {
 // Points that coincide (a pole with any longitude) give range 0 and bearing 0; from the
 // north pole every bearing is 180, from the south pole 0. A point due north gives 0, due
 // south 180; no position on the globe gives a NaN.
-RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2,
-                              double dLongitude2);
+RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2);
 
 struct RangeBearingText {
     QString sRange;   // "0.0", nautical miles
@@ -49,7 +48,7 @@ struct RangeBearingText {
 
 // The texts of the range and bearing from the own position to a target.
 // 50°N 1°W to 50°30'N 1°30'W gives "35.6" and "328".
-RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude,
-                                      double dTargetLatitude, double dTargetLongitude);
+RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
+                                      double dTargetLongitude);
 
 } // namespace core

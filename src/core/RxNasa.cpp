@@ -12,9 +12,8 @@ double RxNasaDbmOfLevel(double dLevel)
     return -0.008658 * x * x + 2.08658 * x - 107.0;
 }
 
-RxNasaReport RxNasaDecode(QStringView s, bool bConvertToDbm, bool bAfterAis,
-                          const QDateTime& dtLastAis, QStringView sLastAisChannel,
-                          const QDateTime& dtLine)
+RxNasaReport RxNasaDecode(QStringView s, bool bConvertToDbm, bool bAfterAis, const QDateTime& dtLastAis,
+                          QStringView sLastAisChannel, const QDateTime& dtLine)
 {
     RxNasaReport r;
     auto fail = [&](const char* sWhat) {

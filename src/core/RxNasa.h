@@ -46,8 +46,7 @@ struct RxNasaReport {
 // bConvertToDbm turns signal and threshold into whole dBm ("35" gives "-76").
 // bAfterAis: the sentence before this one on the same port was "!AIVDM"; the line
 // then shows dtLastAis and sLastAisChannel, otherwise dtLine (the line's own time).
-RxNasaReport RxNasaDecode(QStringView sSentence, bool bConvertToDbm, bool bAfterAis,
-                          const QDateTime& dtLastAis, QStringView sLastAisChannel,
-                          const QDateTime& dtLine);
+RxNasaReport RxNasaDecode(QStringView sSentence, bool bConvertToDbm, bool bAfterAis, const QDateTime& dtLastAis,
+                          QStringView sLastAisChannel, const QDateTime& dtLine);
 
 } // namespace core

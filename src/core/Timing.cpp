@@ -26,10 +26,7 @@ double RoundHalfEven(double d)
 int Twip(double d) { return static_cast<int>(RoundHalfEven(d)); }
 
 // The whole number of times q holds one, taking a hair below a whole number as it.
-long long WholePart(double q)
-{
-    return static_cast<long long>(std::floor(q + 1e-9 * std::fmax(1.0, std::fabs(q))));
-}
+long long WholePart(double q) { return static_cast<long long>(std::floor(q + 1e-9 * std::fmax(1.0, std::fabs(q)))); }
 
 struct Frame {
     int x0, x1, y0, y1;
@@ -63,10 +60,7 @@ void SetPercent(TimingRow& row, double dTx, double dSpan)
     row.sPercent = FormatNumber(row.iHeard * 100.0 / row.iExpected, "00") + QLatin1Char('%');
 }
 
-bool Valid(double dTx, double dRc, double dSpan)
-{
-    return TimingCheckInputs(TimingInputs{dTx, dRc, dSpan}).isEmpty();
-}
+bool Valid(double dTx, double dRc, double dSpan) { return TimingCheckInputs(TimingInputs{dTx, dRc, dSpan}).isEmpty(); }
 
 } // namespace
 
@@ -87,8 +81,7 @@ QString TimingCheckInputs(const TimingInputs& in)
     return sReason.isEmpty() ? sReason : kInvalid + sReason;
 }
 
-bool TimingReadInputs(QStringView sTx, QStringView sRc, QStringView sSpan, TimingInputs& inputs,
-                      QString& sError)
+bool TimingReadInputs(QStringView sTx, QStringView sRc, QStringView sSpan, TimingInputs& inputs, QString& sError)
 {
     TimingInputs in;
     const char* sNotNumber = nullptr;
@@ -109,8 +102,7 @@ bool TimingReadInputs(QStringView sTx, QStringView sRc, QStringView sSpan, Timin
     return true;
 }
 
-TimingRow TimingChannel(const TimingRowPlace& place, double dTx, double dOffset, double dSpan,
-                        TimingColour colour)
+TimingRow TimingChannel(const TimingRowPlace& place, double dTx, double dOffset, double dSpan, TimingColour colour)
 {
     TimingRow row;
     const Frame f = FrameOf(place, dSpan);
@@ -174,17 +166,15 @@ TimingAlternateRow TimingAlternate(const TimingRowPlace& place, double dTx, doub
     row.dMinGap = dMin;
     row.dMaxGap = dMax;
     row.sExplanation = QStringLiteral("Dual Channel, Time Between Messages ") + FormatNumber(dTx, "0")
-                       + QStringLiteral(" sec\nSingle Ch Fixed, Time Between Messages ")
-                       + FormatNumber(2.0 * dTx, "0")
+                       + QStringLiteral(" sec\nSingle Ch Fixed, Time Between Messages ") + FormatNumber(2.0 * dTx, "0")
                        + QStringLiteral(" sec\nSingle Ch Alterating, Time Between Messages, Min ")
                        + FormatNumber(dMin, "0") + QStringLiteral(" sec, Max ") + FormatNumber(dMax, "0")
                        + QStringLiteral(" sec");
     return row;
 }
 
-TimingDiagram TimingCompute(QStringView sTx, QStringView sRc, QStringView sSpan,
-                            const TimingRowPlace& placeA, const TimingRowPlace& placeB,
-                            const TimingRowPlace& placeAlternate)
+TimingDiagram TimingCompute(QStringView sTx, QStringView sRc, QStringView sSpan, const TimingRowPlace& placeA,
+                            const TimingRowPlace& placeB, const TimingRowPlace& placeAlternate)
 {
     TimingDiagram d;
     TimingInputs in;
@@ -193,8 +183,7 @@ TimingDiagram TimingCompute(QStringView sTx, QStringView sRc, QStringView sSpan,
     d.bValid = true;
     d.channelA = TimingChannel(placeA, in.dTx, 0.0, in.dSpan, kTimingChannelA);
     d.channelB = TimingChannel(placeB, in.dTx, in.dTx, in.dSpan, kTimingChannelB);
-    d.alternate = TimingAlternate(placeAlternate, in.dTx, in.dRc, in.dSpan, kTimingChannelA,
-                                  kTimingChannelB);
+    d.alternate = TimingAlternate(placeAlternate, in.dTx, in.dRc, in.dSpan, kTimingChannelA, kTimingChannelB);
     return d;
 }
 

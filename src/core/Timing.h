@@ -92,8 +92,7 @@ constexpr double kTimingMaxSteps = 100000;
 // number", "Tx Rate must be above 0", "Rc Rate must be above 0", "Time Span must be
 // more than half the Tx Rate", "Time Span / Tx Rate gives more than 100000 steps",
 // "Time Span / Rc Rate gives more than 100000 steps".
-bool TimingReadInputs(QStringView sTx, QStringView sRc, QStringView sSpan, TimingInputs& inputs,
-                      QString& sError);
+bool TimingReadInputs(QStringView sTx, QStringView sRc, QStringView sSpan, TimingInputs& inputs, QString& sError);
 
 // Same checks on numbers; returns the empty text when the inputs are valid.
 QString TimingCheckInputs(const TimingInputs& inputs);
@@ -101,25 +100,23 @@ QString TimingCheckInputs(const TimingInputs& inputs);
 // A fixed-channel row: the station's messages on one channel, every second message
 // from dOffset (channel A: 0, channel B: Tx). Inputs must pass TimingCheckInputs;
 // otherwise the row has its extent only, no rectangles, no ticks, no percentage.
-TimingRow TimingChannel(const TimingRowPlace& place, double dTx, double dOffset, double dSpan,
-                        TimingColour colour);
+TimingRow TimingChannel(const TimingRowPlace& place, double dTx, double dOffset, double dSpan, TimingColour colour);
 
 // The alternating row: one rectangle per whole receiver period, colour A for the
 // first, B for the second and so on (a stretch after the last whole period is not
 // painted), then a tick per message heard on the receiver's channel at that time.
-TimingAlternateRow TimingAlternate(const TimingRowPlace& place, double dTx, double dRc,
-                                   double dSpan, TimingColour colourA, TimingColour colourB);
+TimingAlternateRow TimingAlternate(const TimingRowPlace& place, double dTx, double dRc, double dSpan,
+                                   TimingColour colourA, TimingColour colourB);
 
 // The whole diagram for the three box texts.
 struct TimingDiagram {
     bool bValid = false;
-    QString sError;            // "Invalid timing input: ..." when not valid; nothing to draw then
-    TimingRow channelA;        // light green, offset 0
-    TimingRow channelB;        // light red, offset Tx
+    QString sError;     // "Invalid timing input: ..." when not valid; nothing to draw then
+    TimingRow channelA; // light green, offset 0
+    TimingRow channelB; // light red, offset Tx
     TimingAlternateRow alternate;
 };
-TimingDiagram TimingCompute(QStringView sTx, QStringView sRc, QStringView sSpan,
-                            const TimingRowPlace& placeA, const TimingRowPlace& placeB,
-                            const TimingRowPlace& placeAlternate);
+TimingDiagram TimingCompute(QStringView sTx, QStringView sRc, QStringView sSpan, const TimingRowPlace& placeA,
+                            const TimingRowPlace& placeB, const TimingRowPlace& placeAlternate);
 
 } // namespace core

@@ -181,7 +181,7 @@ void frmMain::NmeaProcess(short Index)
     m_reception->Line(Index, pictures::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
     // The address compared character by character: most lines are "!AIVDM".
-    const auto isId = [&sId](const char16_t (&sWanted)[7]) {
+    const auto isId = [&sId](const char16_t(&sWanted)[7]) {
         for (int i = 0; i < 6; ++i)
             if (sId[i] != sWanted[i])
                 return false;

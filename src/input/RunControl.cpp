@@ -3,8 +3,8 @@
 
 #include "pictures/Reception.h"
 #include "platform/Bars.h"
-#include "platform/Clock.h"
 #include "platform/BasicControls.h"
+#include "platform/Clock.h"
 #include "platform/ListBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"

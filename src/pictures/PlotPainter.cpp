@@ -6,8 +6,8 @@
 #include <QPolygonF>
 
 #include <algorithm>
-#include <unordered_map>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace pictures {
@@ -23,9 +23,9 @@ QPen Thin(const QColor& colour)
 }
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kMargin = 22;    // pixels around the outer ring for the bearing labels
-constexpr double kHitPixels = 8;  // a click this close to a symbol hits it
-constexpr double kLabelCell = 8;  // pixels per cell of the label occupancy grid
+constexpr double kMargin = 22;   // pixels around the outer ring for the bearing labels
+constexpr double kHitPixels = 8; // a click this close to a symbol hits it
+constexpr double kLabelCell = 8; // pixels per cell of the label occupancy grid
 
 double Rad(double deg) { return deg * kPi / 180.0; }
 
@@ -43,8 +43,7 @@ public:
     explicit LabelRoom(const QRectF& area)
         : m_origin(area.topLeft()), m_cols(std::max(1, int(std::ceil(area.width() / kLabelCell)))),
           m_rows(std::max(1, int(std::ceil(area.height() / kLabelCell)))), m_used(size_t(m_cols) * size_t(m_rows))
-    {
-    }
+    {}
     // Whether the cells of `r` are all free and inside.
     bool Free(const QRectF& r) const { return Cells(r, false); }
     // Takes the cells of `r` when all are free and inside; false otherwise.
@@ -87,9 +86,9 @@ Outline OutlineOf(stations::StationClass c)
     static const QPointF kSquare[] = {{-4.5, -4.5}, {4.5, -4.5}, {4.5, 4.5}, {-4.5, 4.5}};
     static const QPointF kDiamond[] = {{0, -6}, {5, 0}, {0, 6}, {-5, 0}};
     // An aircraft seen from above: fuselage, wings and tail.
-    static const QPointF kPlane[] = {{0, -8},   {1.5, -3},  {8, 0},    {8, 1.5},  {1.5, 0.5},  {1, 5},
-                                     {3.5, 7},  {3.5, 8},   {0, 7},    {-3.5, 8}, {-3.5, 7},   {-1, 5},
-                                     {-1.5, 0.5}, {-8, 1.5}, {-8, 0},  {-1.5, -3}};
+    static const QPointF kPlane[] = {{0, -8},     {1.5, -3}, {8, 0},  {8, 1.5},  {1.5, 0.5}, {1, 5},
+                                     {3.5, 7},    {3.5, 8},  {0, 7},  {-3.5, 8}, {-3.5, 7},  {-1, 5},
+                                     {-1.5, 0.5}, {-8, 1.5}, {-8, 0}, {-1.5, -3}};
     switch (c) {
     case StationClass::A: return {kClassA, int(std::size(kClassA))};
     case StationClass::B: return {kClassB, int(std::size(kClassB))};
@@ -302,8 +301,9 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene)
     for (const Placed& item : placed) {
         const stations::Station& s = *item.station;
         const QColor& colour = shades[item.shade];
-        const std::optional<double> direction =
-            s.heading ? std::optional<double>(*s.heading) : s.cog ? s.cog : std::optional<double>();
+        const std::optional<double> direction = s.heading ? std::optional<double>(*s.heading)
+                                                : s.cog   ? s.cog
+                                                          : std::optional<double>();
         const QImage& sprite = Sprite(s.stationClass, colour, item.shade, direction, ratio);
         p.drawImage(QPoint(int(std::lround(item.at.x())) - kSpriteHalf, int(std::lround(item.at.y())) - kSpriteHalf),
                     sprite);

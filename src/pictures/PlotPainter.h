@@ -21,10 +21,10 @@ class QPainter;
 namespace pictures {
 
 struct PlotScene {
-    bool ownPosition = false;         // without it nothing but a message is drawn
-    std::optional<double> ownCog;     // degrees true
-    std::optional<double> ownSog;     // knots
-    double scaleNm = 10;              // range of the outer ring
+    bool ownPosition = false;     // without it nothing but a message is drawn
+    std::optional<double> ownCog; // degrees true
+    std::optional<double> ownSog; // knots
+    double scaleNm = 10;          // range of the outer ring
     std::vector<const stations::Station*> stations;
     std::uint32_t selected = 0;
     std::function<bool(const stations::Station&)> stale;

@@ -9,17 +9,17 @@
 namespace pictures {
 
 struct PortCounts {
-    quint64 received = 0;       // complete lines, and lines rejected for their length
-    quint64 accepted = 0;       // lines that passed the size and checksum checks
+    quint64 received = 0; // complete lines, and lines rejected for their length
+    quint64 accepted = 0; // lines that passed the size and checksum checks
     quint64 checksumErrors = 0;
     quint64 sizeErrors = 0;
     quint64 parityErrors = 0;
     quint64 framingErrors = 0;
-    quint64 overruns = 0;       // hardware overrun and receive buffer overflow
+    quint64 overruns = 0; // hardware overrun and receive buffer overflow
     quint64 breaks = 0;
-    quint64 tooLong = 0;        // lines cut off at the longest kept
+    quint64 tooLong = 0; // lines cut off at the longest kept
     quint64 deviceLosses = 0;
-    quint64 statusReports = 0;  // receiver status reports
+    quint64 statusReports = 0; // receiver status reports
     // Clock times of the last line and the last status report, 0 when none. Stamped by
     // the owner's one-second tick, not per line: reading the clock costs more than a line.
     qint64 lastLineMs = 0;

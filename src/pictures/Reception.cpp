@@ -41,8 +41,7 @@ void Reception::RunStarted()
     ++m_revision;
 }
 
-void Reception::messageAdded(const stations::Station& station, int messageType, int port, QChar channel,
-                             qint64 timeMs)
+void Reception::messageAdded(const stations::Station& station, int messageType, int port, QChar channel, qint64 timeMs)
 {
     m_stats.messageAdded(station, messageType, port, channel, timeMs);
     ++m_aisMessages;

@@ -137,8 +137,8 @@ std::vector<SignalScatter::Point> SignalScatter::LastHour(qint64 nowMs) const
     return out;
 }
 
-void ReceptionStats::messageAdded(const stations::Station& station, int /*messageType*/, int /*port*/,
-                                  QChar channel, qint64 timeMs)
+void ReceptionStats::messageAdded(const stations::Station& station, int /*messageType*/, int /*port*/, QChar channel,
+                                  qint64 timeMs)
 {
     m_latestMs = std::max(m_latestMs, timeMs);
     m_traffic.Add(timeMs, channel, station.mmsi);

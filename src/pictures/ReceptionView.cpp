@@ -68,9 +68,9 @@ QString Age(qint64 lastMs, qint64 nowMs)
     return s < 60 ? QStringLiteral("%1 s").arg(s) : QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
 }
 
-const char* const kPortRows[] = {"Lines received", "Accepted",      "Checksum errors", "Size errors",
+const char* const kPortRows[] = {"Lines received", "Accepted",       "Checksum errors", "Size errors",
                                  "Parity errors",  "Framing errors", "Overruns",        "Breaks",
-                                 "Lines too long", "Device losses", "Since last line", "Since last status report"};
+                                 "Lines too long", "Device losses",  "Since last line", "Since last status report"};
 } // namespace
 
 CoverageChart::CoverageChart(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -161,8 +161,8 @@ ReceptionTab::ReceptionTab(Reception& reception, QWidget* parent)
     m_stations->setName(QStringLiteral("Stations"));
     for (QLineSeries* series : {m_channelA, m_channelB, m_stations})
         traffic->addSeries(series);
-    QValueAxis* minutes = NewAxis(traffic, QStringLiteral("minutes before the latest message"), Qt::AlignBottom,
-                                  -60, 0);
+    QValueAxis* minutes =
+        NewAxis(traffic, QStringLiteral("minutes before the latest message"), Qt::AlignBottom, -60, 0);
     minutes->setTickCount(7);
     m_trafficY = NewAxis(traffic, QStringLiteral("per minute"), Qt::AlignLeft, 0, 10);
     for (QLineSeries* series : {m_channelA, m_channelB, m_stations}) {
@@ -293,8 +293,8 @@ void ReceptionTab::RefreshPorts()
     const qint64 now = platform::Clock::Now().toMSecsSinceEpoch();
     for (int c = 0; c < 2; ++c) {
         const PortCounts& n = m_reception.ports().at(c);
-        const quint64 counts[] = {n.received,     n.accepted,      n.checksumErrors, n.sizeErrors, n.parityErrors,
-                                  n.framingErrors, n.overruns,     n.breaks,         n.tooLong,    n.deviceLosses};
+        const quint64 counts[] = {n.received,      n.accepted, n.checksumErrors, n.sizeErrors, n.parityErrors,
+                                  n.framingErrors, n.overruns, n.breaks,         n.tooLong,    n.deviceLosses};
         int r = 0;
         for (quint64 v : counts)
             m_ports->item(r++, c)->setText(QString::number(v));

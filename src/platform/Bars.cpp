@@ -1,7 +1,6 @@
 #include "platform/Bars.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolBar>
+#include <algorithm>
 
 namespace platform {
 

@@ -23,8 +23,8 @@ public:
     struct PanelSpec {
         QString sText;
         QString sTip;
-        double dWidth;     // twips
-        bool bSpring;      // takes the remaining width, at least dWidth
+        double dWidth; // twips
+        bool bSpring;  // takes the remaining width, at least dWidth
     };
     StatusBar(QWidget* parent, const std::vector<PanelSpec>& panels);
     int PanelCount() const { return static_cast<int>(m_panels.size()); }

@@ -1,10 +1,10 @@
 #include "platform/BasicControls.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace platform {
 
@@ -103,8 +103,7 @@ void Label::SetWordWrap(bool b) { m_label->setWordWrap(b); }
 Frame::Frame(QWidget* parent, const QString& sCaption, bool bBorder)
     : Control(bBorder ? static_cast<QWidget*>(new QGroupBox(sCaption, parent)) : new QWidget(parent)),
       m_sCaption(sCaption)
-{
-}
+{}
 
 void Frame::GrowToContents()
 {
@@ -120,8 +119,7 @@ void Frame::GrowToContents()
         SetWidth(dNeed);
 }
 
-CommandButton::CommandButton(QWidget* parent, const QString& sCaption)
-    : Control(new QPushButton(sCaption, parent))
+CommandButton::CommandButton(QWidget* parent, const QString& sCaption) : Control(new QPushButton(sCaption, parent))
 {
     m_button = static_cast<QPushButton*>(Widget());
     m_button->setAutoDefault(false);

@@ -11,8 +11,8 @@ namespace {
 // The local time of the current second, computed once a second: working out the local
 // offset is far dearer than reading the system clock, and lines arrive by the hundred.
 struct LocalSecond {
-    qint64 iSecond = -1;    // seconds since the epoch, UTC
-    qint64 iOffsetMs = 0;   // local minus UTC at that second
+    qint64 iSecond = -1;  // seconds since the epoch, UTC
+    qint64 iOffsetMs = 0; // local minus UTC at that second
 };
 LocalSecond g_second;
 

@@ -13,7 +13,7 @@ class ComboBoxItems {
 public:
     virtual ~ComboBoxItems() = default;
     virtual int Count() const = 0;
-    virtual QString Text(int i) const = 0;  // 0 <= i < Count() for these four
+    virtual QString Text(int i) const = 0; // 0 <= i < Count() for these four
     virtual qint32 Data(int i) const = 0;
     virtual void SetData(int i, qint32 lData) = 0;
     virtual void Remove(int i) = 0;

@@ -24,15 +24,9 @@ bool g_bFocusOverride = false;
 QPointer<QWidget> g_focusOverride;
 } // namespace
 
-int TwipsToPixels(double dTwips)
-{
-    return static_cast<int>(std::lround(dTwips * LogicalDpi() / 1440.0));
-}
+int TwipsToPixels(double dTwips) { return static_cast<int>(std::lround(dTwips * LogicalDpi() / 1440.0)); }
 
-double PixelsToTwips(int iPixels)
-{
-    return iPixels * 1440.0 / LogicalDpi();
-}
+double PixelsToTwips(int iPixels) { return iPixels * 1440.0 / LogicalDpi(); }
 
 Control::Control(QWidget* widget) : m_widget(widget) {}
 
@@ -56,8 +50,8 @@ void Control::ApplyGeometry()
 {
     if (!m_widget)
         return;
-    m_widget->setGeometry(TwipsToPixels(m_dLeft), TwipsToPixels(m_dTop),
-                          std::max(0, TwipsToPixels(m_dWidth)), std::max(0, TwipsToPixels(m_dHeight)));
+    m_widget->setGeometry(TwipsToPixels(m_dLeft), TwipsToPixels(m_dTop), std::max(0, TwipsToPixels(m_dWidth)),
+                          std::max(0, TwipsToPixels(m_dHeight)));
 }
 
 void Control::SetVisible(bool bVisible)

@@ -21,13 +21,13 @@ namespace {
 int VbButtons(Qt::MouseButtons buttons)
 {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
-        | (buttons & Qt::MiddleButton ? 4 : 0);
+           | (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
 int VbShift(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-        | (modifiers & Qt::AltModifier ? 4 : 0);
+           | (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 // Default sizes of new columns and rows, twips: room for eight digits, a line of text.
@@ -46,10 +46,8 @@ double DefaultRowTwips(const QWidget* view)
 } // namespace
 
 FlexGrid::FlexGrid(QWidget* parent)
-    : QObject(parent),
-      Control(new FlexGridView(parent)),
-      m_store(2, 2, DefaultColTwips(Widget()), DefaultRowTwips(Widget())),
-      m_view(static_cast<FlexGridView*>(Widget()))
+    : QObject(parent), Control(new FlexGridView(parent)),
+      m_store(2, 2, DefaultColTwips(Widget()), DefaultRowTwips(Widget())), m_view(static_cast<FlexGridView*>(Widget()))
 {
     m_viewAlive = m_view;
     m_adapter = std::make_unique<GridViewAdapter>(m_store, m_view);
@@ -253,8 +251,7 @@ void FlexGrid::HandleMouse(QWidget* source, QMouseEvent* event)
         if (event->button() == Qt::LeftButton)
             emit DblClick();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -299,8 +296,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -167,7 +167,7 @@ private:
     int ColPixels(long lCol) const;
     int RowPixels(long lRow) const;
     int ColPosPixels(long lCol) const;
-    int RowPosPixels(long lRow) const;  // uses m_rowTops
+    int RowPosPixels(long lRow) const; // uses m_rowTops
     const std::vector<int>& RowTops() const;
     void HitTest(QPoint gridPixel, long& lRow, long& lCol) const;
     QPoint GridPixel(QWidget* source, QPointF pos) const;
@@ -188,8 +188,8 @@ private:
     FlexGridView* m_view;
     std::unique_ptr<GridViewAdapter> m_adapter;
     QPointer<QObject> m_viewAlive;
-    QWidget* m_cellArea = nullptr;    // the view's viewport
-    QWidget* m_headerArea = nullptr;  // the header's viewport
+    QWidget* m_cellArea = nullptr;   // the view's viewport
+    QWidget* m_headerArea = nullptr; // the header's viewport
 };
 
 } // namespace platform

@@ -25,7 +25,7 @@ int CompareTexts(const QString& s1, const QString& s2, int iSort)
             return d1 < d2 ? -1 : (d1 > d2 ? 1 : 0);
         }
         if (bNumber1 != bNumber2)
-            return bNumber1 ? -1 : 1;  // numbers before other text
+            return bNumber1 ? -1 : 1; // numbers before other text
         const int i = s1.compare(s2, Qt::CaseInsensitive);
         return i < 0 ? -1 : (i > 0 ? 1 : 0);
     }
@@ -407,7 +407,7 @@ void GridStore::Sort(int iSort, long lRow1, long lRow2, long lCol1, long lCol2)
             bounds.push_back(i);
     bounds.push_back(n);
     if (bounds.size() == 2)
-        return;  // already in order
+        return; // already in order
     std::vector<size_t> merged;
     while (bounds.size() > 2) {
         merged.assign(1, 0);
@@ -486,7 +486,7 @@ void GridStore::RemoveRow(long lRow)
         m_listener->RowRemoved(lRow);
         return;
     }
-    MarkRows(lRow, m_lRows);  // the rows below moved up
+    MarkRows(lRow, m_lRows); // the rows below moved up
     m_changes.bLayout = true;
 }
 

@@ -43,13 +43,13 @@ struct GridCodes {
     // first; 9 asks the compare callback.
     enum Sort : int {
         SortNone = 0,
-        SortGenericAscending = 1,   // numerically when both texts are numbers, else as 5
+        SortGenericAscending = 1, // numerically when both texts are numbers, else as 5
         SortGenericDescending = 2,
-        SortNumericAscending = 3,   // leading numbers (a text without one counts as 0)
+        SortNumericAscending = 3, // leading numbers (a text without one counts as 0)
         SortNumericDescending = 4,
         SortStringNoCaseAscending = 5,
         SortStringNoCaseDescending = 6,
-        SortStringAscending = 7,    // by character code, case-sensitive
+        SortStringAscending = 7, // by character code, case-sensitive
         SortStringDescending = 8,
         SortCustom = 9,
     };
@@ -57,7 +57,13 @@ struct GridCodes {
     // Merge settings: 0 never; 1 free; 2 restrict rows (treated as free, since only
     // columns merge); 3 and 4 restrict columns: a run in a column also breaks where
     // the text of the column to its left changes.
-    enum Merge : int { MergeNever = 0, MergeFree = 1, MergeRestrictRows = 2, MergeRestrictColumns = 3, MergeRestrictBoth = 4 };
+    enum Merge : int {
+        MergeNever = 0,
+        MergeFree = 1,
+        MergeRestrictRows = 2,
+        MergeRestrictColumns = 3,
+        MergeRestrictBoth = 4
+    };
 
     // Compare callback of the custom sort: lRow1 and lRow2 are grid rows as they
     // stand before the sort (the cells can be read); iCmp out: -1 row 1 goes first,
@@ -98,8 +104,8 @@ struct GridChanges {
     // Grid rows whose cells changed or moved: lFirstRow..lLastRow, none when lFirstRow >
     // lLastRow. A cell write in the header row sets bHeader instead.
     long lFirstRow = kNoRow, lLastRow = -1;
-    bool bHeader = false;  // the header row's cells
-    bool bLayout = false;  // sizes, hidden rows or columns, merged runs, row order
+    bool bHeader = false; // the header row's cells
+    bool bLayout = false; // sizes, hidden rows or columns, merged runs, row order
     bool Rows() const { return lFirstRow <= lLastRow; }
     bool Any() const { return Rows() || bHeader || bLayout; }
 };
@@ -114,7 +120,7 @@ class GridStore : public GridCodes {
 public:
     struct Cell {
         QString sText;
-        mutable double dNumber = 0;  // LeadingNumber(sText) once bNumberKnown
+        mutable double dNumber = 0; // LeadingNumber(sText) once bNumberKnown
         short iAlignment = AlignGeneral;
         bool bBold = false;
         mutable bool bNumberKnown = false;

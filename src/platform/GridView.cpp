@@ -111,8 +111,7 @@ private:
             return {};
         const GridStore::Cell& cell = m_adapter->m_store.At(lRow, lCol);
         switch (role) {
-        case Qt::DisplayRole:
-            return cell.sText;
+        case Qt::DisplayRole: return cell.sText;
         case Qt::TextAlignmentRole: {
             int iCode = cell.iAlignment;
             if (iCode == GridStore::AlignGeneral)
@@ -124,8 +123,7 @@ private:
             }
             return QVariant::fromValue(FromCode(iCode));
         }
-        case Qt::FontRole:
-            return cell.bBold ? QVariant(m_adapter->m_boldFont) : QVariant();
+        case Qt::FontRole: return cell.bBold ? QVariant(m_adapter->m_boldFont) : QVariant();
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
             // Fixed cells below the header look like the header; the header draws itself.
@@ -134,8 +132,7 @@ private:
             const QPalette& palette = m_adapter->m_view->palette();
             return palette.brush(role == Qt::BackgroundRole ? QPalette::Button : QPalette::ButtonText);
         }
-        default:
-            return {};
+        default: return {};
         }
     }
 
@@ -206,7 +203,6 @@ GridViewAdapter::GridViewAdapter(GridStore& store, FlexGridView* view)
 
 GridViewAdapter::~GridViewAdapter() { m_store.SetListener(nullptr); }
 
-
 void GridViewAdapter::SetRedraw(bool bRedraw)
 {
     if (bRedraw == m_bRedraw)
@@ -255,9 +251,9 @@ bool GridViewAdapter::RowsInView(int& iTop, int& iBottom) const
     iTop = m_view->rowAt(0);
     iBottom = m_view->rowAt(m_view->viewport()->height() - 1);
     if (iTop < 0) {
-        iBottom = -1;  // no row in view
+        iBottom = -1; // no row in view
     } else if (iBottom < 0) {
-        iBottom = m_iViewRows - 1;  // the rows end above the bottom edge
+        iBottom = m_iViewRows - 1; // the rows end above the bottom edge
     }
     return true;
 }
@@ -267,7 +263,7 @@ void GridViewAdapter::RowsInViewChanged()
     if (Live())
         SyncSpans();
     else
-        m_bStaleLayout = true;  // the update to come brings the spans
+        m_bStaleLayout = true; // the update to come brings the spans
 }
 
 // One dataChanged over the stale rows. When the view is shown, only over those of them
@@ -367,7 +363,7 @@ void GridViewAdapter::RowHeightChanged(long lRow)
         SyncHeader();
     } else {
         ApplyRow(lRow);
-        SyncSpans();  // hidden rows end a merged run
+        SyncSpans(); // hidden rows end a merged run
     }
 }
 
@@ -457,9 +453,10 @@ void GridViewAdapter::SyncSpans()
     std::vector<GridSpan> spans = m_store.MergedRuns(m_iViewHeaderRows, m_iViewHeaderRows);
     int iTop = 0, iBottom = 0;
     if (RowsInView(iTop, iBottom))
-        spans.erase(std::remove_if(spans.begin(), spans.end(),
-                                   [&](const GridSpan& span) { return span.iRow > iBottom || span.iRow + span.iRows <= iTop; }),
-                    spans.end());
+        spans.erase(
+            std::remove_if(spans.begin(), spans.end(),
+                           [&](const GridSpan& span) { return span.iRow > iBottom || span.iRow + span.iRows <= iTop; }),
+            spans.end());
     if (m_bViewSpansKnown && spans == m_viewSpans)
         return;
     m_view->clearSpans();

@@ -95,7 +95,7 @@ private:
     // What the view was last told: the model answers these while Redraw is off.
     int m_iViewRows = 0, m_iViewCols = 0, m_iViewHeaderRows = 0;
     std::vector<GridSpan> m_viewSpans;
-    bool m_bViewSpansKnown = true;  // false once the view may have moved spans itself
+    bool m_bViewSpansKnown = true; // false once the view may have moved spans itself
     QFont m_boldFont;
 };
 

@@ -25,8 +25,7 @@ public:
             return {};
         const auto& row = m_rows[static_cast<size_t>(r)];
         switch (role) {
-        case Qt::DisplayRole:
-            return row.first;
+        case Qt::DisplayRole: return row.first;
         case Qt::BackgroundRole:
             if (row.second)
                 return m_palette.brush(QPalette::Active, QPalette::Highlight);
@@ -35,8 +34,7 @@ public:
             if (row.second)
                 return m_palette.brush(QPalette::Active, QPalette::HighlightedText);
             return {};
-        default:
-            return {};
+        default: return {};
         }
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
@@ -59,8 +57,7 @@ private:
     QPalette m_palette;
 };
 
-ListBox::ListBox(QWidget* parent, bool bMultiSelect)
-    : Control(new QListView(parent)), m_bMultiSelect(bMultiSelect)
+ListBox::ListBox(QWidget* parent, bool bMultiSelect) : Control(new QListView(parent)), m_bMultiSelect(bMultiSelect)
 {
     m_view = static_cast<QListView*>(Widget());
     m_model = new ListBoxModel(this);

@@ -28,7 +28,7 @@ class ViewPacer;
 // text from the other members, which hold what it needs (texts are shared, not copied).
 struct LazyLine {
     QString (*Make)(const LazyLine& line) = nullptr;
-    const char* sLatin1A = nullptr;  // literals: Latin-1, never freed
+    const char* sLatin1A = nullptr; // literals: Latin-1, never freed
     QString sA;
     const char* sLatin1B = nullptr;
     QString sB;
@@ -67,7 +67,7 @@ public:
 private:
     struct Item {
         mutable QString sText;
-        mutable LazyLine lazy;  // made into sText when first read
+        mutable LazyLine lazy; // made into sText when first read
         bool bSelected = false;
         const QString& Text() const;
     };

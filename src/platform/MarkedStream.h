@@ -23,12 +23,9 @@ namespace platform {
 struct StreamPiece {
     enum Kind { Data, Break, Error };
     Kind kind = Data;
-    QByteArray bytes;   // Data: the data bytes; Error: the byte received in error (not data)
+    QByteArray bytes; // Data: the data bytes; Error: the byte received in error (not data)
 
-    bool operator==(const StreamPiece& other) const
-    {
-        return kind == other.kind && bytes == other.bytes;
-    }
+    bool operator==(const StreamPiece& other) const { return kind == other.kind && bytes == other.bytes; }
 };
 
 // Splits a marked stream into data and marks. Keeps its state across chunks, so a mark
@@ -55,8 +52,8 @@ private:
 struct LineCounters {
     quint32 frame = 0;
     quint32 parity = 0;
-    quint32 overrun = 0;      // the UART lost a character (hardware overrun)
-    quint32 bufOverrun = 0;   // the driver's receive buffer was full
+    quint32 overrun = 0;    // the UART lost a character (hardware overrun)
+    quint32 bufOverrun = 0; // the driver's receive buffer was full
     quint32 brk = 0;
 };
 
@@ -85,7 +82,7 @@ public:
 private:
     bool m_bCounters = false;
     LineCounters m_last;
-    quint32 m_nParity = 0, m_nFrame = 0, m_nBreak = 0;   // counted, not yet claimed by a mark
+    quint32 m_nParity = 0, m_nFrame = 0, m_nBreak = 0; // counted, not yet claimed by a mark
 };
 
 } // namespace platform

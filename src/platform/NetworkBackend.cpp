@@ -37,10 +37,7 @@ qint64 NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-QString SystemText(int iErrno)
-{
-    return QString::fromLocal8Bit(std::strerror(iErrno));
-}
+QString SystemText(int iErrno) { return QString::fromLocal8Bit(std::strerror(iErrno)); }
 
 // The system's words for a socket error where Qt words it its own way.
 QString SocketErrorText(QAbstractSocket::SocketError error, const QString& sQtText)
@@ -51,8 +48,7 @@ QString SocketErrorText(QAbstractSocket::SocketError error, const QString& sQtTe
     case QAbstractSocket::SocketAccessError: return SystemText(EACCES);
     case QAbstractSocket::SocketTimeoutError: return SystemText(ETIMEDOUT);
     case QAbstractSocket::SocketAddressNotAvailableError: return SystemText(EADDRNOTAVAIL);
-    case QAbstractSocket::NetworkError:
-        return sQtText.isEmpty() ? SystemText(ENETUNREACH) : sQtText;
+    case QAbstractSocket::NetworkError: return sQtText.isEmpty() ? SystemText(ENETUNREACH) : sQtText;
     default: return sQtText;
     }
 }
@@ -154,7 +150,7 @@ bool NetworkBackend::OpenUdp(QString* psError)
     }
     m_udpTarget = address;
     const QHostAddress local(address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::AnyIPv6
-                                                                                  : QHostAddress::AnyIPv4);
+                                                                                 : QHostAddress::AnyIPv4);
     if (!m_udp->bind(local, 0)) {
         *psError = Describe(SocketErrorText(m_udp->error(), m_udp->errorString()));
         return false;
@@ -230,10 +226,7 @@ void NetworkBackend::Close()
     m_server = nullptr;
 }
 
-bool NetworkBackend::Connected() const
-{
-    return m_bOpen && (m_endpoint.kind != NetworkEndpoint::Tcp || m_bConnected);
-}
+bool NetworkBackend::Connected() const { return m_bOpen && (m_endpoint.kind != NetworkEndpoint::Tcp || m_bConnected); }
 
 quint16 NetworkBackend::LocalPort() const
 {
@@ -340,8 +333,8 @@ void NetworkBackend::OnNewConnection()
 
 void NetworkBackend::DropClient(QTcpSocket* socket)
 {
-    const auto it = std::find_if(m_clients.begin(), m_clients.end(),
-                                 [socket](const Client& c) { return c.socket == socket; });
+    const auto it =
+        std::find_if(m_clients.begin(), m_clients.end(), [socket](const Client& c) { return c.socket == socket; });
     if (it == m_clients.end())
         return;
     m_clients.erase(it);
@@ -366,7 +359,7 @@ WriteResult NetworkBackend::Write(const QByteArray& bytes, QString* psError)
         if (m_udp->writeDatagram(bytes, m_udpTarget, m_endpoint.iPort) == bytes.size())
             return WriteResult::Written;
         if (m_udp->error() == QAbstractSocket::TemporaryError)
-            return WriteResult::Dropped;   // the system's send buffer is full
+            return WriteResult::Dropped; // the system's send buffer is full
         if (psError)
             *psError = Describe(SocketErrorText(m_udp->error(), m_udp->errorString()));
         return WriteResult::Failed;
@@ -386,8 +379,7 @@ WriteResult NetworkBackend::Write(const QByteArray& bytes, QString* psError)
         if (m_tcp->bytesToWrite() > kWriteBound / 4)
             m_tcp->flush();
         return WriteResult::Written;
-    case NetworkEndpoint::TcpListen:
-        return WriteToClients(bytes);
+    case NetworkEndpoint::TcpListen: return WriteToClients(bytes);
     }
     return WriteResult::Failed;
 }

@@ -41,9 +41,9 @@ class NetworkBackend : public CommBackend {
 public:
     // Time limits; tests shorten them (SetTimings), the window uses the defaults.
     struct Timings {
-        int msConnect = 3000;     // the first connection of a tcp client, at Open
-        int msReconnect = 5000;   // between attempts after a refused or lost connection
-        int msStall = 10000;      // a server client full for this long is disconnected
+        int msConnect = 3000;   // the first connection of a tcp client, at Open
+        int msReconnect = 5000; // between attempts after a refused or lost connection
+        int msStall = 10000;    // a server client full for this long is disconnected
     };
     static void SetTimings(const Timings& timings);
     static Timings CurrentTimings();
@@ -70,7 +70,7 @@ public:
 private:
     struct Client {
         QTcpSocket* socket = nullptr;
-        qint64 msFullSince = -1;   // monotonic ms of its first lost line since it last took bytes
+        qint64 msFullSince = -1; // monotonic ms of its first lost line since it last took bytes
     };
 
     bool OpenUdp(QString* psError);
@@ -90,16 +90,16 @@ private:
 
     NetworkEndpoint m_endpoint;
     CommRole m_role;
-    QString m_sName;              // the port text
+    QString m_sName; // the port text
     bool m_bOpen = false;
-    bool m_bLastCr = false;       // a stream's last byte delivered was CR (its LF is no line end)
+    bool m_bLastCr = false; // a stream's last byte delivered was CR (its LF is no line end)
 
     QUdpSocket* m_udp = nullptr;
     QHostAddress m_udpTarget;
 
     QTcpSocket* m_tcp = nullptr;
     bool m_bConnected = false;
-    bool m_bLost = false;         // comEventConnectionLost raised, comEventConnected not yet
+    bool m_bLost = false; // comEventConnectionLost raised, comEventConnected not yet
     QTimer m_retry;
 
     QTcpServer* m_server = nullptr;

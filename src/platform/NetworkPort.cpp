@@ -11,8 +11,8 @@ constexpr QLatin1String kTcpListen("tcp-listen://");
 
 CommError Refused(const QString& sPort, const QString& sWhy, CommRole role)
 {
-    return CommError(QStringLiteral("Invalid port \"%1\": %2; accepted are %3")
-                         .arg(sPort.trimmed(), sWhy, AcceptedPortForms(role)));
+    return CommError(
+        QStringLiteral("Invalid port \"%1\": %2; accepted are %3").arg(sPort.trimmed(), sWhy, AcceptedPortForms(role)));
 }
 } // namespace
 
@@ -33,9 +33,10 @@ bool IsNetworkPort(const QString& sPort)
 QString AcceptedPortForms(CommRole role)
 {
     return role == CommRole::Input
-        ? QStringLiteral("a serial port number (1), a device (/dev/ttyUSB0), udp://[ADDRESS]:PORT or tcp://HOST:PORT")
-        : QStringLiteral("a serial port number (1), a device (/dev/ttyUSB0), udp://HOST:PORT, tcp://HOST:PORT "
-                         "or tcp-listen://[ADDRESS]:PORT");
+               ? QStringLiteral(
+                   "a serial port number (1), a device (/dev/ttyUSB0), udp://[ADDRESS]:PORT or tcp://HOST:PORT")
+               : QStringLiteral("a serial port number (1), a device (/dev/ttyUSB0), udp://HOST:PORT, tcp://HOST:PORT "
+                                "or tcp-listen://[ADDRESS]:PORT");
 }
 
 NetworkEndpoint ParseNetworkPort(const QString& sPort, CommRole role)

@@ -20,7 +20,7 @@ enum class CommRole { Input, Output };
 struct NetworkEndpoint {
     enum Kind { Udp, Tcp, TcpListen };
     Kind kind = Udp;
-    QString sHost;       // empty: all local addresses (udp input, tcp-listen)
+    QString sHost; // empty: all local addresses (udp input, tcp-listen)
     quint16 iPort = 0;
 };
 

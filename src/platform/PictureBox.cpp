@@ -36,16 +36,11 @@ QPoint ToPixels(double dX, double dY) { return {TwipsToPixels(dX), TwipsToPixels
 Qt::PenStyle PenStyle(int iBorderStyle)
 {
     switch (iBorderStyle) {
-    case LineShape::BorderDash:
-        return Qt::DashLine;
-    case LineShape::BorderDot:
-        return Qt::DotLine;
-    case LineShape::BorderDashDot:
-        return Qt::DashDotLine;
-    case LineShape::BorderDashDotDot:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::SolidLine;
+    case LineShape::BorderDash: return Qt::DashLine;
+    case LineShape::BorderDot: return Qt::DotLine;
+    case LineShape::BorderDashDot: return Qt::DashDotLine;
+    case LineShape::BorderDashDotDot: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
     }
 }
 
@@ -55,13 +50,28 @@ Qt::PenStyle PenStyle(int iBorderStyle)
 
 LineShape::LineShape(PictureBox* picture, double dX1, double dY1, double dX2, double dY2, const QString& sTag)
     : m_picture(picture), m_dX1(dX1), m_dY1(dY1), m_dX2(dX2), m_dY2(dY2), m_sTag(sTag)
-{
-}
+{}
 
-void LineShape::SetX1(double dX1) { m_dX1 = dX1; Changed(); }
-void LineShape::SetY1(double dY1) { m_dY1 = dY1; Changed(); }
-void LineShape::SetX2(double dX2) { m_dX2 = dX2; Changed(); }
-void LineShape::SetY2(double dY2) { m_dY2 = dY2; Changed(); }
+void LineShape::SetX1(double dX1)
+{
+    m_dX1 = dX1;
+    Changed();
+}
+void LineShape::SetY1(double dY1)
+{
+    m_dY1 = dY1;
+    Changed();
+}
+void LineShape::SetX2(double dX2)
+{
+    m_dX2 = dX2;
+    Changed();
+}
+void LineShape::SetY2(double dY2)
+{
+    m_dY2 = dY2;
+    Changed();
+}
 
 void LineShape::SetBorderColor(const QColor& color)
 {
@@ -122,8 +132,8 @@ void PictureBox::EnsureImage(QSize logicalSize)
     if (logicalSize.isEmpty())
         return;
     // The ratio is fixed when the image is made; a later change of screen scales it.
-    const qreal dRatio = m_image.isNull() ? (m_surface ? m_surface->devicePixelRatioF() : 1.0)
-                                          : m_image.devicePixelRatio();
+    const qreal dRatio =
+        m_image.isNull() ? (m_surface ? m_surface->devicePixelRatioF() : 1.0) : m_image.devicePixelRatio();
     const QSize need(static_cast<int>(std::ceil(logicalSize.width() * dRatio)),
                      static_cast<int>(std::ceil(logicalSize.height() * dRatio)));
     if (!m_image.isNull() && m_image.width() >= need.width() && m_image.height() >= need.height())

@@ -33,8 +33,14 @@ class PictureBox;
 // A line control: a straight line between two points of its picture (twips).
 class LineShape {
 public:
-    enum BorderStyles { BorderTransparent = 0, BorderSolid = 1, BorderDash = 2, BorderDot = 3,
-                        BorderDashDot = 4, BorderDashDotDot = 5 };
+    enum BorderStyles {
+        BorderTransparent = 0,
+        BorderSolid = 1,
+        BorderDash = 2,
+        BorderDot = 3,
+        BorderDashDot = 4,
+        BorderDashDotDot = 5
+    };
 
     LineShape(PictureBox* picture, double dX1, double dY1, double dX2, double dY2, const QString& sTag);
     LineShape(const LineShape&) = delete;
@@ -53,11 +59,11 @@ public:
     QString Tag() const { return m_sTag; }
     void SetTag(const QString& sTag) { m_sTag = sTag; }
 
-    QColor BorderColor() const { return m_borderColor; }   // black at first
+    QColor BorderColor() const { return m_borderColor; } // black at first
     void SetBorderColor(const QColor& color);
-    int BorderWidth() const { return m_iBorderWidth; }     // pixels, 1 at first
+    int BorderWidth() const { return m_iBorderWidth; } // pixels, 1 at first
     void SetBorderWidth(int iPixels);
-    int BorderStyle() const { return m_iBorderStyle; }     // BorderStyles, solid at first
+    int BorderStyle() const { return m_iBorderStyle; } // BorderStyles, solid at first
     void SetBorderStyle(int iStyle);
     bool Visible() const { return m_bVisible; }
     void SetVisible(bool bVisible);

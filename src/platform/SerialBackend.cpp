@@ -42,8 +42,7 @@ QString PermissionOrBusy(const QString& sDevice)
                     .arg(sDevice, sGroup);
             }
         }
-        return QStringLiteral("%1: permission denied; the user needs read and write access to the device")
-            .arg(sDevice);
+        return QStringLiteral("%1: permission denied; the user needs read and write access to the device").arg(sDevice);
     }
 #endif
     return QStringLiteral("%1: the device is in use by another program").arg(sDevice);
@@ -53,7 +52,7 @@ bool DeviceMissing(const QString& sDevice)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(sDevice);
-    return false;   // COM ports are not files
+    return false; // COM ports are not files
 #else
     return !QFileInfo::exists(sDevice);
 #endif
@@ -62,7 +61,7 @@ bool DeviceMissing(const QString& sDevice)
 #ifdef Q_OS_LINUX
 bool ReadCounters(int fd, LineCounters* pCounters)
 {
-    serial_icounter_struct c {};
+    serial_icounter_struct c{};
     if (::ioctl(fd, TIOCGICOUNT, &c) != 0)
         return false;
     pCounters->frame = static_cast<quint32>(c.frame);
@@ -81,10 +80,7 @@ SerialBackend::SerialBackend(QObject* parent) : CommBackend(parent), m_port(new 
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialBackend::OnError);
 }
 
-SerialBackend::~SerialBackend()
-{
-    Close();
-}
+SerialBackend::~SerialBackend() { Close(); }
 
 bool SerialBackend::Open(const QString& sDevice, const LineSettings& settings, QString* psError)
 {
@@ -107,18 +103,12 @@ bool SerialBackend::Open(const QString& sDevice, const LineSettings& settings, Q
         m_port->setFlowControl(QSerialPort::NoFlowControl);
         if (!m_port->open(QIODevice::ReadWrite)) {
             switch (m_port->error()) {
-            case QSerialPort::DeviceNotFoundError:
-                sError = QStringLiteral("%1: no such device").arg(sDevice);
-                break;
-            case QSerialPort::PermissionError:
-                sError = PermissionOrBusy(sDevice);
-                break;
+            case QSerialPort::DeviceNotFoundError: sError = QStringLiteral("%1: no such device").arg(sDevice); break;
+            case QSerialPort::PermissionError: sError = PermissionOrBusy(sDevice); break;
             case QSerialPort::UnsupportedOperationError:
                 sError = QStringLiteral("%1: not a serial port (%2)").arg(sDevice, m_port->errorString());
                 break;
-            default:
-                sError = QStringLiteral("%1: %2").arg(sDevice, m_port->errorString());
-                break;
+            default: sError = QStringLiteral("%1: %2").arg(sDevice, m_port->errorString()); break;
             }
         } else if (!ApplySettings(settings, &sError)) {
             m_port->close();
@@ -169,7 +159,7 @@ void SerialBackend::EnableLineMarks()
     m_nReadErrors = 0;
 #ifdef Q_OS_LINUX
     const int fd = static_cast<int>(m_port->handle());
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
         return;
     tio.c_iflag |= INPCK | PARMRK;
@@ -177,7 +167,7 @@ void SerialBackend::EnableLineMarks()
     if (::tcsetattr(fd, TCSANOW, &tio) != 0)
         return;
     // tcsetattr succeeds when any one change took effect; look again.
-    termios check {};
+    termios check{};
     if (::tcgetattr(fd, &check) != 0 || !(check.c_iflag & PARMRK) || (check.c_iflag & (IGNPAR | ISTRIP)))
         return;
     m_bMarks = true;
@@ -209,10 +199,7 @@ void SerialBackend::Shutdown()
     m_sWriteError.clear();
 }
 
-bool SerialBackend::IsOpen() const
-{
-    return m_port->isOpen();
-}
+bool SerialBackend::IsOpen() const { return m_port->isOpen(); }
 
 WriteResult SerialBackend::Write(const QByteArray& bytes, QString* psError)
 {
@@ -238,10 +225,7 @@ WriteResult SerialBackend::Write(const QByteArray& bytes, QString* psError)
     return WriteResult::Failed;
 }
 
-qint64 SerialBackend::BytesToWrite() const
-{
-    return m_port->isOpen() ? m_port->bytesToWrite() : 0;
-}
+qint64 SerialBackend::BytesToWrite() const { return m_port->isOpen() ? m_port->bytesToWrite() : 0; }
 
 void SerialBackend::Drain(int msBound, int msStall)
 {
@@ -310,8 +294,7 @@ void SerialBackend::OnError(QSerialPort::SerialPortError error)
         }
         m_sWriteError = QStringLiteral("%1: write failed (%2)").arg(m_sDevice, m_port->errorString());
         break;
-    default:
-        return;
+    default: return;
     }
     m_port->clearError();
 }
@@ -332,7 +315,7 @@ bool SerialBackend::HungUp() const
 #ifdef Q_OS_UNIX
     if (!m_port->isOpen())
         return false;
-    pollfd pfd {static_cast<int>(m_port->handle()), POLLIN, 0};
+    pollfd pfd{static_cast<int>(m_port->handle()), POLLIN, 0};
     if (::poll(&pfd, 1, 0) < 0)
         return false;
     return (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
@@ -365,7 +348,7 @@ void SerialBackend::Deliver()
         case Item::Lost: emit Lost(item.sText); break;
         }
         if (!self)
-            return;   // a handler destroyed the port object
+            return; // a handler destroyed the port object
     }
     m_bDelivering = false;
 }

@@ -46,13 +46,30 @@ private:
     struct Item {
         enum Kind { Data, Line, Lost };
         Kind kind = Data;
-        QByteArray bytes;   // Data
-        int iCode = 0;      // Line
-        QString sText;      // Lost
+        QByteArray bytes; // Data
+        int iCode = 0;    // Line
+        QString sText;    // Lost
 
-        static Item OfData(QByteArray bytes) { Item i; i.bytes = std::move(bytes); return i; }
-        static Item OfLine(int iCode) { Item i; i.kind = Line; i.iCode = iCode; return i; }
-        static Item OfLost(QString sText) { Item i; i.kind = Lost; i.sText = std::move(sText); return i; }
+        static Item OfData(QByteArray bytes)
+        {
+            Item i;
+            i.bytes = std::move(bytes);
+            return i;
+        }
+        static Item OfLine(int iCode)
+        {
+            Item i;
+            i.kind = Line;
+            i.iCode = iCode;
+            return i;
+        }
+        static Item OfLost(QString sText)
+        {
+            Item i;
+            i.kind = Lost;
+            i.sText = std::move(sText);
+            return i;
+        }
     };
 
     void OnReadyRead();
@@ -71,13 +88,13 @@ private:
     bool m_bCounters = false;
     MarkedStreamParser m_parser;
     LineErrorCounts m_counts;
-    std::vector<StreamPiece> m_pieces;   // scratch of OnReadyRead
+    std::vector<StreamPiece> m_pieces; // scratch of OnReadyRead
     // Signals wait here while a handler runs the event loop, so that a nested read cannot
     // overtake what an outer one is still delivering.
     std::deque<Item> m_queue;
     bool m_bDelivering = false;
     QString m_sWriteError;
-    int m_nReadErrors = 0;   // read errors in a row without data
+    int m_nReadErrors = 0; // read errors in a row without data
     bool m_bClosing = false;
 };
 

@@ -41,8 +41,9 @@ bool IsDeviceName(const QString& s)
         return false;
     for (QChar c : s) {
         const bool bAscii = c.unicode() <= 0x7F;
-        if (!bAscii || !(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')
-                         || c == QLatin1Char('.') || c == QLatin1Char('/')))
+        if (!bAscii
+            || !(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')
+                 || c == QLatin1Char('/')))
             return false;
     }
     return true;
@@ -56,8 +57,7 @@ CommError BadSettings(const QString& sSettings, const QString& sWhy)
 
 CommError::CommError(const QString& description)
     : std::runtime_error(description.toStdString()), m_sDescription(description)
-{
-}
+{}
 
 LineSettings ParseSettings(const QString& sSettings)
 {
@@ -86,7 +86,8 @@ LineSettings ParseSettings(const QString& sSettings)
     else if (sParity == QLatin1String("s"))
         settings.parity = QSerialPort::SpaceParity;
     else
-        throw BadSettings(sSettings, QStringLiteral("parity \"%1\" is not one of n, e, o, m, s").arg(fields[1].trimmed()));
+        throw BadSettings(sSettings,
+                          QStringLiteral("parity \"%1\" is not one of n, e, o, m, s").arg(fields[1].trimmed()));
 
     const QString sData = fields[2].trimmed();
     if (sData == QLatin1String("5"))
@@ -124,7 +125,7 @@ QString SettingsText(const LineSettings& settings)
     default: break;
     }
     const QString sStop = settings.stopBits == QSerialPort::OneAndHalfStop ? QStringLiteral("1.5")
-        : settings.stopBits == QSerialPort::TwoStop                        ? QStringLiteral("2")
+                          : settings.stopBits == QSerialPort::TwoStop      ? QStringLiteral("2")
                                                                            : QStringLiteral("1");
     return QStringLiteral("%1,%2,%3,%4")
         .arg(settings.iBaud)
@@ -180,7 +181,8 @@ SerialComm::SerialComm(QObject* parent) : QObject(parent)
 SerialComm::~SerialComm()
 {
     // No events while going away.
-    for (CommBackend* backend : {static_cast<CommBackend*>(m_serial.get()), static_cast<CommBackend*>(m_network.get())}) {
+    for (CommBackend* backend :
+         {static_cast<CommBackend*>(m_serial.get()), static_cast<CommBackend*>(m_network.get())}) {
         if (backend) {
             backend->disconnect(this);
             backend->Close();
@@ -203,10 +205,7 @@ void SerialComm::SetSettings(const QString& sSettings)
     m_sSettings = sSettings;
 }
 
-bool SerialComm::PortOpen() const
-{
-    return m_active->IsOpen();
-}
+bool SerialComm::PortOpen() const { return m_active->IsOpen(); }
 
 void SerialComm::SetPortOpen(bool bOpen)
 {
@@ -306,10 +305,7 @@ void SerialComm::OnReceived(const QByteArray& bytes)
     }
 }
 
-void SerialComm::OnLineEvent(int iCode)
-{
-    Raise(iCode);
-}
+void SerialComm::OnLineEvent(int iCode) { Raise(iCode); }
 
 void SerialComm::OnLost(const QString& sDescription)
 {

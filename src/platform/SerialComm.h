@@ -30,26 +30,26 @@
 namespace platform {
 
 // Event codes of OnComm, those of the original control, which the window's handlers switch on.
-constexpr int comEvReceive = 2;           // characters received
-constexpr int comEventBreak = 1001;       // break signal received
-constexpr int comEventFrame = 1004;       // framing error
-constexpr int comEventOverrun = 1006;     // hardware overrun: a character was lost
-constexpr int comEventRxOver = 1008;      // receive buffer overflow: characters were dropped
-constexpr int comEventRxParity = 1009;    // parity error
-constexpr int comEventDeviceLost = 1100;  // the device disappeared; the port is now closed
-constexpr int comEventConnectionLost = 1101;  // a network connection broke; it is being made again
-constexpr int comEventConnected = 1102;       // the connection is back after comEventConnectionLost
+constexpr int comEvReceive = 2;              // characters received
+constexpr int comEventBreak = 1001;          // break signal received
+constexpr int comEventFrame = 1004;          // framing error
+constexpr int comEventOverrun = 1006;        // hardware overrun: a character was lost
+constexpr int comEventRxOver = 1008;         // receive buffer overflow: characters were dropped
+constexpr int comEventRxParity = 1009;       // parity error
+constexpr int comEventDeviceLost = 1100;     // the device disappeared; the port is now closed
+constexpr int comEventConnectionLost = 1101; // a network connection broke; it is being made again
+constexpr int comEventConnected = 1102;      // the connection is back after comEventConnectionLost
 
 // Bytes that may wait to be written on one device or one client of a server.
 constexpr qint64 kWriteBound = 64 * 1024;
 
 // What became of bytes handed to a port for sending.
 enum class WriteResult {
-    Written,   // queued for the device (for a server: every client, or there is none)
-    Partly,    // a server: some clients took them, others were full and lost them
-    Dropped,   // full: more than kWriteBound would wait; nothing was queued
-    Offline,   // a network connection is down and being made again; nothing was queued
-    Failed,    // the write failed (backends only; SerialComm throws CommError instead)
+    Written, // queued for the device (for a server: every client, or there is none)
+    Partly,  // a server: some clients took them, others were full and lost them
+    Dropped, // full: more than kWriteBound would wait; nothing was queued
+    Offline, // a network connection is down and being made again; nothing was queued
+    Failed,  // the write failed (backends only; SerialComm throws CommError instead)
 };
 
 // Failure of a port operation. Description() is the text shown to the user after
@@ -64,7 +64,7 @@ private:
 };
 
 struct LineSettings {
-    qint32 iBaud = 9600;                                    // bits per second, > 0
+    qint32 iBaud = 9600; // bits per second, > 0
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::DataBits dataBits = QSerialPort::Data8;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
@@ -212,8 +212,8 @@ private:
     void OpenNetwork();
 
     std::unique_ptr<CommBackend> m_serial;
-    std::unique_ptr<CommBackend> m_network;   // made at each open of a network port
-    CommBackend* m_active = nullptr;          // m_serial or m_network
+    std::unique_ptr<CommBackend> m_network; // made at each open of a network port
+    CommBackend* m_active = nullptr;        // m_serial or m_network
     CommRole m_role = CommRole::Input;
     qint64 m_nDropped = 0;
     QString m_sPort = QStringLiteral("1");
@@ -221,9 +221,9 @@ private:
     int m_iRThreshold = 1;
     int m_iInBufferSize = kDefaultInBufferSize;
     QByteArray m_waiting;
-    bool m_bOverflowed = false;   // comEventRxOver raised; cleared when the buffer is emptied
+    bool m_bOverflowed = false; // comEventRxOver raised; cleared when the buffer is emptied
     int m_iCommEvent = 0;
-    int m_iRaiseDepth = 0;        // OnComm emissions in progress (a handler may run the event loop)
+    int m_iRaiseDepth = 0; // OnComm emissions in progress (a handler may run the event loop)
     QString m_sLostDescription;
 };
 

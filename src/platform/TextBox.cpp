@@ -92,10 +92,7 @@ int TextBox::SelStart() const
     return m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
 }
 
-void TextBox::SetSelStart(int i)
-{
-    m_edit->setCursorPosition(std::clamp(i, 0, static_cast<int>(m_sText.size())));
-}
+void TextBox::SetSelStart(int i) { m_edit->setCursorPosition(std::clamp(i, 0, static_cast<int>(m_sText.size()))); }
 
 int TextBox::SelLength() const
 {

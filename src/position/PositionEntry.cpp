@@ -41,17 +41,16 @@ struct BoxLayout {
     qint32 lSep1, lSep2, lSep3; // 1-based separator places
     int iHemisphere;            // 0-based place of the hemisphere letter
     char cPositive, cNegative;
-    double dLimit;              // the arrow keys keep the value within -dLimit .. dLimit
+    double dLimit; // the arrow keys keep the value within -dLimit .. dLimit
     // Arrow-key step in degrees for each 0-based place; 0 on the separators and the
     // hemisphere letter (which flips instead).
     double dStep[11];
 };
 
-constexpr BoxLayout kLatitudeBox{3, 6, 9, 9, 'N', 'S', 90.0,
-                                 {10.0, 1.0, 0.0, 10.0 / 60, 1.0 / 60, 0.0, 0.1 / 60, 0.01 / 60, 0.0, 0.0, 0.0}};
+constexpr BoxLayout kLatitudeBox{
+    3, 6, 9, 9, 'N', 'S', 90.0, {10.0, 1.0, 0.0, 10.0 / 60, 1.0 / 60, 0.0, 0.1 / 60, 0.01 / 60, 0.0, 0.0, 0.0}};
 constexpr BoxLayout kLongitudeBox{
-    4, 7, 10, 10, 'E', 'W', 180.0,
-    {100.0, 10.0, 1.0, 0.0, 10.0 / 60, 1.0 / 60, 0.0, 0.1 / 60, 0.01 / 60, 0.0, 0.0}};
+    4, 7, 10, 10, 'E', 'W', 180.0, {100.0, 10.0, 1.0, 0.0, 10.0 / 60, 1.0 / 60, 0.0, 0.1 / 60, 0.01 / 60, 0.0, 0.0}};
 
 const BoxLayout& Layout(bool bLatitude) { return bLatitude ? kLatitudeBox : kLongitudeBox; }
 
@@ -91,9 +90,9 @@ protected:
             if (!IsPassingKey(k->key()))
                 m_onKey();
             for (QKeySequence::StandardKey key :
-                 {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
-                  QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
-                  QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+                 {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete,
+                  QKeySequence::Backspace, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+                  QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
                 if (k->matches(key))
                     return true;
             break;
@@ -108,16 +107,14 @@ protected:
             }
             break;
         }
-        case QEvent::ContextMenu:
-            return true;
+        case QEvent::ContextMenu: return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
                 return true;
             break;
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -243,12 +240,8 @@ void frmMain::GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& Key
             txtBox.SetSelStart(txtBox.SelStart() - 1);
         GpsTextSelectChar(txtBox, -1, L.lSep1, L.lSep2, L.lSep3);
         break;
-    case kKeyUp:
-        step(+1);
-        break;
-    case kKeyDown:
-        step(-1);
-        break;
+    case kKeyUp: step(+1); break;
+    case kKeyDown: step(-1); break;
     // Home and End keep one character selected, like the arrows.
     case kKeyHome:
         txtBox.SetSelStart(0);
@@ -258,8 +251,7 @@ void frmMain::GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& Key
         txtBox.SetSelStart(static_cast<int>(txtBox.Text().size()) - 1);
         GpsTextSelectChar(txtBox, -1, L.lSep1, L.lSep2, L.lSep3);
         break;
-    default:
-        return;
+    default: return;
     }
     KeyCode = 0;
 }

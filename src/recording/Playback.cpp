@@ -44,8 +44,7 @@ void frmMain::PlaybackStart(bool bBurst)
 // loop on (or at once through PlaybackBurst). False, with nothing changed and the reason in *psError, when the file cannot
 // be opened. bNmea: the file holds plain NMEA lines, stamped with the time they are read
 // (the replay tool's --nmea), not record lines.
-bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea,
-                            QString* psError)
+bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError)
 {
     if (!m_playback.Open(sPath, bNmea, psError))
         return false;

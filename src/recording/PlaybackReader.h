@@ -74,7 +74,7 @@ private:
     qint64 m_iSize = 0;
     qint64 m_iFilePos = 0; // bytes read from the file
     qint64 m_lLine = 0;
-    QByteArray m_block;    // the block being split: [m_pNext, m_pEnd) not yet taken
+    QByteArray m_block; // the block being split: [m_pNext, m_pEnd) not yet taken
     const char* m_pNext = nullptr;
     const char* m_pEnd = nullptr;
     // A line begun in one block and ended in another, or kept over a look at the next

@@ -3,11 +3,11 @@
 // writer thread of recording/RecordWriter.
 #include "shell/frmMain.h"
 
+#include "core/Format.h"
 #include "platform/Bars.h"
 #include "platform/Dialogs.h"
 #include "recording/RecordLine.h"
 #include "recording/RecordWriter.h"
-#include "core/Format.h"
 
 #include <QDir>
 #include <QMetaObject>
@@ -79,8 +79,10 @@ void frmMain::RecordStart()
     m_sRecordFaultShown.clear();
     // A failure with no line coming after it is shown from the event loop.
     m_recordWriter = std::make_unique<recording::RecordWriter>(
-        std::move(sink), m_iRecordQueueLines > 0 ? m_iRecordQueueLines : recording::RecordWriter::kCapacity,
-        [this] { QMetaObject::invokeMethod(this, [this] { RecordWriterStopped(); }, Qt::QueuedConnection); });
+        std::move(sink), m_iRecordQueueLines > 0 ? m_iRecordQueueLines : recording::RecordWriter::kCapacity, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { RecordWriterStopped(); }, Qt::QueuedConnection);
+        });
     Toolbar->SetButtonEnabled(sRecord, false);
     Toolbar->SetButtonValue(sRecord, 1);
     m_bRecord = true;

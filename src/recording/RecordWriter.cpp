@@ -81,10 +81,8 @@ std::unique_ptr<RecordSink> OpenRecordFile(const QString& sPath, QString& sError
 }
 
 RecordWriter::RecordWriter(std::unique_ptr<RecordSink> sink, qsizetype iCapacity, std::function<void()> onStopped)
-    : m_iCapacity(iCapacity), m_onStopped(std::move(onStopped)), m_sink(std::move(sink)),
-      m_thread([this] { Run(); })
-{
-}
+    : m_iCapacity(iCapacity), m_onStopped(std::move(onStopped)), m_sink(std::move(sink)), m_thread([this] { Run(); })
+{}
 
 RecordWriter::~RecordWriter() { Finish(); }
 

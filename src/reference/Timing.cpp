@@ -20,8 +20,8 @@ constexpr double kTimingTextGap = 45;
 core::TimingRowPlace frmMain::TimingPlace(const platform::Label& name, const platform::Label& percent) const
 {
     const double dNameWidth = std::max(name.Width(), TextWidth(name.Caption()) + kTimingTextGap);
-    const double dPercentLeft = std::min(percent.Left(), percent.Left() + percent.Width()
-                                                             - TextWidth(QStringLiteral("100%")) - kTimingTextGap);
+    const double dPercentLeft =
+        std::min(percent.Left(), percent.Left() + percent.Width() - TextWidth(QStringLiteral("100%")) - kTimingTextGap);
     return {name.Left(), name.Top(), dNameWidth, name.Height(), dPercentLeft};
 }
 

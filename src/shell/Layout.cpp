@@ -58,8 +58,7 @@ void frmMain::LayoutPass()
     case 1:
         frmRxNasa->SetLeft(W - frmRxNasa->Width() - lstRxData->Left());
         frmRxLabel->SetTop(H - frmRxLabel->Height() - 15);
-        lstRxData->Move(lstRxData->Left(), lstRxData->Top(),
-                        std::max(0.0, frmRxNasa->Left() - lstRxData->Left() - 150),
+        lstRxData->Move(lstRxData->Left(), lstRxData->Top(), std::max(0.0, frmRxNasa->Left() - lstRxData->Left() - 150),
                         std::max(0.0, frmRxLabel->Top() - lstRxData->Top() - 60));
         break;
     case 2: fitList(*lstAisData, 60); break;

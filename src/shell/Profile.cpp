@@ -128,8 +128,10 @@ std::vector<shell::ProfileSetting> frmMain::ProfileSettings(shell::StationSettin
     // most a week: the store keeps no station longer), and the CPA (nm) and TCPA (minutes)
     // below which a station is dangerous.
     constexpr double kWeekMinutes = 7 * 24 * 60;
-    rows.push_back({kStations, QStringLiteral("Stale Minutes"), shell::NumberSetting{&stations.dStaleMinutes, 0.5, kWeekMinutes}});
-    rows.push_back({kStations, QStringLiteral("Remove Minutes"), shell::NumberSetting{&stations.dRemoveMinutes, 1, kWeekMinutes}});
+    rows.push_back(
+        {kStations, QStringLiteral("Stale Minutes"), shell::NumberSetting{&stations.dStaleMinutes, 0.5, kWeekMinutes}});
+    rows.push_back(
+        {kStations, QStringLiteral("Remove Minutes"), shell::NumberSetting{&stations.dRemoveMinutes, 1, kWeekMinutes}});
     rows.push_back({kStations, QStringLiteral("CPA Alarm"), shell::NumberSetting{&stations.dCpaNm, 0, 100}});
     rows.push_back({kStations, QStringLiteral("TCPA Alarm"), shell::NumberSetting{&stations.dTcpaMinutes, 0, 24 * 60}});
     // Window position and outer size, twips.
@@ -200,21 +202,21 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
     for (const shell::ProfileSetting& row : ProfileSettings(stations)) {
         if (std::holds_alternative<shell::WindowSetting>(row.holder) && !bNormal)
             continue;
-        const QString sValue = std::visit(
-            Overloaded{
-                [](const platform::CheckBox* box) { return QString::number(box->Value()); },
-                [](const platform::TextBox* box) { return box->Text(); },
-                [](const platform::ComboBox* box) { return box->Text(); },
-                [](const shell::NumberSetting& number) { return QString::number(*number.pValue, 'g', 10); },
-                [&](const shell::WindowSetting& window) {
-                    const int iTwips = window.cPart == 'T'   ? outer.top()
-                                       : window.cPart == 'L' ? outer.left()
-                                       : window.cPart == 'H' ? outer.height()
-                                                             : outer.width();
-                    return core::ProfileSingleToText(static_cast<float>(iTwips));
-                },
-            },
-            row.holder);
+        const QString sValue =
+            std::visit(Overloaded{
+                           [](const platform::CheckBox* box) { return QString::number(box->Value()); },
+                           [](const platform::TextBox* box) { return box->Text(); },
+                           [](const platform::ComboBox* box) { return box->Text(); },
+                           [](const shell::NumberSetting& number) { return QString::number(*number.pValue, 'g', 10); },
+                           [&](const shell::WindowSetting& window) {
+                               const int iTwips = window.cPart == 'T'   ? outer.top()
+                                                  : window.cPart == 'L' ? outer.left()
+                                                  : window.cPart == 'H' ? outer.height()
+                                                                        : outer.width();
+                               return core::ProfileSingleToText(static_cast<float>(iTwips));
+                           },
+                       },
+                       row.holder);
         profile.WriteString(row.sSection, row.sKey, sValue);
     }
 }

@@ -36,8 +36,8 @@ struct WindowSetting {
 };
 
 // A check box keeps its state (0, 1 or 2), a text or combo box its text.
-using SettingHolder = std::variant<platform::CheckBox*, platform::TextBox*, platform::ComboBox*, NumberSetting,
-                                   WindowSetting>;
+using SettingHolder =
+    std::variant<platform::CheckBox*, platform::TextBox*, platform::ComboBox*, NumberSetting, WindowSetting>;
 
 struct ProfileSetting {
     QString sSection;

@@ -28,8 +28,9 @@ void frmMain::FormInit()
 
 void frmMain::SetAboutTexts()
 {
-    lblAboutDescription->SetCaption(QStringLiteral("Version %1.%2").arg(MARVOLT_VERSION_MAJOR).arg(MARVOLT_VERSION_MINOR)
-                                    + QStringLiteral("\r\rMarvolt Data for NMEA 0183 Interface"));
+    lblAboutDescription->SetCaption(
+        QStringLiteral("Version %1.%2").arg(MARVOLT_VERSION_MAJOR).arg(MARVOLT_VERSION_MINOR)
+        + QStringLiteral("\r\rMarvolt Data for NMEA 0183 Interface"));
     lblAboutDisclaimer->SetCaption(
         QStringLiteral("Marvolt is provided as is, without warranty of any kind.\r"
                        "It is an aid to the watch, never a replacement for a proper lookout.\r"

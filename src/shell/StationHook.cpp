@@ -68,9 +68,9 @@ void frmMain::stationsAddSignal(short Index)
     const QStringView sSentence(m_sCommBuffer[Index]);
     const double dDbm = core::RxNasaDbmOfLevel(FieldLevel(SentenceField(sSentence, 1)));
     const QStringView sThreshold = SentenceField(sSentence, 2);
-    const std::optional<double> snr = sThreshold.isEmpty() ? std::nullopt
-                                                           : std::optional<double>(
-                                                                 dDbm - core::RxNasaDbmOfLevel(FieldLevel(sThreshold)));
+    const std::optional<double> snr =
+        sThreshold.isEmpty() ? std::nullopt
+                             : std::optional<double>(dDbm - core::RxNasaDbmOfLevel(FieldLevel(sThreshold)));
     m_stationStore.addSignal(Index, dDbm, snr);
 }
 

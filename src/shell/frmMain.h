@@ -260,7 +260,7 @@ private:
     void NmeaProcess(short Index);
     QString NmeaChecksum(const QString& sSentence) const;
     void AisData(const QString& sLine);
-    void AisData(platform::LazyLine&& line);  // made into text when the log is read
+    void AisData(platform::LazyLine&& line); // made into text when the log is read
     void GpsData(const QString& sLine);
     void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
@@ -318,8 +318,8 @@ private:
     QString AisGetHeading(const core::AisBuffer& Values) const;
     void AisGetLatitude(const core::AisBuffer& Values, double& dLatitude, QString& sLatitude) const;
     void AisGetLongitude(const core::AisBuffer& Values, double& dLongitude, QString& sLongitude) const;
-    void RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2,
-                          double& dRange, double& dBearing) const;
+    void RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2, double& dRange,
+                          double& dBearing) const;
     void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
                               double dTargetLongitude, QString& sRange, QString& sBearing) const;
     void MessageGridInit();
@@ -443,9 +443,9 @@ private:
     void RecordWriterStopped();
     void RecordFinish();
     std::unique_ptr<recording::RecordWriter> m_recordWriter;
-    QString m_sRecordFile;        // the record file's path as panel 2 names it
-    QString m_sRecordFaultShown;  // the writer's fault, once it is in panel 2
-    QDateTime m_dRecordLast;      // time stamp of the last line the writer took
+    QString m_sRecordFile;       // the record file's path as panel 2 names it
+    QString m_sRecordFaultShown; // the writer's fault, once it is in panel 2
+    QDateTime m_dRecordLast;     // time stamp of the last line the writer took
     // Seams for tests: the queue's length in lines (0: RecordWriter::kCapacity), and a
     // wrapper put around the record file.
     qsizetype m_iRecordQueueLines = 0;
@@ -524,8 +524,8 @@ private:
 
     // ==== reference views (src/reference): reporting-rate table, timing and diagram
     void SpecGridInit();
-    void SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
-                        short iAlignment1, const QString& sText2, short iAlignment2);
+    void SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1, short iAlignment1,
+                        const QString& sText2, short iAlignment2);
     void TimingCalc();
     void TimingDrawChannel(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dOffset,
                            double dSpan, const core::TimingColour& colour);

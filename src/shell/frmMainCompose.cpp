@@ -30,8 +30,8 @@ constexpr double kStatusBarHeight = 375;
 constexpr double kTextHeight = 285;
 constexpr double kCheckSize = 255;
 
-std::unique_ptr<TextBox> NewText(QWidget* parent, const QString& sText, const QString& sTip, double dLeft,
-                                 double dTop, double dWidth)
+std::unique_ptr<TextBox> NewText(QWidget* parent, const QString& sText, const QString& sTip, double dLeft, double dTop,
+                                 double dWidth)
 {
     auto box = std::make_unique<TextBox>(parent);
     box->SetText(sText);
@@ -86,27 +86,26 @@ void frmMain::ComposeWindow()
     lnMenu->setFrameShadow(QFrame::Sunken);
 
     std::vector<Toolbar::ButtonSpec> buttons;
-    for (const auto& [key, caption, tip] : std::initializer_list<std::array<const char*, 3>>{
-             {"Start", "Start", "Start"},
-             {"Stop", "Stop", "Stop"},
-             {"Record", "Record", "Record Data"},
-             {"Playback", "Playback", "Playback - Real Time"},
-             {"Playback Burst", "Playback", "Playback - Burst Mode"}})
+    for (const auto& [key, caption, tip] :
+         std::initializer_list<std::array<const char*, 3>>{{"Start", "Start", "Start"},
+                                                           {"Stop", "Stop", "Stop"},
+                                                           {"Record", "Record", "Record Data"},
+                                                           {"Playback", "Playback", "Playback - Real Time"},
+                                                           {"Playback Burst", "Playback", "Playback - Burst Mode"}})
         buttons.push_back({key, caption, tip, shell::ToolbarIcon(key)});
     Toolbar = std::make_unique<platform::Toolbar>(m_client, buttons);
 
-    const QStringList tabs = {"Input", "Receiver", "AIS",  "GPS",    "Targets", "Messages",
-                              "Diagram", "About",  "Spec", "Timing", "Output"};
+    const QStringList tabs = {"Input",   "Receiver", "AIS",  "GPS",    "Targets", "Messages",
+                              "Diagram", "About",    "Spec", "Timing", "Output"};
     SSTab = std::make_unique<TabControl>(m_client, tabs);
     SSTab->Move(120, 480, 7935, 3720);
 
     StatusBar = std::make_unique<platform::StatusBar>(
-        m_client, std::vector<platform::StatusBar::PanelSpec>{
-                      {"Stopped", "State", 1050, false},
-                      {"", "Status", 1440, true},
-                      {"00:00", "#1, Time since Last Message", 600, false},
-                      {"00:00", "#2, Time since Last Message", 600, false},
-                      {"00:00:00", "Time", 800, false}});
+        m_client, std::vector<platform::StatusBar::PanelSpec>{{"Stopped", "State", 1050, false},
+                                                              {"", "Status", 1440, true},
+                                                              {"00:00", "#1, Time since Last Message", 600, false},
+                                                              {"00:00", "#2, Time since Last Message", 600, false},
+                                                              {"00:00:00", "Time", 800, false}});
 
     ComposeInputTab(SSTab->Page(0));
     ComposeReceiverTab(SSTab->Page(1));
@@ -171,13 +170,13 @@ void frmMain::ComposeInputTab(QWidget* page)
         chkCommEnabled[i] = NewCheck(page, QString(), i == 0 ? 1 : 0, sNo + "Enabled", x, 750, kCheckSize);
         txtCommPort[i] = NewText(page, i == 0 ? "6" : "5", sNo + "Comm Port", x + 360, 720, 615);
         txtCommPort[i]->ShowStartWhenLeft();
-        txtCommSettings[i] = NewText(page, i == 0 ? "38400,n,8,1" : "4800,n,8,1", sNo + "Comm Settings",
-                                     x + 1080, 720, 1335);
+        txtCommSettings[i] =
+            NewText(page, i == 0 ? "38400,n,8,1" : "4800,n,8,1", sNo + "Comm Settings", x + 1080, 720, 1335);
     }
-    lstCommData[0] = NewList(page, true, "#1, NEMA 0183 Data, Highlighted indicates Decoded Data", 120, 1080, 5415,
-                             450);
-    lstCommData[1] = NewList(page, true, "#2, NEMA 0183 Data, Highlighted indicates Decoded Data", 120, 1800, 5415,
-                             450);
+    lstCommData[0] =
+        NewList(page, true, "#1, NEMA 0183 Data, Highlighted indicates Decoded Data", 120, 1080, 5415, 450);
+    lstCommData[1] =
+        NewList(page, true, "#2, NEMA 0183 Data, Highlighted indicates Decoded Data", 120, 1800, 5415, 450);
     for (auto& list : lstCommData)
         list->SetMonospace(true);
 }
@@ -212,10 +211,7 @@ void frmMain::ComposeReceiverTab(QWidget* page)
     AddLabel(frmRxLabel->Container(), QStringLiteral("B = VHF 88 162.025 MHz"), 0, 240, 3495, 240);
 }
 
-void frmMain::ComposeAisTab(QWidget* page)
-{
-    lstAisData = NewList(page, false, "AIS Data", 120, 600, 5415, 2010);
-}
+void frmMain::ComposeAisTab(QWidget* page) { lstAisData = NewList(page, false, "AIS Data", 120, 600, 5415, 2010); }
 
 void frmMain::ComposeGpsTab(QWidget* page)
 {
@@ -276,19 +272,19 @@ void frmMain::ComposeDiagramTab(QWidget* page)
         const char* sCaption;
         double dLeft, dTop, dWidth;
     };
-    for (const Heading& h : {Heading{"Input", 360, 120, 855}, Heading{"Mode", 1920, 120, 1215},
-                             Heading{"Decoders", 3480, 120, 1215}, Heading{"AIS Targets", 5280, 120, 975},
-                             Heading{"Output", 6480, 120, 735}}) {
+    for (const Heading& h :
+         {Heading{"Input", 360, 120, 855}, Heading{"Mode", 1920, 120, 1215}, Heading{"Decoders", 3480, 120, 1215},
+          Heading{"AIS Targets", 5280, 120, 975}, Heading{"Output", 6480, 120, 735}}) {
         AddLabel(pic, QString::fromLatin1(h.sCaption), h.dLeft, h.dTop, h.dWidth, 255)->SetAlignment(Label::Center);
     }
     AddLabel(pic, QStringLiteral("AIS"), 0, 720, 375, 255);
     AddLabel(pic, QStringLiteral("GPS"), 0, 1680, 375, 255);
-    for (const Heading& b : {Heading{"Comm", 600, 720, 615}, Heading{"Comm", 600, 1680, 615},
-                             Heading{"Record", 2160, 720, 855}, Heading{"Real Time", 2160, 1200, 855},
-                             Heading{"Playback", 2160, 1680, 855}, Heading{"Receiver", 3720, 720, 855},
-                             Heading{"AIS", 3720, 1200, 855}, Heading{"GPS", 3720, 1680, 855},
-                             Heading{"Targets", 5280, 1200, 855}, Heading{"Messages", 5280, 1680, 855},
-                             Heading{"Comm", 6600, 1200, 615}}) {
+    for (const Heading& b :
+         {Heading{"Comm", 600, 720, 615}, Heading{"Comm", 600, 1680, 615}, Heading{"Record", 2160, 720, 855},
+          Heading{"Real Time", 2160, 1200, 855}, Heading{"Playback", 2160, 1680, 855},
+          Heading{"Receiver", 3720, 720, 855}, Heading{"AIS", 3720, 1200, 855}, Heading{"GPS", 3720, 1680, 855},
+          Heading{"Targets", 5280, 1200, 855}, Heading{"Messages", 5280, 1680, 855},
+          Heading{"Comm", 6600, 1200, 615}}) {
         Label* box = AddLabel(pic, QString::fromLatin1(b.sCaption), b.dLeft, b.dTop, b.dWidth, 255);
         box->SetAlignment(Label::Center);
         box->SetBorder(true);
@@ -303,15 +299,15 @@ void frmMain::ComposeDiagramTab(QWidget* page)
         int iWidth;
     };
     const Connector connectors[] = {
-        {0, 360, 840, 600, 840, "Right", 1},     {1, 360, 1800, 600, 1800, "Right", 1},
-        {6, 1200, 840, 1440, 840, "", 1},        {4, 1200, 1800, 1440, 1800, "", 1},
-        {-1, 1440, 840, 1440, 1800, "", 1},      {7, 1440, 1320, 2160, 1320, "Right", 1},
-        {-1, 1920, 840, 1920, 1320, "", 1},      {16, 1920, 840, 2160, 840, "Right", 1},
-        {3, 3000, 1320, 3480, 1320, "Right", 1}, {17, 3000, 1800, 3480, 1800, "Right", 1},
-        {-1, 3480, 720, 3480, 1920, "", 2},      {2, 3480, 840, 3720, 840, "Right", 1},
-        {8, 3480, 1320, 3720, 1320, "Right", 1}, {9, 3480, 1800, 3720, 1800, "Right", 1},
-        {10, 4560, 840, 4800, 840, "", 1},       {5, 4560, 1320, 4800, 1320, "", 1},
-        {11, 4560, 1800, 4800, 1800, "", 1},     {-1, 4800, 840, 4800, 1800, "", 1},
+        {0, 360, 840, 600, 840, "Right", 1},      {1, 360, 1800, 600, 1800, "Right", 1},
+        {6, 1200, 840, 1440, 840, "", 1},         {4, 1200, 1800, 1440, 1800, "", 1},
+        {-1, 1440, 840, 1440, 1800, "", 1},       {7, 1440, 1320, 2160, 1320, "Right", 1},
+        {-1, 1920, 840, 1920, 1320, "", 1},       {16, 1920, 840, 2160, 840, "Right", 1},
+        {3, 3000, 1320, 3480, 1320, "Right", 1},  {17, 3000, 1800, 3480, 1800, "Right", 1},
+        {-1, 3480, 720, 3480, 1920, "", 2},       {2, 3480, 840, 3720, 840, "Right", 1},
+        {8, 3480, 1320, 3720, 1320, "Right", 1},  {9, 3480, 1800, 3720, 1800, "Right", 1},
+        {10, 4560, 840, 4800, 840, "", 1},        {5, 4560, 1320, 4800, 1320, "", 1},
+        {11, 4560, 1800, 4800, 1800, "", 1},      {-1, 4800, 840, 4800, 1800, "", 1},
         {12, 4800, 1320, 5280, 1320, "Right", 1}, {15, 5640, 1440, 5640, 1680, "Bottom", 1},
         {13, 6120, 1320, 6600, 1320, "Right", 1}, {14, 7200, 1320, 7440, 1320, "Right", 1},
     };
@@ -352,9 +348,8 @@ void frmMain::ComposeTimingTab(QWidget* page)
     AddLabel(page, QStringLiteral("Rc Alternating Rate"), 1440, 630, 1575, 255);
     txtTimingRateRc = NewText(page, "36", "Receiver Alternating Rate (seconds/channel)", 3060, 600, 555);
     AddLabel(page, QStringLiteral("Time Span"), 3720, 630, 855, 255);
-    txtTimingTimeSpan = NewText(page, "360",
-                                "Time Span (seconds), should be multiple of Tx Rate and Rc Alternating Rate", 4620,
-                                600, 615);
+    txtTimingTimeSpan = NewText(
+        page, "360", "Time Span (seconds), should be multiple of Tx Rate and Rc Alternating Rate", 4620, 600, 615);
     cmdTimingApply = std::make_unique<CommandButton>(page, QStringLiteral("Apply"));
     cmdTimingApply->Move(5400, 585, 855, 315);
 

@@ -14,6 +14,7 @@ struct ColumnInfo {
 
 // In Column order.
 const ColumnInfo kColumns[kColumnCount] = {
+    // clang-format off
     {"Name", -1, -1},
     {"MMSI", 0, 0},
     {"Flag", -1, -1},
@@ -36,6 +37,7 @@ const ColumnInfo kColumns[kColumnCount] = {
     {"Messages", 0, 0},
     {"Signal (dBm)", 1, 1},
     {"Age (s)", 0, 0},
+    // clang-format on
 };
 
 const ColumnInfo& Info(Column c)
@@ -72,18 +74,12 @@ QString columnHeader(Column column) { return QString::fromUtf8(Info(column).head
 QString stationClassText(StationClass stationClass)
 {
     switch (stationClass) {
-    case StationClass::A:
-        return QStringLiteral("A");
-    case StationClass::B:
-        return QStringLiteral("B");
-    case StationClass::BaseStation:
-        return QStringLiteral("Base station");
-    case StationClass::AidToNavigation:
-        return QStringLiteral("Aid to navigation");
-    case StationClass::SarAircraft:
-        return QStringLiteral("SAR aircraft");
-    case StationClass::Other:
-        break;
+    case StationClass::A: return QStringLiteral("A");
+    case StationClass::B: return QStringLiteral("B");
+    case StationClass::BaseStation: return QStringLiteral("Base station");
+    case StationClass::AidToNavigation: return QStringLiteral("Aid to navigation");
+    case StationClass::SarAircraft: return QStringLiteral("SAR aircraft");
+    case StationClass::Other: break;
     }
     return QStringLiteral("Other");
 }
@@ -91,54 +87,32 @@ QString stationClassText(StationClass stationClass)
 QVariant columnValue(const Station& s, Column column, qint64 nowMs)
 {
     switch (column) {
-    case Column::Name:
-        return Text(s.name);
-    case Column::Mmsi:
-        return QVariant::fromValue(qint64(s.mmsi));
-    case Column::Flag:
-        return Text(s.flag);
-    case Column::Class:
-        return stationClassText(s.stationClass);
-    case Column::Type:
-        return Text(s.shipType);
-    case Column::Status:
-        return Text(s.navStatus);
-    case Column::Range:
-        return Opt(s.rangeNm);
-    case Column::Bearing:
-        return Opt(s.bearingDeg);
-    case Column::Sog:
-        return Opt(s.sog);
-    case Column::Cog:
-        return Opt(s.cog);
-    case Column::Heading:
-        return s.heading ? QVariant::fromValue(qint64(*s.heading)) : QVariant();
-    case Column::Cpa:
-        return Opt(s.cpaNm);
-    case Column::Tcpa:
-        return Opt(s.tcpaMin);
-    case Column::Size:
-        return Opt(s.length);
-    case Column::Draught:
-        return Opt(s.draught);
-    case Column::Destination:
-        return Text(s.destination);
-    case Column::Eta:
-        return Text(s.eta);
-    case Column::CallSign:
-        return Text(s.callSign);
-    case Column::Imo:
-        return s.imo ? QVariant::fromValue(qint64(*s.imo)) : QVariant();
-    case Column::Messages:
-        return QVariant::fromValue(qint64(s.messages));
-    case Column::Signal:
-        return Opt(s.signalDbm);
+    case Column::Name: return Text(s.name);
+    case Column::Mmsi: return QVariant::fromValue(qint64(s.mmsi));
+    case Column::Flag: return Text(s.flag);
+    case Column::Class: return stationClassText(s.stationClass);
+    case Column::Type: return Text(s.shipType);
+    case Column::Status: return Text(s.navStatus);
+    case Column::Range: return Opt(s.rangeNm);
+    case Column::Bearing: return Opt(s.bearingDeg);
+    case Column::Sog: return Opt(s.sog);
+    case Column::Cog: return Opt(s.cog);
+    case Column::Heading: return s.heading ? QVariant::fromValue(qint64(*s.heading)) : QVariant();
+    case Column::Cpa: return Opt(s.cpaNm);
+    case Column::Tcpa: return Opt(s.tcpaMin);
+    case Column::Size: return Opt(s.length);
+    case Column::Draught: return Opt(s.draught);
+    case Column::Destination: return Text(s.destination);
+    case Column::Eta: return Text(s.eta);
+    case Column::CallSign: return Text(s.callSign);
+    case Column::Imo: return s.imo ? QVariant::fromValue(qint64(*s.imo)) : QVariant();
+    case Column::Messages: return QVariant::fromValue(qint64(s.messages));
+    case Column::Signal: return Opt(s.signalDbm);
     case Column::Age:
         if (s.lastHeardMs == 0 && s.messages == 0)
             return QVariant();
         return QVariant::fromValue(qint64(std::floor(double(nowMs - s.lastHeardMs) / 1000.0)));
-    case Column::Count:
-        break;
+    case Column::Count: break;
     }
     return QVariant();
 }

@@ -13,8 +13,29 @@
 namespace stations {
 
 enum class Column {
-    Name, Mmsi, Flag, Class, Type, Status, Range, Bearing, Sog, Cog, Heading, Cpa, Tcpa,
-    Size, Draught, Destination, Eta, CallSign, Imo, Messages, Signal, Age, Count
+    Name,
+    Mmsi,
+    Flag,
+    Class,
+    Type,
+    Status,
+    Range,
+    Bearing,
+    Sog,
+    Cog,
+    Heading,
+    Cpa,
+    Tcpa,
+    Size,
+    Draught,
+    Destination,
+    Eta,
+    CallSign,
+    Imo,
+    Messages,
+    Signal,
+    Age,
+    Count
 };
 
 inline constexpr int kColumnCount = int(Column::Count);

@@ -24,20 +24,14 @@ StationClass ClassOf(int type)
     case 1:
     case 2:
     case 3:
-    case 5:
-        return StationClass::A;
+    case 5: return StationClass::A;
     case 18:
     case 19:
-    case 24:
-        return StationClass::B;
-    case 4:
-        return StationClass::BaseStation;
-    case 9:
-        return StationClass::SarAircraft;
-    case 21:
-        return StationClass::AidToNavigation;
-    default:
-        return StationClass::Other;
+    case 24: return StationClass::B;
+    case 4: return StationClass::BaseStation;
+    case 9: return StationClass::SarAircraft;
+    case 21: return StationClass::AidToNavigation;
+    default: return StationClass::Other;
     }
 }
 
@@ -48,8 +42,7 @@ class Reader {
 public:
     Reader(const core::AisBuffer& payload, const core::AisPackedBits& packed, int bits, int layout)
         : m_payload(payload), m_bits(bits), m_layout(layout), m_rows(core::AisDataRows(layout)), m_packed(packed)
-    {
-    }
+    {}
 
     // The row of a field when the message holds it.
     const core::AisDataRow* held(AisData field) const
@@ -81,7 +74,8 @@ public:
 #if defined(__GNUC__)
     [[gnu::always_inline]]
 #endif
-    bool number(AisData field, std::optional<T>& target, double lo, double hi) const
+    bool
+    number(AisData field, std::optional<T>& target, double lo, double hi) const
     {
         const core::AisDataRow* row = held(field);
         if (!row)
@@ -138,7 +132,8 @@ private:
 #if defined(__GNUC__)
 [[gnu::always_inline]]
 #endif
-inline void Span(const Reader& r, AisData first, AisData second, std::optional<double>& size)
+inline void
+Span(const Reader& r, AisData first, AisData second, std::optional<double>& size)
 {
     const core::AisDataRow* a = r.held(first);
     const core::AisDataRow* b = r.held(second);
@@ -183,7 +178,8 @@ QString EtaText(int code)
         return QString();
     const int hour = (code >> 8) & 0xff;
     const int minute = code & 0xff;
-    const QString date = QStringLiteral("%1-%2").arg(code >> 24, 2, 10, QChar('0')).arg((code >> 16) & 0xff, 2, 10, QChar('0'));
+    const QString date =
+        QStringLiteral("%1-%2").arg(code >> 24, 2, 10, QChar('0')).arg((code >> 16) & 0xff, 2, 10, QChar('0'));
     if (hour == 0xff)
         return date;
     return date + QStringLiteral(" %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
@@ -203,8 +199,8 @@ void ReportedUtc(const Reader& r, Station& s)
         s.reportedUtcMs.reset();
         return;
     }
-    s.reportedUtcMs = (date.toJulianDay() - 2440588) * 86400000LL
-                      + qint64((*hour * 3600 + *minute * 60 + *second) * 1000);
+    s.reportedUtcMs =
+        (date.toJulianDay() - 2440588) * 86400000LL + qint64((*hour * 3600 + *minute * 60 + *second) * 1000);
 }
 
 } // namespace
@@ -334,10 +330,7 @@ void StationStore::removeAt(int i)
     ++m_revision;
 }
 
-void StationStore::changed(Station& s)
-{
-    s.revision = ++m_revision;
-}
+void StationStore::changed(Station& s) { s.revision = ++m_revision; }
 
 void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int port, QChar channel)
 {
@@ -423,9 +416,7 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
 
     switch (r.layout()) {
     case 4:
-    case 11:
-        ReportedUtc(r, s);
-        break;
+    case 11: ReportedUtc(r, s); break;
     case 5: {
         r.number(AisData::AisVersion, s.aisVersion, 0.0, 3.0);
         r.number(AisData::Imo, s.imo, 1.0, 1073741823.0);
@@ -440,9 +431,7 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
         }
         break;
     }
-    case 9:
-        r.number(AisData::Altitude, s.altitude, 0.0, 4094.0);
-        break;
+    case 9: r.number(AisData::Altitude, s.altitude, 0.0, 4094.0); break;
     case 21:
         if (const core::AisDataRow* row = r.held(AisData::AidType)) {
             const int code = int(r.raw(*row));
@@ -454,8 +443,7 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
         if (const core::AisDataRow* row = r.held(AisData::Virtual))
             s.virtualAid = r.raw(*row) != 0;
         break;
-    case 24:
-        break;
+    case 24: break;
     case core::kAisLayout24B:
         r.text(AisData::VendorId, s.vendorId);
         // An auxiliary craft (98MIDxxxx) sends its mother ship's MMSI where others
@@ -467,8 +455,7 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     r.text(AisData::Name, s.name);
     r.text(AisData::CallSign, s.callSign);

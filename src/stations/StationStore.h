@@ -43,53 +43,53 @@ struct Station {
     QString name;
     QString callSign;
     std::optional<std::uint32_t> imo;
-    std::optional<int> shipTypeCode;   // 0..99 (types 5, 19, 24B); aid type 0..31 for type 21
-    QString shipType;                  // text of shipTypeCode, or the aid-to-navigation type text
-    std::optional<double> length;      // m, bow + stern
-    std::optional<double> beam;        // m, port + starboard
-    std::optional<double> draught;     // m
+    std::optional<int> shipTypeCode; // 0..99 (types 5, 19, 24B); aid type 0..31 for type 21
+    QString shipType;                // text of shipTypeCode, or the aid-to-navigation type text
+    std::optional<double> length;    // m, bow + stern
+    std::optional<double> beam;      // m, port + starboard
+    std::optional<double> draught;   // m
     QString destination;
-    QString eta;                       // "MM-DD hh:mm" ("MM-DD" without a time), empty when not available
-    QString flag;                      // country of the MMSI's MID, empty when none
-    QString vendorId;                  // type 24B
+    QString eta;                             // "MM-DD hh:mm" ("MM-DD" without a time), empty when not available
+    QString flag;                            // country of the MMSI's MID, empty when none
+    QString vendorId;                        // type 24B
     std::optional<std::uint32_t> motherShip; // type 24B, auxiliary craft
-    std::optional<double> altitude;    // m, type 9
-    std::optional<bool> offPosition;   // type 21
-    std::optional<bool> virtualAid;    // type 21
-    std::optional<int> aisVersion;     // type 5, 0..3
-    std::optional<int> epfd;           // type of position fixing device (core::AisEpfdText)
-    std::optional<qint64> reportedUtcMs; // UTC date and time a type 4 or 11 reported, ms since the epoch
+    std::optional<double> altitude;          // m, type 9
+    std::optional<bool> offPosition;         // type 21
+    std::optional<bool> virtualAid;          // type 21
+    std::optional<int> aisVersion;           // type 5, 0..3
+    std::optional<int> epfd;                 // type of position fixing device (core::AisEpfdText)
+    std::optional<qint64> reportedUtcMs;     // UTC date and time a type 4 or 11 reported, ms since the epoch
 
     // Latest state.
-    std::optional<double> latitude;    // degrees, north positive, within +-90
-    std::optional<double> longitude;   // degrees, east positive, within +-180
-    qint64 positionTimeMs = 0;         // time of the latest position, 0 when none
-    std::optional<double> sog;         // knots
-    std::optional<double> cog;         // degrees true
-    std::optional<int> heading;        // degrees true
-    std::optional<double> rateOfTurn;  // degrees per minute, signed (right positive)
-    QString navStatus;                 // ITU-R M.1371 navigational status text
-    std::optional<int> navStatusCode;  // 0..14 (15, not defined, is nullopt)
-    std::optional<bool> accuracy;      // position accuracy: true better than 10 m
-    std::optional<int> timeStamp;      // UTC second of the latest report, 0..59
+    std::optional<double> latitude;   // degrees, north positive, within +-90
+    std::optional<double> longitude;  // degrees, east positive, within +-180
+    qint64 positionTimeMs = 0;        // time of the latest position, 0 when none
+    std::optional<double> sog;        // knots
+    std::optional<double> cog;        // degrees true
+    std::optional<int> heading;       // degrees true
+    std::optional<double> rateOfTurn; // degrees per minute, signed (right positive)
+    QString navStatus;                // ITU-R M.1371 navigational status text
+    std::optional<int> navStatusCode; // 0..14 (15, not defined, is nullopt)
+    std::optional<bool> accuracy;     // position accuracy: true better than 10 m
+    std::optional<int> timeStamp;     // UTC second of the latest report, 0..59
 
     // Reception.
     qint64 firstHeardMs = 0;
     qint64 lastHeardMs = 0;
     std::uint32_t messages = 0;
-    std::uint64_t messageTypes = 0;    // bit n set when message type n was heard
-    QChar channel;                     // 'A', 'B' or null
-    int port = 0;                      // input port index of the latest message
-    std::optional<double> signalDbm;   // from the receiver report after the message
-    std::optional<double> snr;         // dB
+    std::uint64_t messageTypes = 0;  // bit n set when message type n was heard
+    QChar channel;                   // 'A', 'B' or null
+    int port = 0;                    // input port index of the latest message
+    std::optional<double> signalDbm; // from the receiver report after the message
+    std::optional<double> snr;       // dB
 
     // From the own ship (nullopt without an own position or a station position).
     std::optional<double> rangeNm;
     std::optional<double> bearingDeg;
     std::optional<double> cpaNm;
-    std::optional<double> tcpaMin;     // negative when the closest point is past
+    std::optional<double> tcpaMin; // negative when the closest point is past
 
-    quint64 revision = 0;              // store revision of this station's latest change
+    quint64 revision = 0; // store revision of this station's latest change
 };
 
 struct StationLimits {
@@ -105,8 +105,8 @@ struct StationLimits {
 // station is read through at() or find().
 struct StationListener {
     virtual ~StationListener() = default;
-    virtual void messageAdded(const Station&, int /*messageType*/, int /*port*/, QChar /*channel*/,
-                              qint64 /*timeMs*/) {}
+    virtual void messageAdded(const Station&, int /*messageType*/, int /*port*/, QChar /*channel*/, qint64 /*timeMs*/)
+    {}
     virtual void signalAdded(const Station&, double /*dbm*/, int /*port*/) {}
     virtual void stationsCleared() {}
     // Before a station leaves the store (not heard for the removal time, or the cap).
@@ -127,8 +127,8 @@ public:
     void addSignal(int port, double dbm, std::optional<double> snr);
     // The own ship: position in degrees, course in degrees, speed in knots. Without a
     // course and speed (no RMC) the own ship is taken as stationary.
-    void setOwnShip(std::optional<double> latitude, std::optional<double> longitude,
-                    std::optional<double> cog, std::optional<double> sog);
+    void setOwnShip(std::optional<double> latitude, std::optional<double> longitude, std::optional<double> cog,
+                    std::optional<double> sog);
     // Removes stations not heard for removeSeconds before `nowMs`, oldest heard first
     // (a station is kept while one heard before it is). addMessage does it too, once
     // per second of message time, so a burst playback ages as it goes.
@@ -170,9 +170,9 @@ private:
     struct Link {
         int older = -1;
         int newer = -1;
-        quint64 rangeFor = 0;   // m_ownRevision range and bearing were computed for, 0: stale
-        quint64 cpaFor = 0;     // the same for CPA and TCPA
-        int etaCode = -2;       // packed month, day, hour, minute of `eta`; -1 none, -2 not yet read
+        quint64 rangeFor = 0; // m_ownRevision range and bearing were computed for, 0: stale
+        quint64 cpaFor = 0;   // the same for CPA and TCPA
+        int etaCode = -2;     // packed month, day, hour, minute of `eta`; -1 none, -2 not yet read
     };
     static constexpr int kPorts = 4;
 

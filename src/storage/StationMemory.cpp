@@ -179,10 +179,10 @@ std::vector<stations::Station> StationMemory::load()
         return out;
     QSqlQuery q(QSqlDatabase::database(m_sConnection, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral(
-            "SELECT mmsi, class, name, call_sign, imo, ship_type, ship_type_text, length, beam, draught,"
-            " destination, eta, flag, vendor_id, mother_ship, first_heard, last_heard, messages"
-            " FROM stations ORDER BY last_heard DESC"))) {
+    if (!q.exec(
+            QStringLiteral("SELECT mmsi, class, name, call_sign, imo, ship_type, ship_type_text, length, beam, draught,"
+                           " destination, eta, flag, vendor_id, mother_ship, first_heard, last_heard, messages"
+                           " FROM stations ORDER BY last_heard DESC"))) {
         fail(QStringLiteral("read"), q.lastError());
         q = QSqlQuery();
         close();
@@ -192,9 +192,8 @@ std::vector<stations::Station> StationMemory::load()
         stations::Station s;
         s.mmsi = q.value(0).toUInt();
         const int iClass = q.value(1).toInt();
-        s.stationClass = iClass >= 0 && iClass <= int(stations::StationClass::Other)
-                             ? stations::StationClass(iClass)
-                             : stations::StationClass::Other;
+        s.stationClass = iClass >= 0 && iClass <= int(stations::StationClass::Other) ? stations::StationClass(iClass)
+                                                                                     : stations::StationClass::Other;
         s.name = q.value(2).toString();
         s.callSign = q.value(3).toString();
         s.imo = FromColumn<std::uint32_t>(q.value(4));

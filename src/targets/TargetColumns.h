@@ -41,32 +41,32 @@ enum class Detail { Always, LatLon, Speed, Missing };
 struct ColumnInfo {
     const char* sHeader;
     const char* sTemplate;
-    short iAlignment;  // default alignment of the cells written without one
+    short iAlignment; // default alignment of the cells written without one
     Detail detail;
-    const char* sTip;  // null: no tip
+    const char* sTip; // null: no tip
     const char* sTipDbm = "";
     const char* sTipEnd = "";
-    const char* sWidest = nullptr;  // UTF-8
+    const char* sWidest = nullptr; // UTF-8
 };
 
 inline constexpr ColumnInfo kColumns[ColCount] = {
     {"", "", platform::FlexGrid::AlignGeneral, Detail::Always, nullptr},
-    {"MMSI", "------MMSI-----", platform::FlexGrid::AlignLeftCenter,
-     Detail::Always, "Martime Mobile Service Identifier"},
+    {"MMSI", "------MMSI-----", platform::FlexGrid::AlignLeftCenter, Detail::Always,
+     "Martime Mobile Service Identifier"},
     {"Ch", "-Ch-", platform::FlexGrid::AlignCenterCenter, Detail::Always, "Channel Id"},
     {"Signal", "-Signal-", platform::FlexGrid::AlignRightCenter, Detail::Always, "Signal Level", " (dBm)"},
-    {"Thres", "-Thres-", platform::FlexGrid::AlignRightCenter,
-     Detail::Always, "Threshold Level", " (dBm), default=-107"},
+    {"Thres", "-Thres-", platform::FlexGrid::AlignRightCenter, Detail::Always, "Threshold Level",
+     " (dBm), default=-107"},
     {"Snr", "-Snr-", platform::FlexGrid::AlignRightCenter, Detail::Always, "Signal to Noise Ratio", " (dB)",
      ", bigger is better"},
     {"Time", "-hh:mm:ss-", platform::FlexGrid::AlignCenterCenter, Detail::Always, "Time (hh:mm:ss)"},
     {"Message Id", nullptr, platform::FlexGrid::AlignLeftCenter, Detail::Always, "Message Id"},
     {"Rng", "--Rng--", platform::FlexGrid::AlignRightCenter, Detail::Always, "Range (nm)", "", "", "0000.0"},
     {"Brg", "--Brg--", platform::FlexGrid::AlignRightCenter, Detail::Always, "Bearing (T)"},
-    {"Lat", "-00-00.00-N-", platform::FlexGrid::AlignRightCenter,
-     Detail::LatLon, "Latitude", "", "", "00\u00B000.00'N"},
-    {"Lon", "-000-00.00-W-", platform::FlexGrid::AlignRightCenter,
-     Detail::LatLon, "Longitude", "", "", "000\u00B000.00'W"},
+    {"Lat", "-00-00.00-N-", platform::FlexGrid::AlignRightCenter, Detail::LatLon, "Latitude", "", "",
+     "00\u00B000.00'N"},
+    {"Lon", "-000-00.00-W-", platform::FlexGrid::AlignRightCenter, Detail::LatLon, "Longitude", "", "",
+     "000\u00B000.00'W"},
     {"Rot", "--Rot--", platform::FlexGrid::AlignRightCenter, Detail::Speed, "Rate of Turn (deg/min)"},
     {"Sog", "--Sog--", platform::FlexGrid::AlignRightCenter, Detail::Speed, "Speed Over Ground (kts)"},
     {"Last", "-Last-", platform::FlexGrid::AlignRightCenter, Detail::Missing, "Time Since Last Message (sec)"},

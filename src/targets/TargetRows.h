@@ -21,9 +21,9 @@ public:
     static constexpr qint32 kNoTime = -1;
 
     struct Row {
-        qint32 lMessage = 0;     // leading number of the message number cell (column 0)
-        qint32 lMmsi = kMmsiText;  // the MMSI cell (column 1)
-        qint32 iTime = kNoTime;  // the time cell as TimeKey reads it
+        qint32 lMessage = 0;      // leading number of the message number cell (column 0)
+        qint32 lMmsi = kMmsiText; // the MMSI cell (column 1)
+        qint32 iTime = kNoTime;   // the time cell as TimeKey reads it
     };
     // The row that the three cells' texts make.
     static Row FromCells(QStringView sMessage, QStringView sMmsi, QStringView sTime);
@@ -42,7 +42,7 @@ public:
     // A grid of the header row only.
     void Reset() { Assign({Row{}}); }
 
-    qint32 Count() const { return static_cast<qint32>(m_messages.size()); }  // header included
+    qint32 Count() const { return static_cast<qint32>(m_messages.size()); } // header included
     Row At(qint32 lRow) const
     {
         const size_t r = static_cast<size_t>(lRow);

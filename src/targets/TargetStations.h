@@ -26,8 +26,8 @@ public:
 
     struct Station {
         qint32 lMmsi;
-        qint32 iTime;  // the item datum: second of the day of the latest message
-        qint32 lDay;   // its Julian day, kNoDay when not known
+        qint32 iTime; // the item datum: second of the day of the latest message
+        qint32 lDay;  // its Julian day, kNoDay when not known
         // Seconds of the reception clock; with kNoDay, iTime on day lOtherDay.
         qint64 Seconds(qint64 lOtherDay) const { return (lDay == kNoDay ? lOtherDay : lDay) * 86400 + iTime; }
     };

@@ -39,7 +39,7 @@ int ReportInterval(bool bClassB, double dSog)
             return 30;
         if (dSog > 0)
             return 180;
-        return 0;  // at rest: no interval is checked for class B
+        return 0; // at rest: no interval is checked for class B
     }
     if (dSog > 23)
         return 2;
@@ -60,8 +60,8 @@ void frmMain::TargetRowsRebuild()
     const FlexGrid& grid = *grdTargetData;
     std::vector<TargetRows::Row> rows(static_cast<size_t>(std::max(grid.Rows(), 0L)));
     for (long r = 1; r < grid.Rows(); ++r)
-        rows[static_cast<size_t>(r)] =
-            TargetRows::FromCells(grid.TextMatrix(r, ColMessage), grid.TextMatrix(r, ColMmsi), grid.TextMatrix(r, ColTime));
+        rows[static_cast<size_t>(r)] = TargetRows::FromCells(grid.TextMatrix(r, ColMessage),
+                                                             grid.TextMatrix(r, ColMmsi), grid.TextMatrix(r, ColTime));
     m_targetRows.Assign(rows);
 }
 
@@ -107,7 +107,7 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
         lPrevious = place.station.Seconds(lDay);
         stations.Heard(place.k, lDay, iTime);
     } else {
-        stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lDay});  // k == Size() appends
+        stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lDay}); // k == Size() appends
         cmbTargetTarget->ItemInserted(static_cast<int>(place.k));
     }
 
@@ -170,7 +170,7 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     core::AppendInteger(sCounts, iTargets);
     sCounts += QLatin1String(" Targets, ");
     if (grid.Rows() >= 255)
-        sCounts += QLatin1Char('>');  // 254 data rows on
+        sCounts += QLatin1Char('>'); // 254 data rows on
     core::AppendInteger(sCounts, lMessages);
     sCounts += QLatin1String(" Messages");
     // A fault that stopped recording or output stays in view beside the counts.
@@ -187,7 +187,7 @@ void frmMain::TargetSetLastRow(qint32 lCol, const QString& sText)
     FlexGrid& grid = *grdTargetData;
     const qint32 lRow = static_cast<qint32>(grid.Rows()) - 1;
     if (lRow < 1)
-        return;  // no message row: the header is not a place for values
+        return; // no message row: the header is not a place for values
     grid.SetRow(lRow);
     grid.SetCol(lCol);
     grid.SetCellAlignment(FlexGrid::AlignRightCenter);
@@ -258,8 +258,7 @@ void frmMain::TargetSetSignal(const QString& sSignal, const QString& sThreshold)
     grid.SetRedraw(true);
 }
 
-void frmMain::GridSetCell(FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment,
-                          bool bBold)
+void frmMain::GridSetCell(FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment, bool bBold)
 {
     Grid.SetRow(lRow);
     Grid.SetCol(lCol);

@@ -36,7 +36,7 @@ constexpr SortMode kSortModes[] = {
 bool KnownDirection(qint32 lDirection)
 {
     return lDirection == kNumericAscending || lDirection == kNumericDescending || lDirection == kTextAscending
-        || lDirection == kTextDescending;
+           || lDirection == kTextDescending;
 }
 
 } // namespace
@@ -80,7 +80,8 @@ void frmMain::TargetGridInit(bool bClear)
     for (qint32 c = ColMmsi; c < ColCount; ++c) {
         const ColumnInfo& column = kColumns[c];
         const bool bShown = column.detail == Detail::Always || (column.detail == Detail::LatLon && bLatLon)
-            || (column.detail == Detail::Speed && bSpeed) || (column.detail == Detail::Missing && bMissing);
+                            || (column.detail == Detail::Speed && bSpeed)
+                            || (column.detail == Detail::Missing && bMissing);
         if (bShown) {
             float fWidth = column.sTemplate ? TextWidth(QString::fromLatin1(column.sTemplate))
                                             : 24 * TextWidth(QStringLiteral("0"));
@@ -118,7 +119,7 @@ void frmMain::TargetSortRows()
     if (iMode >= 0 && iMode < static_cast<int>(std::size(kSortModes))) {
         const SortMode& mode = kSortModes[iMode];
         const bool bSame = m_lSortCount == 2 && m_lSortCol[1] == mode.lCol && m_lSortDirection[1] == mode.lDirection
-            && m_lSortCol[2] == ColTime && m_lSortDirection[2] == kTextAscending;
+                           && m_lSortCol[2] == ColTime && m_lSortDirection[2] == kTextAscending;
         m_lSortCol[1] = mode.lCol;
         m_lSortDirection[1] = mode.lDirection;
         m_lSortCol[2] = ColTime;
@@ -133,7 +134,7 @@ void frmMain::TargetSortRows()
         bKeys = KnownDirection(m_lSortDirection[static_cast<size_t>(k)]);
     const qint32 lLast = static_cast<qint32>(grid.Rows()) - 1;
     if (bKeys) {
-        m_targetRows.SetSorted(std::clamp(m_targetRows.Sorted(), 1, lLast));  // one row is in order
+        m_targetRows.SetSorted(std::clamp(m_targetRows.Sorted(), 1, lLast)); // one row is in order
         if (m_targetRows.Sorted() == lLast)
             return;
         if (m_targetRows.Sorted() == lLast - 1) {
@@ -141,7 +142,7 @@ void frmMain::TargetSortRows()
             return;
         }
     } else {
-        m_targetRows.SetSorted(0);  // every pair is asked, so each unknown code is reported
+        m_targetRows.SetSorted(0); // every pair is asked, so each unknown code is reported
     }
 
     const qint32 lLatest = m_lTargetRow >= 1 && m_lTargetRow <= lLast ? m_targetRows.Message(m_lTargetRow) : 0;
@@ -174,7 +175,7 @@ void frmMain::TargetSortLastRow()
     // leading numbers), and for one MMSI by the index's time keys when the second key is
     // the time in text order; any other pair is asked of SortCompare.
     const bool bMmsiFirst = m_lSortCount >= 1 && m_lSortCol[1] == ColMmsi
-        && (m_lSortDirection[1] == kNumericAscending || m_lSortDirection[1] == kNumericDescending);
+                            && (m_lSortDirection[1] == kNumericAscending || m_lSortDirection[1] == kNumericDescending);
     const bool bTimeSecond = m_lSortCount == 2 && m_lSortCol[2] == ColTime && m_lSortDirection[2] == kTextAscending;
     const int iMmsiSign = m_lSortDirection[1] == kNumericDescending ? -1 : 1;
     const TargetRows::Row last = m_targetRows.At(lLast);
@@ -252,7 +253,7 @@ void frmMain::TargetSort()
     TargetRowsMirror();
     // Message numbers are unique in the table, so the first row found from the end is the one.
     const bool bKnown = m_lTargetRow >= 1 && m_lTargetRow < static_cast<qint32>(grid.Rows())
-        && m_targetRows.Message(m_lTargetRow) == m_lTargetMessage;
+                        && m_targetRows.Message(m_lTargetRow) == m_lTargetMessage;
     for (qint32 r = static_cast<qint32>(grid.Rows()) - 1; r >= 1 && !bKnown; --r) {
         if (m_targetRows.Message(r) == m_lTargetMessage) {
             m_lTargetRow = r;
@@ -266,11 +267,13 @@ void frmMain::TargetSort()
         bool bNumber = false;
         const qint32 lTarget = sTarget.toInt(&bNumber);
         // A target that is not the decimal of a number is no row's number.
-        const qint64 lWanted = bNumber && QString::number(lTarget) == sTarget ? lTarget : qint64(TargetRows::kMmsiText) - 1;
+        const qint64 lWanted =
+            bNumber && QString::number(lTarget) == sTarget ? lTarget : qint64(TargetRows::kMmsiText) - 1;
         const double dShown = grid.RowHeight(0);
         for (qint32 r = 1; r < static_cast<qint32>(grid.Rows()); ++r) {
             const qint32 lMmsi = m_targetRows.Mmsi(r);
-            const bool bTarget = lMmsi == TargetRows::kMmsiText ? grid.TextMatrix(r, ColMmsi) == sTarget : lMmsi == lWanted;
+            const bool bTarget =
+                lMmsi == TargetRows::kMmsiText ? grid.TextMatrix(r, ColMmsi) == sTarget : lMmsi == lWanted;
             grid.SetRowHeight(r, bTarget ? dShown : 0);
         }
     }

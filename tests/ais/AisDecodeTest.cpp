@@ -1,8 +1,8 @@
 // "!AIVDM" sentences from the port to the AIS log: field checks, assembly of multi-part
 // messages per port, and the lines of each message type.
 #include "AisEncoder.h"
-#include "support/QtPrint.h"
 #include "support/CaseName.h"
+#include "support/QtPrint.h"
 #include "support/frmMainTest.h"
 
 #include <QStringList>
@@ -102,7 +102,6 @@ TEST_P(MalformedSentencesLogOneErrorLineAndChangeNothing, Case)
     // The message in progress is still there to be completed.
     FeedLines(0, {Part(3, 2, "4", payload), Part(3, 3, "4", payload)});
     EXPECT_EQ(Count(34), "2") << c.name;
-
 }
 INSTANTIATE_TEST_SUITE_P(AisFixture, MalformedSentencesLogOneErrorLineAndChangeNothing,
                          ::testing::ValuesIn(MalformedSentencesLogOneErrorLineAndChangeNothing::Cases()),
@@ -130,30 +129,36 @@ public:
         const QString headerB = Header(5, 211000002, "Ship Static and Voyage");
         const QString e = "Error - Sentence, ";
         return {
-            {"first part logs nothing, second decodes once", {{0, Part(2, 1, "3", a1)}, {0, Part(2, 2, "3", a2)}},
+            {"first part logs nothing, second decodes once",
+             {{0, Part(2, 1, "3", a1)}, {0, Part(2, 2, "3", a2)}},
              {headerA}},
             {"empty sequential ids match", {{0, Part(2, 1, "", a1)}, {0, Part(2, 2, "", a2)}}, {headerA}},
             {"ports keep their own messages",
              {{0, Part(2, 1, "1", a1)}, {1, Part(2, 1, "1", b1)}, {1, Part(2, 2, "1", b2)}, {0, Part(2, 2, "1", a2)}},
              {headerB, headerA}},
             {"a part from the other port does not continue",
-             {{0, Part(2, 1, "1", a1)}, {1, Part(2, 2, "1", a2)}}, {e + Part(2, 2, "1", a2)}},
+             {{0, Part(2, 1, "1", a1)}, {1, Part(2, 2, "1", a2)}},
+             {e + Part(2, 2, "1", a2)}},
             {"lost first part after a complete message",
              {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}, {0, Part(2, 2, "2", b2)}},
              {headerA, e + Part(2, 2, "2", b2)}},
             {"same part again after completion",
              {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}, {0, Part(2, 2, "1", a2)}},
              {headerA, e + Part(2, 2, "1", a2)}},
-            {"other sequential id", {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "2", a2)}, {0, Part(2, 2, "1", a2)}},
+            {"other sequential id",
+             {{0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "2", a2)}, {0, Part(2, 2, "1", a2)}},
              {e + Part(2, 2, "2", a2), headerA}},
             {"other sentence count", {{0, Part(2, 1, "1", a1)}, {0, Part(3, 2, "1", a2)}}, {e + Part(3, 2, "1", a2)}},
             {"a new first part restarts the message",
-             {{0, Part(2, 1, "1", b1)}, {0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}}, {headerA}},
+             {{0, Part(2, 1, "1", b1)}, {0, Part(2, 1, "1", a1)}, {0, Part(2, 2, "1", a2)}},
+             {headerA}},
             {"three parts in order",
              {{0, Part(3, 1, "9", a.left(20))}, {0, Part(3, 2, "9", a.mid(20, 30))}, {0, Part(3, 3, "9", a.mid(50))}},
              {headerA}},
             {"third part before the second",
-             {{0, Part(3, 1, "9", a.left(20))}, {0, Part(3, 3, "9", a.mid(50))}, {0, Part(3, 2, "9", a.mid(20, 30))},
+             {{0, Part(3, 1, "9", a.left(20))},
+              {0, Part(3, 3, "9", a.mid(50))},
+              {0, Part(3, 2, "9", a.mid(20, 30))},
               {0, Part(3, 3, "9", a.mid(50))}},
              {e + Part(3, 3, "9", a.mid(50)), headerA}},
         };
@@ -166,7 +171,6 @@ TEST_P(PartsJoinOnlyWhenTheyContinueTheMessageInProgress, Case)
     for (const Step& s : c.steps)
         Feed(s.port, s.sentence + "\r");
     EXPECT_EQ(AisLog(), c.port0Log) << c.name;
-
 }
 INSTANTIATE_TEST_SUITE_P(AisFixture, PartsJoinOnlyWhenTheyContinueTheMessageInProgress,
                          ::testing::ValuesIn(PartsJoinOnlyWhenTheyContinueTheMessageInProgress::Cases()),
@@ -191,9 +195,9 @@ TEST_F(AisFixture, FieldsBeyondAShortPayloadReadZeroNotAnEarlierMessage)
     shortOne.Set(0, 6, 1).Set(8, 30, 211000002);
     lstAisData()->Clear();
     Feed(0, Single(shortOne.Armoured()) + "\r");
-    EXPECT_EQ(AisLog(), (QStringList{Header(1, 211000002, "Position Scheduled"),
-                                     "   Lat=00\u00B000.00'N, Lon=000\u00B000.00'E", "   Rng=0.0, Brg=0",
-                                     "   Rot=0, Sog=0.0", "   Cog=0.0, Heading=0"}));
+    EXPECT_EQ(AisLog(),
+              (QStringList{Header(1, 211000002, "Position Scheduled"), "   Lat=00\u00B000.00'N, Lon=000\u00B000.00'E",
+                           "   Rng=0.0, Brg=0", "   Rot=0, Sog=0.0", "   Cog=0.0, Heading=0"}));
 }
 
 struct LinesOfEachMessageTypeCase {
@@ -213,7 +217,8 @@ public:
             {"type 1 with every field",
              {Single(ClassAPayload({1, 366000001, 14, 123, -1.5, 50.5, 3599, 511}))},
              true,
-             {Header(1, 366000001, "Position Scheduled"), pos, rng, "   Rot=+8.7, Sog=12.3", "   Cog=359.9, Heading=n/a"}},
+             {Header(1, 366000001, "Position Scheduled"), pos, rng, "   Rot=+8.7, Sog=12.3",
+              "   Cog=359.9, Heading=n/a"}},
             {"type 1 without an own position",
              {Single(ClassAPayload({1, 366000001, 15, 0, -1.5, 50.5, 0, 0}))},
              false,
@@ -221,8 +226,8 @@ public:
             {"type 2 with nothing available",
              {Single(ClassAPayload({2, 366000002, -128, 1023, -1.5, 0, 3600, 511, 54600000}))},
              true,
-             {Header(2, 366000002, "Position Assigned"), "   Lat=n/a, Lon=001" + deg + "30.00'W",
-              "   Rot=n/a, Sog=n/a", "   Cog=n/a, Heading=n/a"}},
+             {Header(2, 366000002, "Position Assigned"), "   Lat=n/a, Lon=001" + deg + "30.00'W", "   Rot=n/a, Sog=n/a",
+              "   Cog=n/a, Heading=n/a"}},
             {"type 3 south-east of the own position",
              {Single(ClassAPayload({3, 366000003, -127, 1022, -0.5, 49.5, 3601, 359}))},
              true,
@@ -245,9 +250,13 @@ public:
              {Part(2, 1, "5", StaticPayload(235000005).left(60)), Part(2, 2, "5", StaticPayload(235000005).mid(60))},
              true,
              {Header(5, 235000005, "Ship Static and Voyage")}},
-            {"type 24 named but the header ends after the MMSI", {Single(OtherPayload(24, 235000024))}, true,
+            {"type 24 named but the header ends after the MMSI",
+             {Single(OtherPayload(24, 235000024))},
+             true,
              {Header(24, 235000024)}},
-            {"type 11 named but the header ends after the MMSI", {Single(OtherPayload(11, 235000011))}, true,
+            {"type 11 named but the header ends after the MMSI",
+             {Single(OtherPayload(11, 235000011))},
+             true,
              {Header(11, 235000011)}},
             {"unnamed type 6", {Single(OtherPayload(6, 235000006))}, true, {Header(6, 235000006)}},
             {"id 0", {Single(OtherPayload(0, 235000000))}, true, {Header(0, 235000000)}},
@@ -262,10 +271,8 @@ TEST_P(LinesOfEachMessageType, Case)
     m_dGpsLongitude() = c.ownPositionKnown ? -1.0 : -999.0;
     FeedLines(0, c.sentences);
     EXPECT_EQ(AisLog(), c.lines) << c.name;
-
 }
-INSTANTIATE_TEST_SUITE_P(AisFixture, LinesOfEachMessageType,
-                         ::testing::ValuesIn(LinesOfEachMessageType::Cases()),
+INSTANTIATE_TEST_SUITE_P(AisFixture, LinesOfEachMessageType, ::testing::ValuesIn(LinesOfEachMessageType::Cases()),
                          testsupport::NamedCase());
 
 struct RealSentencesWithTheStartPositionCase {
@@ -273,9 +280,8 @@ struct RealSentencesWithTheStartPositionCase {
     QStringList sentences;
     QStringList lines;
 };
-class RealSentencesWithTheStartPosition
-    : public AisFixture,
-      public ::testing::WithParamInterface<RealSentencesWithTheStartPositionCase> {
+class RealSentencesWithTheStartPosition : public AisFixture,
+                                          public ::testing::WithParamInterface<RealSentencesWithTheStartPositionCase> {
 public:
     static std::vector<RealSentencesWithTheStartPositionCase> Cases()
     {
@@ -285,8 +291,8 @@ public:
             {"class A moored",
              {"!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C"},
              {"Time=12:04:09, Ch=B, Id=1, MMSI=477553000, Position Scheduled",
-              "   Lat=47" + deg + "34.97'N, Lon=122" + deg + "20.75'W", "   Rng=6669.3, Brg=322",
-              "   Rot=0, Sog=0.0", "   Cog=51.0, Heading=181"}},
+              "   Lat=47" + deg + "34.97'N, Lon=122" + deg + "20.75'W", "   Rng=6669.3, Brg=322", "   Rot=0, Sog=0.0",
+              "   Cog=51.0, Heading=181"}},
             {"class B",
              {WithChecksum("!AIVDM,1,1,,A,B52K>;h00Fc>jpUlNV@ikwpUoP06,0")},
              {"Time=12:04:09, Ch=A, Id=18, MMSI=338087471, Class B Standard Position",
@@ -305,11 +311,9 @@ TEST_P(RealSentencesWithTheStartPosition, Case)
     const RealSentencesWithTheStartPositionCase& c = GetParam();
     FeedLines(0, c.sentences);
     EXPECT_EQ(AisLog(), c.lines) << c.name;
-
 }
 INSTANTIATE_TEST_SUITE_P(AisFixture, RealSentencesWithTheStartPosition,
-                         ::testing::ValuesIn(RealSentencesWithTheStartPosition::Cases()),
-                         testsupport::NamedCase());
+                         ::testing::ValuesIn(RealSentencesWithTheStartPosition::Cases()), testsupport::NamedCase());
 
 TEST_F(AisFixture, LastChannelAndTimeFollowDecodedMessagesOnly)
 {
@@ -367,10 +371,11 @@ TEST_F(AisFixture, MessageGridCountsByIdAndInTotal)
 
     AisPayload id40(168);
     id40.Set(0, 6, 40).Set(8, 30, 235000040);
-    FeedLines(0, {Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0)), Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0)),
-                  Single(ClassAPayload({1, 366000001, 0, 0, 0, 0, 0, 0})), Single(OtherPayload(6, 235000006)),
-                  Single(OtherPayload(0, 235000000)), Single(id40.Armoured()), Vdm("1,1,,,0,0"),
-                  Part(2, 1, "1", StaticPayload(1).left(40))});
+    FeedLines(0,
+              {Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0)), Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0)),
+               Single(ClassAPayload({1, 366000001, 0, 0, 0, 0, 0, 0})), Single(OtherPayload(6, 235000006)),
+               Single(OtherPayload(0, 235000000)), Single(id40.Armoured()), Vdm("1,1,,,0,0"),
+               Part(2, 1, "1", StaticPayload(1).left(40))});
     EXPECT_EQ(Count(18), "2");
     EXPECT_EQ(Count(1), "1");
     EXPECT_EQ(Count(6), "1");
@@ -380,8 +385,8 @@ TEST_F(AisFixture, MessageGridCountsByIdAndInTotal)
 
     // A count text read from the grid keeps its value while the counts go on.
     const QString sTotalBefore = Count(34);
-    FeedLines(0, {Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0)),
-                  Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0))});
+    FeedLines(
+        0, {Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0)), Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0))});
     EXPECT_EQ(sTotalBefore, "6");
     EXPECT_EQ(Count(18), "4");
     EXPECT_EQ(Count(34), "8");

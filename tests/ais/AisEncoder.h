@@ -36,7 +36,10 @@ private:
 };
 
 // Raw position units: 1/10000 minute of arc.
-inline long long AisDegrees(double dDegrees) { return static_cast<long long>(dDegrees * 600000.0 + (dDegrees < 0 ? -0.5 : 0.5)); }
+inline long long AisDegrees(double dDegrees)
+{
+    return static_cast<long long>(dDegrees * 600000.0 + (dDegrees < 0 ? -0.5 : 0.5));
+}
 
 struct ClassAFields {
     int iType;
@@ -45,7 +48,7 @@ struct ClassAFields {
     int iSog;    // 0.1 knot
     double dLon; // degrees, or the raw not-available value through lRawLat/lRawLon
     double dLat;
-    int iCog;    // 0.1 degree
+    int iCog; // 0.1 degree
     int iHeading;
     long long lRawLat = -1; // when >= 0, written instead of dLat
 };

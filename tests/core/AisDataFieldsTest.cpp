@@ -30,9 +30,9 @@ AisBuffer Buffer(const AisBitWriter& bits, int iChars = -1)
 TEST(AisDataFields, RowsLieWithinTheirMessages)
 {
     // Longest message of each layout in bits (type 21 without, type 5 with its spare).
-    const std::pair<int, int> lengths[] = {{1, 168}, {2, 168}, {3, 168}, {4, 168}, {5, 424}, {9, 168},
-                                           {11, 168}, {18, 168}, {19, 312}, {21, 360}, {24, 168},
-                                           {kAisLayout24B, 168}, {27, 96}};
+    const std::pair<int, int> lengths[] = {{1, 168},  {2, 168},  {3, 168},  {4, 168},  {5, 424},  {9, 168},
+                                           {11, 168}, {18, 168}, {19, 312}, {21, 360}, {24, 168}, {kAisLayout24B, 168},
+                                           {27, 96}};
     for (int f = 0; f < int(AisData::Count); ++f) {
         for (const auto& [layout, bits] : lengths) {
             const AisDataRow* row = AisDataFind(AisData(f), layout);
@@ -100,8 +100,7 @@ TEST(AisDataFields, SixBitText)
         const char* text;
     };
     const Case cases[] = {
-        {"name with its extension", Buffer(AisEncodeAidToNavigation(a)), AisData::Name,
-         "NAB TOWER EAST APPROACH BUOY"},
+        {"name with its extension", Buffer(AisEncodeAidToNavigation(a)), AisData::Name, "NAB TOWER EAST APPROACH BUOY"},
         {"name cut in its extension", Buffer(AisEncodeAidToNavigation(a), 50), AisData::Name,
          "NAB TOWER EAST APPROACH"},
         {"trailing blanks dropped, inner kept", Buffer(AisEncodeStaticBPartA(b)), AisData::Name, "SEA  SPRAY"},
@@ -222,9 +221,9 @@ TEST(AisTables, CodesAndCountries)
         std::uint32_t mmsi;
         int mid;
     };
-    const Mid mids[] = {{211234567, 211}, {2320001, 232}, {23200001, 232}, {111232001, 232},
+    const Mid mids[] = {{211234567, 211}, {2320001, 232},   {23200001, 232}, {111232001, 232},
                         {992351000, 235}, {982350001, 235}, {970012345, 0},  {123456789, 0},
-                        {812345678, 0}, {825112345, 251},  {1000000000, 0}};
+                        {812345678, 0},   {825112345, 251}, {1000000000, 0}};
     for (const Mid& m : mids)
         EXPECT_EQ(AisMmsiMid(m.mmsi), m.mid) << m.mmsi;
 }

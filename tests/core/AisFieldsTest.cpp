@@ -67,11 +67,10 @@ TEST(AisFields, RateOfTurn)
         int coded;
         const char* expected;
     } cases[] = {
-        {"not available", -128, "n/a"}, {"left beyond 720", -127, "L>720"},
-        {"right beyond 720", 127, "R>720"}, {"zero has no sign", 0, "0"},
-        {"small right", 1, "+0.0"},       {"small left", -1, "-0.0"},
-        {"below ten", 14, "+8.7"},        {"ten and above: whole", 15, "+10"},
-        {"left ten", -15, "-10"},         {"largest coded", 126, "+709"},
+        {"not available", -128, "n/a"}, {"left beyond 720", -127, "L>720"},  {"right beyond 720", 127, "R>720"},
+        {"zero has no sign", 0, "0"},   {"small right", 1, "+0.0"},          {"small left", -1, "-0.0"},
+        {"below ten", 14, "+8.7"},      {"ten and above: whole", 15, "+10"}, {"left ten", -15, "-10"},
+        {"largest coded", 126, "+709"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::AisGetRot(Message(1, {{42, 8, c.coded}}), 1), c.expected) << c.name;
@@ -155,8 +154,7 @@ TEST(AisFields, Positions)
     };
     for (const auto& c : cases) {
         const core::AisBuffer b = Message(c.type, {c.field});
-        const core::AisCoordinate p = c.latitude ? core::AisGetLatitude(b, c.type)
-                                                 : core::AisGetLongitude(b, c.type);
+        const core::AisCoordinate p = c.latitude ? core::AisGetLatitude(b, c.type) : core::AisGetLongitude(b, c.type);
         EXPECT_DOUBLE_EQ(p.dDegrees, c.degrees) << c.name;
         EXPECT_EQ(p.sText, QString::fromUtf16(c.text)) << c.name;
     }
@@ -201,11 +199,9 @@ TEST(AisFields, TableRowsDoNotOverlapWithinAType)
     for (int t : {1, 4, 18}) {
         for (const auto& a : core::kAisFieldTable)
             for (const auto& b : core::kAisFieldTable) {
-                if (&a == &b || core::AisFieldFind(a.field, t) != &a
-                    || core::AisFieldFind(b.field, t) != &b)
+                if (&a == &b || core::AisFieldFind(a.field, t) != &a || core::AisFieldFind(b.field, t) != &b)
                     continue;
-                const bool bOverlap =
-                    a.iStart < b.iStart + b.iWidth && b.iStart < a.iStart + a.iWidth;
+                const bool bOverlap = a.iStart < b.iStart + b.iWidth && b.iStart < a.iStart + a.iWidth;
                 EXPECT_FALSE(bOverlap) << "type " << t << ": " << a.iStart << " and " << b.iStart;
             }
     }

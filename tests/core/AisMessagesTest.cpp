@@ -17,14 +17,22 @@ TEST(AisMessages, Names)
         int id;
         const char* expected;
     } cases[] = {
-        {1, "1=Position Scheduled"},          {2, "2=Position Assigned"},
-        {3, "3=Position Response"},           {4, "4=Base Station Report"},
-        {5, "5=Ship Static and Voyage"},      {11, "11=UTC/Date Response"},
-        {15, "15=Interrogation"},             {18, "18=Class B Standard Position"},
-        {19, "19=Class B Extended Position"}, {20, "20=Data Link Management"},
-        {21, "21=Aids-to-Navigation"},        {24, "24=Class B Static Data"},
-        {6, "6"},                             {0, "0"},
-        {63, "63"},                           {-3, "-3"},
+        {1, "1=Position Scheduled"},
+        {2, "2=Position Assigned"},
+        {3, "3=Position Response"},
+        {4, "4=Base Station Report"},
+        {5, "5=Ship Static and Voyage"},
+        {11, "11=UTC/Date Response"},
+        {15, "15=Interrogation"},
+        {18, "18=Class B Standard Position"},
+        {19, "19=Class B Extended Position"},
+        {20, "20=Data Link Management"},
+        {21, "21=Aids-to-Navigation"},
+        {24, "24=Class B Static Data"},
+        {6, "6"},
+        {0, "0"},
+        {63, "63"},
+        {-3, "-3"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::MessageName(c.id), c.expected) << c.id;

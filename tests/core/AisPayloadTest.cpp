@@ -31,10 +31,9 @@ TEST(AisPayload, SixBitRule)
         char16_t c;
         std::int32_t expected;
     } cases[] = {
-        {"first of alphabet", u'0', 0},       {"last below the gap", u'W', 39},
-        {"first above the gap", u'`', 40},    {"last of alphabet", u'w', 63},
-        {"gap start X", u'X', 40},            {"gap end _", u'_', 47},
-        {"below alphabet", u'/', -1},         {"above alphabet", u'x', 64},
+        {"first of alphabet", u'0', 0}, {"last below the gap", u'W', 39}, {"first above the gap", u'`', 40},
+        {"last of alphabet", u'w', 63}, {"gap start X", u'X', 40},        {"gap end _", u'_', 47},
+        {"below alphabet", u'/', -1},   {"above alphabet", u'x', 64},
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::AisSixBit(c.c), c.expected) << c.name;
@@ -112,16 +111,14 @@ TEST(AisPayload, SignedFields)
         int width;
         std::int32_t expected;
     } cases[] = {
-        {"0x80 is -128", "P0", 0, 8, -128},  // 100000 00
-        {"0x81 is -127", "P@", 0, 8, -127},  // 100000 01
-        {"0x7F is 127", "Ot", 0, 8, 127},    // 011111 11
-        {"0xFF is -1", "wt", 0, 8, -1},      // 111111 11
+        {"0x80 is -128", "P0", 0, 8, -128}, // 100000 00
+        {"0x81 is -127", "P@", 0, 8, -127}, // 100000 01
+        {"0x7F is 127", "Ot", 0, 8, 127},   // 011111 11
+        {"0xFF is -1", "wt", 0, 8, -1},     // 111111 11
         {"one-bit field set", "w", 3, 1, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(core::AisBitsSigned(Load(QString::fromLatin1(c.payload)), c.start, c.width),
-                  c.expected)
-            << c.name;
+        EXPECT_EQ(core::AisBitsSigned(Load(QString::fromLatin1(c.payload)), c.start, c.width), c.expected) << c.name;
 }
 
 TEST(AisPayload, StaleSlotsAboveCountAreRead)

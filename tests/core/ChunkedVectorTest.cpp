@@ -73,7 +73,7 @@ TEST(ChunkedVector, LowerBoundFindsThePlaceInAnOrderedSequence)
     std::vector<int> sorted;
     std::mt19937 random(3);
     for (int i = 0; i < 500; ++i) {
-        const int v = static_cast<int>(random() % 300);  // repeats among them
+        const int v = static_cast<int>(random() % 300); // repeats among them
         const size_t k = numbers.LowerBound([v](int e) { return e < v; });
         ASSERT_EQ(k, static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin()));
         numbers.insert(k, v);

@@ -33,8 +33,7 @@ TEST(Coordinates, ToString)
         {"no position", true, -999, u"999\u00B000.00'S"},
     };
     for (const auto& c : cases) {
-        const QString s = c.latitude ? core::LatitudeToString(c.value)
-                                     : core::LongitudeToString(c.value);
+        const QString s = c.latitude ? core::LatitudeToString(c.value) : core::LongitudeToString(c.value);
         EXPECT_EQ(s, Deg(c.expected)) << c.name;
     }
 }
@@ -66,8 +65,7 @@ TEST(Coordinates, FromString)
     };
     for (const auto& c : cases) {
         const QString s = Deg(c.text);
-        const core::CoordinateRead r =
-            c.latitude ? core::LatitudeFromString(s) : core::LongitudeFromString(s);
+        const core::CoordinateRead r = c.latitude ? core::LatitudeFromString(s) : core::LongitudeFromString(s);
         EXPECT_TRUE(r.bOk) << c.name;
         EXPECT_TRUE(r.sError.isEmpty()) << c.name;
         EXPECT_DOUBLE_EQ(r.dValue, c.expected) << c.name;
@@ -104,13 +102,12 @@ TEST(Coordinates, UnreadableTexts)
 
 TEST(Coordinates, FormattedTextsReadBackToTheHundredthOfAMinute)
 {
-    const double values[] = {0.0, 12.3456789, -12.3456789, -0.001, 89.99, 45.99999, -179.99999,
-                             123.456, -33.8688, 1.0 / 3};
+    const double values[] = {0.0,      12.3456789, -12.3456789, -0.001,   89.99,
+                             45.99999, -179.99999, 123.456,     -33.8688, 1.0 / 3};
     for (double v : values) {
         for (bool bLatitude : {true, false}) {
             const QString s = bLatitude ? core::LatitudeToString(v) : core::LongitudeToString(v);
-            const core::CoordinateRead r =
-                bLatitude ? core::LatitudeFromString(s) : core::LongitudeFromString(s);
+            const core::CoordinateRead r = bLatitude ? core::LatitudeFromString(s) : core::LongitudeFromString(s);
             ASSERT_TRUE(r.bOk) << s.toStdString();
             const double dMinutes = std::round(std::fabs(v) * 60 * 100) / 100;
             EXPECT_NEAR(r.dValue, std::copysign(dMinutes / 60, v), 1e-9) << s.toStdString();

@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -140,8 +140,8 @@ TEST(Format, DatesNeverUseTheLocale)
 TEST(Format, TimesInARowEachGiveTheirOwnText)
 {
     // The same second again, its next millisecond, the next second, back, and an invalid time.
-    const QTime times[] = {QTime(9, 5, 3),       QTime(9, 5, 3),      QTime(9, 5, 3, 999), QTime(9, 5, 4),
-                           QTime(9, 5, 3, 1),    QTime(23, 59, 59),   QTime(0, 0),         QTime(0, 0, 0, 1)};
+    const QTime times[] = {QTime(9, 5, 3),    QTime(9, 5, 3),    QTime(9, 5, 3, 999), QTime(9, 5, 4),
+                           QTime(9, 5, 3, 1), QTime(23, 59, 59), QTime(0, 0),         QTime(0, 0, 0, 1)};
     for (const QTime& t : times)
         EXPECT_EQ(core::FormatTime(t), t.toString(QStringLiteral("hh:mm:ss"))) << t.toString().toStdString();
     const QString sInvalid = core::FormatTime(QTime());
@@ -157,8 +157,8 @@ TEST(Format, LeadingNumber)
     struct Case {
         const char* text;
         double expected;
-    } cases[] = {{"-85", -85}, {"-85dBm", -85}, {"12.5", 12.5}, {"", 0}, {"n/a", 0},
-                 {"  7", 7}, {"1.2.3", 1.2}, {"+3", 3}, {"1e3", 1}, {"-", 0}, {"- 5", 0}, {".5", 0.5}, {"35.5", 35.5}};
+    } cases[] = {{"-85", -85}, {"-85dBm", -85}, {"12.5", 12.5}, {"", 0},    {"n/a", 0},  {"  7", 7},    {"1.2.3", 1.2},
+                 {"+3", 3},    {"1e3", 1},      {"-", 0},       {"- 5", 0}, {".5", 0.5}, {"35.5", 35.5}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(core::LeadingNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
@@ -174,7 +174,7 @@ TEST(Nmea, Checksum)
 
     EXPECT_TRUE(core::NmeaChecksumMatches(u"$GPGLL,4916.45,N,12311.12,W,225444,A", u"31"));
     EXPECT_TRUE(core::NmeaChecksumMatches(u"$\x0a", u"0A"));
-    EXPECT_FALSE(core::NmeaChecksumMatches(u"$\x0a", u"0a"));  // upper case only
+    EXPECT_FALSE(core::NmeaChecksumMatches(u"$\x0a", u"0a")); // upper case only
     EXPECT_FALSE(core::NmeaChecksumMatches(u"$GPGLL,4916.45,N,12311.12,W,225444,A", u"13"));
     EXPECT_FALSE(core::NmeaChecksumMatches(u"$", u"0"));
 

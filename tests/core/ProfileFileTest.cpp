@@ -31,8 +31,7 @@ protected:
     static QString Read(const QString& path, const char* sSection, const char* sKey, int* piCount = nullptr)
     {
         QString value;
-        const int n = core::ProfileReadString(path, QString::fromLatin1(sSection), QString::fromLatin1(sKey),
-                                              value);
+        const int n = core::ProfileReadString(path, QString::fromLatin1(sSection), QString::fromLatin1(sKey), value);
         EXPECT_EQ(n, value.size());
         if (piCount)
             *piCount = n;
@@ -49,7 +48,8 @@ const QByteArray kProfile = "; Marvolt settings\n"
                             "Baud Hint=keep me\n"
                             "\n"
                             "[Gps Data]\n"
-                            "Latitude=49\xC2\xB0" "16.45'N\n"
+                            "Latitude=49\xC2\xB0"
+                            "16.45'N\n"
                             "[Extra]\n"
                             "Unknown=42\n";
 
@@ -77,8 +77,8 @@ TEST_F(ProfileFileTest, ReadFindsValuesWithoutRegardToCase)
 TEST_F(ProfileFileTest, LengthDecidesPresence)
 {
     const QString sLong(100, QChar('x'));
-    const QString path = Write("[S]\nEmpty=\nBlanks=   \nLong=" + sLong.toLatin1() + "\nExact=" +
-                               QByteArray(79, 'y') + "\n");
+    const QString path =
+        Write("[S]\nEmpty=\nBlanks=   \nLong=" + sLong.toLatin1() + "\nExact=" + QByteArray(79, 'y') + "\n");
     struct Case {
         const char* name;
         const char* key;
@@ -111,20 +111,23 @@ TEST_F(ProfileFileTest, CutNeverSplitsASurrogatePair)
 TEST_F(ProfileFileTest, NotUtf8FallsBackToWindows1252)
 {
     // Latin-1 degree sign (B0) and a Windows-1252 euro sign (80): not valid UTF-8.
-    const QString path = Write("[Gps Data]\r\nLatitude=49\xB0" "16.45'N\r\nNote=\x80 5\r\n");
+    const QString path = Write("[Gps Data]\r\nLatitude=49\xB0"
+                               "16.45'N\r\nNote=\x80 5\r\n");
     EXPECT_EQ(Read(path, "Gps Data", "Latitude"), QString::fromUtf8("49\u00B016.45'N"));
     EXPECT_EQ(Read(path, "Gps Data", "Note"), QString::fromUtf8("\u20AC 5"));
 
     // Rewritten as UTF-8, keeping the file's CR LF.
     ASSERT_TRUE(core::ProfileWriteString(path, u"Gps Data", u"Longitude", u"000 00.00 W"));
-    EXPECT_EQ(Bytes(path), QByteArray("[Gps Data]\r\nLatitude=49\xC2\xB0" "16.45'N\r\nNote=\xE2\x82\xAC 5\r\n"
+    EXPECT_EQ(Bytes(path), QByteArray("[Gps Data]\r\nLatitude=49\xC2\xB0"
+                                      "16.45'N\r\nNote=\xE2\x82\xAC 5\r\n"
                                       "Longitude=000 00.00 W\r\n"));
 }
 
 TEST_F(ProfileFileTest, EachLineReadsInItsOwnEncoding)
 {
     // The program's own UTF-8 degree sign, and one line edited in a Windows-1252 editor.
-    const QString path = Write("[Gps Data]\nLatitude=49\xC2\xB0" "16.45'N\nNote=caf\xE9\n");
+    const QString path = Write("[Gps Data]\nLatitude=49\xC2\xB0"
+                               "16.45'N\nNote=caf\xE9\n");
     EXPECT_EQ(Read(path, "Gps Data", "Latitude"), QString::fromUtf8("49\u00B016.45'N"));
     EXPECT_EQ(Read(path, "Gps Data", "Note"), QString::fromUtf8("caf\u00E9"));
 }
@@ -144,7 +147,8 @@ TEST_F(ProfileFileTest, WriteReplacesInPlaceAndKeepsEverythingElse)
                                       "Settings #0=38400,n,8,1\n"
                                       "\n"
                                       "[Gps Data]\n"
-                                      "Latitude=49\xC2\xB0" "16.45'N\n"
+                                      "Latitude=49\xC2\xB0"
+                                      "16.45'N\n"
                                       "[Extra]\n"
                                       "Unknown=42\n"
                                       "[Output Data]\n"

@@ -50,10 +50,8 @@ TEST(RangeBearing, DegeneratePositionsGiveNumbers)
         const char* range; // nullptr: any number
         const char* bearing;
     } cases[] = {
-        {"same position", 10, 20, 10, 20, "0.0", "0"},
-        {"same position on the equator", 0, 0, 0, 0, "0.0", "0"},
-        {"due north", 10, 20, 11, 20, "60.0", "0"},
-        {"due south", 10, 20, 9, 20, "60.0", "180"},
+        {"same position", 10, 20, 10, 20, "0.0", "0"},  {"same position on the equator", 0, 0, 0, 0, "0.0", "0"},
+        {"due north", 10, 20, 11, 20, "60.0", "0"},     {"due south", 10, 20, 9, 20, "60.0", "180"},
         {"antipode", 0, 0, 0, 180, "10800.0", nullptr},
     };
     for (const auto& c : cases) {

@@ -18,7 +18,7 @@ TEST(RxNasa, DbmThroughTheCalibrationPoints)
         const char* level;
         double dbm;
     } cases[] = {
-        {"19", -107.0}, {"29", -87.0}, {"40", -66.999998}, {"22", -100.818182},
+        {"19", -107.0},     {"29", -87.0},      {"40", -66.999998},      {"22", -100.818182},
         {"35", -75.831168}, {"60", -36.004318}, {"35.5dB", -74.9285705}, {"n/a", -149.770558},
     };
     for (const auto& c : cases)
@@ -37,14 +37,14 @@ TEST(RxNasa, ReportLines)
         const char* signal;
         const char* threshold;
     } cases[] = {
-        {"after AIS, as received", "$PNMLS,35,22,3*hh", false, true,
-         "Time=12:04:09, Ch= B, Sig=35, Thr=22, Int=3", "   Sig=35, Thr=22, Int=3", "35", "22"},
-        {"after AIS, in dBm", "$PNMLS,35,22,3*hh", true, true,
-         "Time=12:04:09, Ch= B, Sig=-76, Thr=-101, Int=3", "   Sig=-76, Thr=-101, Int=3", "-76", "-101"},
+        {"after AIS, as received", "$PNMLS,35,22,3*hh", false, true, "Time=12:04:09, Ch= B, Sig=35, Thr=22, Int=3",
+         "   Sig=35, Thr=22, Int=3", "35", "22"},
+        {"after AIS, in dBm", "$PNMLS,35,22,3*hh", true, true, "Time=12:04:09, Ch= B, Sig=-76, Thr=-101, Int=3",
+         "   Sig=-76, Thr=-101, Int=3", "-76", "-101"},
         {"not after AIS: own line time, no channel", "$PNMLS,35,22,3*hh", false, false,
          "Time=12:04:10, Sig=35, Thr=22, Int=3", "   Sig=35, Thr=22, Int=3", "35", "22"},
-        {"calibration ends in dBm", "$PNMLS,19,40,10*hh", true, true,
-         "Time=12:04:09, Ch= B, Sig=-107, Thr=-67, Int=10", "   Sig=-107, Thr=-67, Int=10", "-107", "-67"},
+        {"calibration ends in dBm", "$PNMLS,19,40,10*hh", true, true, "Time=12:04:09, Ch= B, Sig=-107, Thr=-67, Int=10",
+         "   Sig=-107, Thr=-67, Int=10", "-107", "-67"},
         {"fourth field joins the interval", "$PNMLS,35,22,3,9*hh", false, false,
          "Time=12:04:10, Sig=35, Thr=22, Int=3,9", "   Sig=35, Thr=22, Int=3,9", "35", "22"},
         {"levels not numbers pass as received", "$PNMLS,ab,22,3*hh", false, true,

@@ -10,10 +10,7 @@ namespace {
 // The design's labels: names 1035 twips wide at tops 0, 480 and 960, 255 high. The
 // percentage labels stand 3600 twips further right, so that with a span of 360 s a
 // time t lies at 1035 + 10 t.
-core::TimingRowPlace Place(double dTop)
-{
-    return core::TimingRowPlace{0, dTop, 1035, 255, 1035 + 3600};
-}
+core::TimingRowPlace Place(double dTop) { return core::TimingRowPlace{0, dTop, 1035, 255, 1035 + 3600}; }
 const core::TimingRowPlace kA = Place(0), kB = Place(480), kAlt = Place(960);
 
 std::vector<int> TwipsAt(std::initializer_list<int> seconds)
@@ -35,10 +32,9 @@ TEST(Timing, DesignValuesGiveHalfOnEveryRow)
     EXPECT_EQ(d.channelA.ticks, TwipsAt({0, 60, 120, 180, 240, 300}));
     EXPECT_EQ(d.channelB.ticks, TwipsAt({30, 90, 150, 210, 270, 330}));
     EXPECT_EQ(d.alternate.ticks, TwipsAt({0, 210, 240, 270, 300, 330}));
-    EXPECT_EQ(d.alternate.sExplanation,
-              "Dual Channel, Time Between Messages 30 sec\n"
-              "Single Ch Fixed, Time Between Messages 60 sec\n"
-              "Single Ch Alterating, Time Between Messages, Min 30 sec, Max 210 sec");
+    EXPECT_EQ(d.alternate.sExplanation, "Dual Channel, Time Between Messages 30 sec\n"
+                                        "Single Ch Fixed, Time Between Messages 60 sec\n"
+                                        "Single Ch Alterating, Time Between Messages, Min 30 sec, Max 210 sec");
 
     // Each fixed row is one rectangle over its whole extent in its colour.
     ASSERT_EQ(d.channelA.rects.size(), 1u);
@@ -77,6 +73,7 @@ TEST(Timing, AlternatingReceiverCases)
         const char* minGap;
         const char* maxGap;
     } cases[] = {
+        // clang-format off
         {"receiver follows the transmitter", "30", "30", "360", "50%", "50%", "100%",
          {0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330}, 12, "30", "30"},
         {"receiver twice as slow", "30", "60", "360", "50%", "50%", "50%", {0, 90, 120, 210, 240, 330}, 6,
@@ -87,6 +84,7 @@ TEST(Timing, AlternatingReceiverCases)
         {"one of twelve heard", "30", "31", "360", "50%", "50%", "08%", {0}, 11, "360", "0"},
         {"decimal rates count like whole ones", "0.1", "0.1", "1.2", "50%", "50%", "100%",
          {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1}, 12, "0", "0"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const core::TimingDiagram d = core::TimingCompute(QString::fromLatin1(c.tx), QString::fromLatin1(c.rc),
@@ -101,16 +99,16 @@ TEST(Timing, AlternatingReceiverCases)
         for (double t : c.heard)
             expected.push_back(static_cast<int>(std::lround(t / dSpan * 3600 + 1035)));
         EXPECT_EQ(d.alternate.ticks, expected) << c.name;
-        EXPECT_TRUE(d.alternate.sExplanation.endsWith(QStringLiteral("Min %1 sec, Max %2 sec")
-                                                          .arg(QLatin1String(c.minGap), QLatin1String(c.maxGap))))
+        EXPECT_TRUE(d.alternate.sExplanation.endsWith(
+            QStringLiteral("Min %1 sec, Max %2 sec").arg(QLatin1String(c.minGap), QLatin1String(c.maxGap))))
             << c.name << ": " << d.alternate.sExplanation.toStdString();
     }
 }
 
 TEST(Timing, LastPartialPeriodIsNotPainted)
 {
-    const core::TimingAlternateRow r = core::TimingAlternate(kAlt, 30, 50, 360, core::kTimingChannelA,
-                                                             core::kTimingChannelB);
+    const core::TimingAlternateRow r =
+        core::TimingAlternate(kAlt, 30, 50, 360, core::kTimingChannelA, core::kTimingChannelB);
     ASSERT_FALSE(r.rects.empty());
     EXPECT_EQ(r.rects.back().iX1, 1035 + 3500) << "painted up to 350 s of 360 s";
     EXPECT_EQ(r.rects.back().colour, core::kTimingChannelA) << "seventh period is on A";

@@ -1,5 +1,5 @@
-#include "core/AisPayload.h"
 #include "core/Vdm.h"
+#include "core/AisPayload.h"
 
 #include "support/QtPrint.h"
 
@@ -103,10 +103,10 @@ TEST(Vdm, SplitOfEveryFieldForm)
             for (const char* id : ids)
                 for (const char* channel : channels)
                     for (const char* tail : tails) {
-                        const QString sSentence = QStringLiteral("!AIVDM,%1,%2,%3,%4,%5")
-                                                      .arg(QLatin1String(count), QLatin1String(number),
-                                                           QLatin1String(id), QLatin1String(channel),
-                                                           QLatin1String(tail));
+                        const QString sSentence =
+                            QStringLiteral("!AIVDM,%1,%2,%3,%4,%5")
+                                .arg(QLatin1String(count), QLatin1String(number), QLatin1String(id),
+                                     QLatin1String(channel), QLatin1String(tail));
                         SCOPED_TRACE(sSentence.toStdString());
                         const QStringList f = sSentence.split(u',');
                         const core::VdmSentence v = core::VdmSplit(sSentence);
@@ -206,8 +206,7 @@ TEST(Vdm, LongMessageNeverPassesTheLastSlot)
     core::AisDecodeSentence(sFirst, b, a);
     core::AisDecodeResult r;
     for (int i = 2; i <= 9; ++i)
-        r = core::AisDecodeSentence(
-            QStringLiteral("!AIVDM,9,%1,1,A,%2,0").arg(i).arg(sPayload), b, a);
+        r = core::AisDecodeSentence(QStringLiteral("!AIVDM,9,%1,1,A,%2,0").arg(i).arg(sPayload), b, a);
     // Part 7 would pass slot 512: rejected whole with "Error, ", and parts 8 and 9 no
     // longer continue the message.
     EXPECT_EQ(r.action, AisDecodeAction::Rejected);

@@ -88,7 +88,8 @@ TEST_F(OutputDelivery, AfterTheDeviceIsLostNothingMoreIsShownAsSentAndPanelTwoSa
     EXPECT_EQ(Lines(*lstOutputData()).last(), "<<Device Lost>>");
     // The reason stays beside the counts that the AIS message brought.
     const QString sPanel = StatusBar()->PanelText(2);
-    EXPECT_TRUE(sPanel.startsWith("Output Comm - " + out.SlavePath() + ": device disconnected")) << sPanel.toStdString();
+    EXPECT_TRUE(sPanel.startsWith("Output Comm - " + out.SlavePath() + ": device disconnected"))
+        << sPanel.toStdString();
     EXPECT_EQ(Lines(*lstCommData()[0]).last(), kVdm);
     EXPECT_EQ(StatusBar()->PanelText(1), "Running");
 }

@@ -1,7 +1,7 @@
 // The window on real serial devices: pseudo-terminals stand in for the receiver, the GPS
 // and the output device.
-#include "support/Pty.h"
 #include "support/CaseName.h"
+#include "support/Pty.h"
 #include "support/frmMainTest.h"
 
 #include <QElapsedTimer>
@@ -105,8 +105,8 @@ TEST_P(FailedStartClosesTheDevicesItOpened, Case)
     chkOutputEnabled()->SetValue(c.output ? 1 : 0);
     txtOutputPort()->SetText("/dev/nonexistent-marvolt");
     Toolbar()->Click("Start");
-    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(c.prefix)) << c.name << ": "
-                                                                 << StatusBar()->PanelText(2).toStdString();
+    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(c.prefix))
+        << c.name << ": " << StatusBar()->PanelText(2).toStdString();
     EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
     EXPECT_FALSE(MSComm()[0]->PortOpen()) << c.name;
     EXPECT_FALSE(MSComm()[1]->PortOpen()) << c.name;

@@ -1,8 +1,8 @@
 // Faults during a run that the monitor must come through: the input device unplugged and
 // plugged in again, the record file's disk full, a profile that cannot be written at exit.
 #include "shell/ProfilePlace.h"
-#include "support/Pty.h"
 #include "support/CaseName.h"
+#include "support/Pty.h"
 #include "support/frmMainTest.h"
 
 #include <QDir>
@@ -76,7 +76,8 @@ TEST_F(Recovery, InputDeviceUnpluggedMidSentenceAndPluggedInAgain)
     QFile::remove(link);
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !MSComm()[0]->PortOpen(); }));
     EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kVdm, "<<Device Lost>>"}));
-    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith("Input Comm - " + link)) << StatusBar()->PanelText(2).toStdString();
+    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith("Input Comm - " + link))
+        << StatusBar()->PanelText(2).toStdString();
     ExpectResponsive();
     Toolbar()->Click("Stop");
     EXPECT_EQ(StatusBar()->PanelText(1), "Stopped");
@@ -110,14 +111,11 @@ public:
         limit.rlim_cur = iBytes;
         m_bSet = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
     bool IsSet() const { return m_bSet; }
 
 private:
-    rlimit m_old {};
+    rlimit m_old{};
     bool m_bSet = false;
 };
 
@@ -208,7 +206,8 @@ private:
 
 class ConfigHome {
 public:
-    explicit ConfigHome(const QString& sPath) : m_old(qgetenv("XDG_CONFIG_HOME")), m_bHad(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    explicit ConfigHome(const QString& sPath)
+        : m_old(qgetenv("XDG_CONFIG_HOME")), m_bHad(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
     {
         qputenv("XDG_CONFIG_HOME", sPath.toLocal8Bit());
     }
@@ -303,7 +302,6 @@ TEST_P(ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder, Case)
     EXPECT_EQ(txtCommSettings()[1]->Text(), "4800,n,8,1");
     EXPECT_EQ(txtGpsLat()->Text(), lat);
     TearDown();
-
 }
 INSTANTIATE_TEST_SUITE_P(Recovery, ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder,
                          ::testing::ValuesIn(ProfileThatCannotBeWrittenAtExitGoesToTheUserFolder::Cases()),

@@ -14,8 +14,9 @@ TEST_F(Intake, LinesEndAtCarriageReturnAndLineFeedIsDropped)
 {
     // Two sentences in one event, then one split over two events, then LF-only noise.
     Feed(0, "$GPGGA,1*00\r\n$GPGSA,2\r\n$GP");
-    EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({"$GPGGA,1*00", "<<Checksum Error>>", "$GPGSA,2"})
-                                            .replaceInStrings("$GPGGA,1*00", "$GPGGA,1*00"));
+    EXPECT_EQ(
+        Lines(*lstCommData()[0]),
+        QStringList({"$GPGGA,1*00", "<<Checksum Error>>", "$GPGSA,2"}).replaceInStrings("$GPGGA,1*00", "$GPGGA,1*00"));
     EXPECT_EQ(m_sCommBuffer()[0], "$GP");
     Feed(0, "ZDA,3\r");
     EXPECT_EQ(Lines(*lstCommData()[0]).last(), "$GPZDA,3");
@@ -31,9 +32,9 @@ TEST_F(Intake, LinesEndAtCarriageReturnAndLineFeedIsDropped)
 struct SizeAndChecksumChecksCase {
     const char* name;
     QString line;
-    QStringList logged;     // what the raw log shows
-    bool highlighted;       // the line itself highlighted
-    const char* status;     // panel 2 afterwards
+    QStringList logged; // what the raw log shows
+    bool highlighted;   // the line itself highlighted
+    const char* status; // panel 2 afterwards
 };
 class SizeAndChecksumChecks : public Intake, public ::testing::WithParamInterface<SizeAndChecksumChecksCase> {
 public:
@@ -48,7 +49,10 @@ public:
             {"five characters", tooFew, {"<<Size Error>>"}, false, "Size Error"},
             {"bare identifier", "!AIVDM", {"!AIVDM"}, true, ""},
             {"good checksum", gll, {gll}, true, ""},
-            {"wrong checksum", "$GPGLL,4916.45,N*00", {"$GPGLL,4916.45,N*00", "<<Checksum Error>>"}, false,
+            {"wrong checksum",
+             "$GPGLL,4916.45,N*00",
+             {"$GPGLL,4916.45,N*00", "<<Checksum Error>>"},
+             false,
              "Checksum Error"},
             {"lower-case checksum", "$GPRMC,1*3f", {"$GPRMC,1*3f", "<<Checksum Error>>"}, false, "Checksum Error"},
             {"single digit after star is not a checksum", "$GPGLL,1*3", {"$GPGLL,1*3"}, true, ""},
@@ -74,8 +78,7 @@ TEST_P(SizeAndChecksumChecks, Case)
     EXPECT_EQ(!hi.empty(), c.highlighted) << c.name;
     EXPECT_EQ(StatusBar()->PanelText(2), c.status) << c.name;
 }
-INSTANTIATE_TEST_SUITE_P(Intake, SizeAndChecksumChecks,
-                         ::testing::ValuesIn(SizeAndChecksumChecks::Cases()),
+INSTANTIATE_TEST_SUITE_P(Intake, SizeAndChecksumChecks, ::testing::ValuesIn(SizeAndChecksumChecks::Cases()),
                          testsupport::NamedCase());
 
 TEST_F(Intake, ValidLineDoesNotClearAnEarlierError)
@@ -94,8 +97,8 @@ TEST_F(Intake, AisFlagFollowsTheLastDispatchedLine)
     const QString status = WithChecksum("$PNMLS,22,19,3");
     const Step steps[] = {
         {kVdm, true},
-        {"$GPGLL,1*00", true},      // checksum error: unchanged
-        {"", true},                 // size error: unchanged
+        {"$GPGLL,1*00", true}, // checksum error: unchanged
+        {"", true},            // size error: unchanged
         {status, false},
         {kVdm, true},
         {WithChecksum("$GPGLL,1"), false},
@@ -136,7 +139,8 @@ public:
         return {
             {"1,500 characters", {QString(1500, QChar('A')) + "\r\n" + kVdm + "\r\n"}, {"<<Line Too Long>>", kVdm}},
             {"exactly 1,024", {QString(1024, QChar('A')) + "\r" + kVdm + "\r"}, {"<<Line Too Long>>", kVdm}},
-            {"over several events", {a1023, "BB", QString(600, QChar('C')), "C\r" + kVdm + "\r"},
+            {"over several events",
+             {a1023, "BB", QString(600, QChar('C')), "C\r" + kVdm + "\r"},
              {"<<Line Too Long>>", kVdm}},
             {"1,023 is a line", {a1023 + "\r"}, {a1023}},
         };
@@ -195,8 +199,8 @@ TEST_F(Intake, SilentPortTimeInPanel)
     tmrComm_Timer();
     EXPECT_EQ(StatusBar()->PanelText(3), "00:00");
     int done = 1;
-    for (const Tick& t : {Tick{8, "00:07"}, Tick{60, "00:59"}, Tick{61, "01:00"}, Tick{62, "01:01"},
-                          Tick{6001, "100:00"}}) {
+    for (const Tick& t :
+         {Tick{8, "00:07"}, Tick{60, "00:59"}, Tick{61, "01:00"}, Tick{62, "01:01"}, Tick{6001, "100:00"}}) {
         for (; done < t.ticks; ++done)
             tmrComm_Timer();
         EXPECT_EQ(StatusBar()->PanelText(3), t.text) << t.ticks;

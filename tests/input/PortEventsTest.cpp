@@ -18,9 +18,9 @@ TEST_F(PortEvents, SerialEventsBecomeMarkersInTheirPortsLog)
         int code;
         const char* marker;
     };
-    for (const Case& c : {Case{1001, "<<Break Signal Received>>"}, Case{1004, "<<Framing Error>>"},
-                          Case{1006, "<<Port Overrun>>"}, Case{1008, "<<Rx Overflow>>"},
-                          Case{1009, "<<Parity Error>>"}, Case{3, "<<Event 3>>"}}) {
+    for (const Case& c :
+         {Case{1001, "<<Break Signal Received>>"}, Case{1004, "<<Framing Error>>"}, Case{1006, "<<Port Overrun>>"},
+          Case{1008, "<<Rx Overflow>>"}, Case{1009, "<<Parity Error>>"}, Case{3, "<<Event 3>>"}}) {
         FakePort(1).RaiseEvent(c.code);
         EXPECT_EQ(Lines(*lstCommData()[1]).last(), c.marker);
         EXPECT_TRUE(Highlighted(*lstCommData()[1]).empty());
@@ -131,9 +131,8 @@ struct FailedStartClosesWhatItOpenedCase {
     const char* statusPrefix;
     int port0Opens;
 };
-class FailedStartClosesWhatItOpened
-    : public PortEvents,
-      public ::testing::WithParamInterface<FailedStartClosesWhatItOpenedCase> {
+class FailedStartClosesWhatItOpened : public PortEvents,
+                                      public ::testing::WithParamInterface<FailedStartClosesWhatItOpenedCase> {
 public:
     static std::vector<FailedStartClosesWhatItOpenedCase> Cases()
     {
@@ -150,7 +149,8 @@ public:
                  t.FakePort(1).FailNextOpen("/dev/ttyS4: in use");
              },
              "Input Comm - /dev/ttyS4: in use", 1},
-            {"bad settings", [](frmMainTest& t) { t.txtCommSettings()[0]->SetText("38400,x,8,1"); }, "Input Comm - ", 0},
+            {"bad settings", [](frmMainTest& t) { t.txtCommSettings()[0]->SetText("38400,x,8,1"); }, "Input Comm - ",
+             0},
             {"output refused",
              [](frmMainTest& t) {
                  t.chkCommEnabled()[1]->SetValue(1);
@@ -167,8 +167,8 @@ TEST_P(FailedStartClosesWhatItOpened, Case)
     const FailedStartClosesWhatItOpenedCase& c = GetParam();
     c.arrange(*this);
     Toolbar()->Click("Start");
-    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(c.statusPrefix)) << c.name << ": "
-                                                                       << StatusBar()->PanelText(2).toStdString();
+    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(c.statusPrefix))
+        << c.name << ": " << StatusBar()->PanelText(2).toStdString();
     EXPECT_GT(StatusBar()->PanelText(2).size(), QString("Output Comm - ").size()) << c.name;
     EXPECT_EQ(StatusBar()->PanelText(1), "Stopped") << c.name;
     EXPECT_FALSE(MSComm()[0]->PortOpen()) << c.name;
@@ -178,8 +178,7 @@ TEST_P(FailedStartClosesWhatItOpened, Case)
     EXPECT_EQ(FakePort(0).OpenCount(), c.port0Opens) << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(PortEvents, FailedStartClosesWhatItOpened,
-                         ::testing::ValuesIn(FailedStartClosesWhatItOpened::Cases()),
-                         testsupport::NamedCase());
+                         ::testing::ValuesIn(FailedStartClosesWhatItOpened::Cases()), testsupport::NamedCase());
 
 TEST_F(PortEvents, SecondStartClearsTheRunLogsButKeepsAisAndGps)
 {

@@ -171,7 +171,7 @@ TEST_F(NetworkPorts, ATcpInputWhoseServerGoesAwayReconnectsAndDecodingGoesOn)
     Start();
     ASSERT_TRUE(RunEventsUntil([&] { return server.hasPendingConnections(); }));
     QTcpSocket* peer = server.nextPendingConnection();
-    peer->write((kVdm + "\n").toLatin1());   // a stream whose lines end with LF alone
+    peer->write((kVdm + "\n").toLatin1()); // a stream whose lines end with LF alone
     ASSERT_TRUE(RunEventsUntil([&] { return lstAisData()->ListCount() > 0; }));
     EXPECT_EQ(Lines(*lstCommData()[0]).last(), kVdm);
     const int iDecoded = lstAisData()->ListCount();
@@ -241,7 +241,7 @@ TEST_F(NetworkPorts, AServerClientThatNeverReadsLosesLinesWithinTheBoundAndIsDis
         Feed(0, Numbered(iFed++) + "\r\n");
     EXPECT_EQ(StatusBar()->PanelText(2), "");
     EXPECT_EQ(Lines(*lstCommData()[0]).last(), Numbered(iFed - 1));
-    EXPECT_EQ(sent.size(), iFed);   // every line reached the reader, so every line shows
+    EXPECT_EQ(sent.size(), iFed); // every line reached the reader, so every line shows
     ASSERT_TRUE(RunEventsUntil([&] { return reader.lines.size() >= sent.size(); }));
     EXPECT_EQ(reader.lines, sent);
 
@@ -271,17 +271,18 @@ TEST_F(NetworkPorts, PortsThatCannotBeOpenedStopTheStartWithTheSystemsReason)
     }
     struct Case {
         const char* name;
-        QString sInput;    // port text of input #1
-        QString sOutput;   // port text of the output, empty for none
-        QString sPanel;    // panel 2 starts with this
-        const char* part;  // and contains this
+        QString sInput;   // port text of input #1
+        QString sOutput;  // port text of the output, empty for none
+        QString sPanel;   // panel 2 starts with this
+        const char* part; // and contains this
     };
     const QString sUdp = QString("udp://127.0.0.1:%1").arg(udpTaken.localPort());
     const QString sListen = QString("tcp-listen://127.0.0.1:%1").arg(tcpTaken.serverPort());
     const QString sRefused = QString("tcp://127.0.0.1:%1").arg(iClosed);
     const Case cases[] = {
         {"udp port in use", sUdp, "", "Input Comm - " + sUdp + ": ", "Address already in use"},
-        {"server port in use", "udp://127.0.0.1:0", sListen, "Output Comm - " + sListen + ": ", "Address already in use"},
+        {"server port in use", "udp://127.0.0.1:0", sListen, "Output Comm - " + sListen + ": ",
+         "Address already in use"},
         {"input connection refused", sRefused, "", "Input Comm - " + sRefused + ": ", "Connection refused"},
         {"output connection refused", "udp://127.0.0.1:0", sRefused, "Output Comm - " + sRefused + ": ",
          "Connection refused"},

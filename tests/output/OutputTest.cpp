@@ -112,9 +112,9 @@ TEST_F(Output, PortEventsBecomeUnhighlightedMarkers)
         int code;
         const char* marker;
     };
-    for (const Case& c : {Case{1001, "<<Break Signal Received>>"}, Case{1004, "<<Framing Error>>"},
-                          Case{1006, "<<Port Overrun>>"}, Case{1008, "<<Rx Overflow>>"},
-                          Case{1009, "<<Parity Error>>"}, Case{7, "<<Event 7>>"}}) {
+    for (const Case& c :
+         {Case{1001, "<<Break Signal Received>>"}, Case{1004, "<<Framing Error>>"}, Case{1006, "<<Port Overrun>>"},
+          Case{1008, "<<Rx Overflow>>"}, Case{1009, "<<Parity Error>>"}, Case{7, "<<Event 7>>"}}) {
         FakePort(2).RaiseEvent(c.code);
         EXPECT_EQ(Lines(*lstOutputData()).last(), c.marker) << c.code;
     }

@@ -88,7 +88,7 @@ protected:
                        Make(992110003, StationClass::AidToNavigation, 1.5, 315, "BUOY"),
                        Make(111211004, StationClass::SarAircraft, 4.5, 90, "RESCUE")};
         source.list[1].lastHeardMs = kNow - 3600 * 1000 + 1; // stale
-        source.list[0].cpaNm = 0.2;                            // dangerous
+        source.list[0].cpaNm = 0.2;                          // dangerous
         source.list[0].tcpaMin = 10;
         source.list[0].cog = 200;
         source.list[0].sog = 15;
@@ -180,9 +180,9 @@ TEST(CoveragePaint, SectorsOfTheLastHourOverAllTime)
     chart.resize(300, 300);
     Coverage::Sectors hour{};
     Coverage::Sectors all{};
-    hour[9] = 4;   // 90..100 degrees
+    hour[9] = 4; // 90..100 degrees
     all[9] = 8;
-    all[27] = 10;  // 270..280 degrees: all time only
+    all[27] = 10; // 270..280 degrees: all time only
     chart.SetRanges(hour, all);
     ASSERT_DOUBLE_EQ(chart.ScaleNm(), 10);
     const QImage image = Render(chart);

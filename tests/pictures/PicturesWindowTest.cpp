@@ -64,9 +64,9 @@ TEST_F(PicturesWindow, CountsWhatThePortsDeliver)
     m_reception()->ResetStatistics();
     Arrive(0, kGll);
     Arrive(0, "$GPGLL,4916.45,N,12311.12,W,225444,A*30\r\n"); // checksum error
-    Arrive(0, "$GP\r\n");                                       // size error
-    Arrive(0, "$PNMLS,28,-114,3*40\r\n");                       // a receiver status report
-    Arrive(0, QByteArray(1500, 'x') + "\r\n");                  // too long
+    Arrive(0, "$GP\r\n");                                     // size error
+    Arrive(0, "$PNMLS,28,-114,3*40\r\n");                     // a receiver status report
+    Arrive(0, QByteArray(1500, 'x') + "\r\n");                // too long
     FakePort(0).RaiseEvent(platform::comEventRxParity);
     FakePort(0).RaiseEvent(platform::comEventFrame);
     QCoreApplication::processEvents();
@@ -86,8 +86,8 @@ TEST_F(PicturesWindow, CountsWhatThePortsDeliver)
     m_receptionTab()->Refresh();
     QTableWidget& table = m_receptionTab()->portTable();
     EXPECT_EQ(table.item(0, 0)->text(), QString("5"));
-    EXPECT_EQ(table.item(10, 0)->text(), QString("4 s"));  // since the last line
-    EXPECT_EQ(table.item(11, 0)->text(), QString("4 s"));  // since the last status report
+    EXPECT_EQ(table.item(10, 0)->text(), QString("4 s")); // since the last line
+    EXPECT_EQ(table.item(11, 0)->text(), QString("4 s")); // since the last status report
     EXPECT_EQ(table.item(10, 1)->text(), QString("-"));
 
     // Start counts afresh.

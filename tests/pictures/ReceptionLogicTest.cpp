@@ -52,8 +52,12 @@ TEST(PlotScale, StepsStayOnTheList)
         double scaleNm;
     };
     const Case cases[] = {
-        {"one out", 3, 1, 10},    {"one in", 3, -1, 2},        {"in past the smallest", 0, -1, 0.5},
-        {"out past the largest", 7, 1, 100}, {"a wheel's many notches", 2, 20, 100}, {"far in", 5, -50, 0.5},
+        {"one out", 3, 1, 10},
+        {"one in", 3, -1, 2},
+        {"in past the smallest", 0, -1, 0.5},
+        {"out past the largest", 7, 1, 100},
+        {"a wheel's many notches", 2, 20, 100},
+        {"far in", 5, -50, 0.5},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ScaleNm(StepScale(c.from, c.steps)), c.scaleNm) << c.name;
@@ -67,9 +71,14 @@ TEST(Coverage, BinsTheGreatestRangePerSector)
         int sector;
     };
     const Case cases[] = {
-        {"north", 0, 0},          {"just below 10", 9.999, 0}, {"10 starts the next", 10, 1},
-        {"east", 90, 9},          {"last sector", 359.9, 35},  {"360 is north", 360, 0},
-        {"negative wraps", -5, 35}, {"above 360 wraps", 725, 0},
+        {"north", 0, 0},
+        {"just below 10", 9.999, 0},
+        {"10 starts the next", 10, 1},
+        {"east", 90, 9},
+        {"last sector", 359.9, 35},
+        {"360 is north", 360, 0},
+        {"negative wraps", -5, 35},
+        {"above 360 wraps", 725, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Coverage::SectorOf(c.bearing), c.sector) << c.name;
@@ -77,9 +86,9 @@ TEST(Coverage, BinsTheGreatestRangePerSector)
     Coverage coverage;
     coverage.Add(45, 12.5, kNoon);
     coverage.Add(47, 20.0, kNoon + 10 * kSecond);
-    coverage.Add(49, 3.0, kNoon + 20 * kSecond);     // nearer in the same sector: no change
-    coverage.Add(180, kNaN, kNoon);                    // not a range
-    coverage.Add(180, -1, kNoon);                      // not a range
+    coverage.Add(49, 3.0, kNoon + 20 * kSecond);         // nearer in the same sector: no change
+    coverage.Add(180, kNaN, kNoon);                      // not a range
+    coverage.Add(180, -1, kNoon);                        // not a range
     coverage.Add(180, Coverage::kMaxRangeNm + 1, kNoon); // a wrong position, not reception
     coverage.Add(kNaN, 5, kNoon);
     const Coverage::Sectors hour = coverage.LastHour(kNoon + 30 * kSecond);
@@ -109,7 +118,7 @@ TEST(Coverage, TheLastHourMovesOnAndAllTimeStays)
 
     Coverage::Sectors kept{};
     kept[3] = 17;
-    kept[4] = kNaN;  // a damaged value is no range
+    kept[4] = kNaN; // a damaged value is no range
     kept[5] = -2;
     coverage.RestoreAllTime(kept);
     EXPECT_DOUBLE_EQ(coverage.AllTime()[3], 17);
@@ -264,22 +273,36 @@ TEST(AlarmWatch, RaisesAndClearsEachRule)
         {"closed ports raise nothing", {false, false}, {{600, S::Check, none}}},
         {"no line on #1 after 60 s, cleared by a line",
          {true, false},
-         {{59, S::Check, none}, {60, S::Check, {noLine1}}, {61, S::LineAis}, {61, S::Check, none},
-          {120, S::Check, none}, {121, S::Check, {noLine1}}}},
+         {{59, S::Check, none},
+          {60, S::Check, {noLine1}},
+          {61, S::LineAis},
+          {61, S::Check, none},
+          {120, S::Check, none},
+          {121, S::Check, {noLine1}}}},
         {"stopping clears the alarm", {true, false}, {{70, S::Check, {noLine1}}, {71, S::Close}, {72, S::Check, none}}},
         {"a new start waits afresh",
          {true, false},
          {{70, S::Close}, {100, S::Open}, {159, S::Check, {noFix}}, {160, S::Check, {noLine1, noLine2, noFix}}}},
         {"lines without AIS for 5 min",
          {true, false},
-         {{10, S::LineAis}, {100, S::LineAis}, {200, S::LineAis}, {290, S::LineAis}, {299, S::Check, none},
-          {300, S::Check, {noAis}}, {301, S::Ais}, {302, S::Check, none}}},
+         {{10, S::LineAis},
+          {100, S::LineAis},
+          {200, S::LineAis},
+          {290, S::LineAis},
+          {299, S::Check, none},
+          {300, S::Check, {noAis}},
+          {301, S::Ais},
+          {302, S::Check, none}}},
         {"no AIS alarm when the port gives no lines: the no-line alarm says it",
          {true, false},
          {{10, S::LineAis}, {300, S::Check, {noLine1}}}},
         {"no fix on #2 for 30 s, cleared by a fix",
          {false, true},
-         {{5, S::LineGps}, {29, S::Check, none}, {30, S::Check, {noFix}}, {31, S::Fix}, {31, S::Check, none},
+         {{5, S::LineGps},
+          {29, S::Check, none},
+          {30, S::Check, {noFix}},
+          {31, S::Fix},
+          {31, S::Check, none},
           {61, S::Check, {noFix}}}},
         {"no fix alarm while #2 is not enabled", {true, false}, {{1, S::LineAis}, {40, S::Check, none}}},
     };
@@ -287,8 +310,11 @@ TEST(AlarmWatch, RaisesAndClearsEachRule)
         RunAlarmSteps(c.name, AlarmThresholds{}, c.open, c.steps);
 
     // Thresholds from the profile change the rules and the texts.
-    RunAlarmSteps("thresholds", AlarmThresholds{5, 20, 2}, {true, true},
-                  {{1, S::LineAis}, {1, S::LineGps}, {1, S::Check, none},
-                   {2, S::Check, {"No GPS fix for 2 s"}},
-                   {6, S::Check, {"No line on input #1 for 5 s", "No line on input #2 for 5 s", "No GPS fix for 2 s"}}});
+    RunAlarmSteps(
+        "thresholds", AlarmThresholds{5, 20, 2}, {true, true},
+        {{1, S::LineAis},
+         {1, S::LineGps},
+         {1, S::Check, none},
+         {2, S::Check, {"No GPS fix for 2 s"}},
+         {6, S::Check, {"No line on input #1 for 5 s", "No line on input #2 for 5 s", "No GPS fix for 2 s"}}});
 }

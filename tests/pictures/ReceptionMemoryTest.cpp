@@ -1,7 +1,7 @@
 // The all-time coverage kept in a real SQLite file: kept over a restart, written at most
 // every 10 s and at exit, and a database that cannot be used leaves the program without it.
-#include "pictures/Reception.h"
 #include "pictures/ReceptionMemory.h"
+#include "pictures/Reception.h"
 
 #include <QDir>
 #include <QFile>

@@ -29,7 +29,7 @@ TEST(ComboBoxView, FollowsInsertsAndRemovals)
 {
     struct Case {
         const char* name;
-        int iAdded;  // items added in one pass, each at a place in the middle
+        int iAdded; // items added in one pass, each at a place in the middle
     };
     const Case cases[] = {{"one", 1}, {"a few, told one by one", 5}, {"many, reloaded", 500}};
     for (const Case& c : cases) {

@@ -74,7 +74,7 @@ TEST_F(FlexGridTest, StartsAsTheDesignedGrid)
     EXPECT_TRUE(grid.Text().isEmpty());
     EXPECT_GT(grid.RowHeight(0), 0);
     EXPECT_EQ(grid.RowHeight(1), grid.RowHeight(0));
-    EXPECT_EQ(model()->rowCount(), 1);  // the header row is the view's header
+    EXPECT_EQ(model()->rowCount(), 1); // the header row is the view's header
     EXPECT_EQ(model()->columnCount(), 2);
 }
 
@@ -144,7 +144,7 @@ TEST_F(FlexGridTest, CurrentCellTextAlignmentAndBold)
     EXPECT_EQ(grid.CellAlignment(), FlexGrid::AlignRightCenter);
     EXPECT_TRUE(grid.CellFontBold());
 
-    const QModelIndex cell = model()->index(1, 1);  // grid row 2
+    const QModelIndex cell = model()->index(1, 1); // grid row 2
     EXPECT_EQ(cell.data().toString(), "x");
     EXPECT_EQ(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().bold());
@@ -161,8 +161,7 @@ TEST_F(FlexGridTest, CurrentCellTextAlignmentAndBold)
     grid.SetCellAlignment(FlexGrid::AlignCenterCenter);
     grid.SetCellFontBold(true);
     EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), "MMSI");
-    EXPECT_EQ(model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::AlignCenter);
+    EXPECT_EQ(model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
     EXPECT_TRUE(model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
 
     // A current cell outside the grid reads empty and writes nothing.
@@ -211,7 +210,7 @@ protected:
     {
         grid.SetCols(3);
         grid.SetRows(static_cast<long>(keys.size()) + 1);
-        grid.SetRowHeight(-1, -1);  // all rows back to the default height
+        grid.SetRowHeight(-1, -1); // all rows back to the default height
         long r = 1;
         for (const char* key : keys) {
             grid.SetTextMatrix(r, 1, key);
@@ -231,14 +230,13 @@ TEST_F(SortTest, CustomSortAsksTheCompareCallback)
         {"all data rows, equal keys keep their order", 1, 6, Texts({"a", "a", "b", "b", "c", "d"}),
          Texts({"2", "4", "3", "6", "1", "5"})},
         {"RowSel above Row", 6, 1, Texts({"a", "a", "b", "b", "c", "d"}), Texts({"2", "4", "3", "6", "1", "5"})},
-        {"only the selected block", 2, 4, Texts({"c", "a", "a", "b", "d", "b"}),
-         Texts({"1", "2", "4", "3", "5", "6"})},
+        {"only the selected block", 2, 4, Texts({"c", "a", "a", "b", "d", "b"}), Texts({"1", "2", "4", "3", "5", "6"})},
         {"header never moves", 0, 2, Texts({"a", "c", "b", "a", "d", "b"}), Texts({"2", "1", "3", "4", "5", "6"})},
     };
     for (const auto& c : cases) {
         SetUpRows({"c", "a", "b", "a", "d", "b"});
         grid.SetTextMatrix(0, 1, "zz header");
-        grid.SetRowHeight(1, 0);  // a hidden row moves with its cells
+        grid.SetRowHeight(1, 0); // a hidden row moves with its cells
         long lFirst = std::min(c.row, c.rowSel), lLast = std::max(c.row, c.rowSel);
         bool bOutside = false;
         int iCalls = 0;
@@ -269,12 +267,9 @@ TEST_F(SortTest, CustomSortMatchesAStableSortOfAnyOrder)
         int rows;
         std::function<int(int)> key;
     } cases[] = {
-        {"sorted", 40, [](int i) { return i; }},
-        {"reversed", 40, [](int i) { return 40 - i; }},
-        {"sawtooth", 37, [](int i) { return i % 5; }},
-        {"scrambled", 64, [](int i) { return (i * 37) % 11; }},
-        {"two rows", 2, [](int i) { return 2 - i; }},
-        {"all equal", 9, [](int) { return 7; }},
+        {"sorted", 40, [](int i) { return i; }},       {"reversed", 40, [](int i) { return 40 - i; }},
+        {"sawtooth", 37, [](int i) { return i % 5; }}, {"scrambled", 64, [](int i) { return (i * 37) % 11; }},
+        {"two rows", 2, [](int i) { return 2 - i; }},  {"all equal", 9, [](int) { return 7; }},
     };
     for (const auto& c : cases) {
         grid.SetCols(3);
@@ -307,7 +302,7 @@ TEST_F(SortTest, SortedTableWithOneNewRowCostsAboutOneComparisonPerRow)
     const int iRows = 256;
     grid.SetRows(iRows + 1);
     for (int i = 1; i <= iRows; ++i)
-        grid.SetTextMatrix(i, 1, QString::number(i < iRows ? i * 2 : 101));  // the last row belongs in the middle
+        grid.SetTextMatrix(i, 1, QString::number(i < iRows ? i * 2 : 101)); // the last row belongs in the middle
     int iCalls = 0;
     grid.SetCompare([&](long r1, long r2, short& iCmp) {
         ++iCalls;
@@ -357,13 +352,13 @@ TEST_F(FlexGridTest, RemoveItem)
     grid.RemoveItem(2);
     EXPECT_EQ(grid.Rows(), 4);
     EXPECT_EQ(Column(grid, 1), Texts({"1,1", "3,1", "4,1"}));
-    EXPECT_EQ(grid.RowHeight(2), 0);  // the hidden row moved up with its cells
+    EXPECT_EQ(grid.RowHeight(2), 0); // the hidden row moved up with its cells
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(model()->rowCount(), 3);
     EXPECT_TRUE(grid.View()->isRowHidden(1));
 
-    grid.RemoveItem(0);   // the header stays
-    grid.RemoveItem(99);  // out of range
+    grid.RemoveItem(0);  // the header stays
+    grid.RemoveItem(99); // out of range
     EXPECT_EQ(grid.Rows(), 4);
     EXPECT_EQ(grid.TextMatrix(0, 1), "0,1");
 }
@@ -377,8 +372,7 @@ public:
           rowsInserted(m, &QAbstractItemModel::rowsInserted), rowsRemoved(m, &QAbstractItemModel::rowsRemoved),
           columnsInserted(m, &QAbstractItemModel::columnsInserted),
           columnsRemoved(m, &QAbstractItemModel::columnsRemoved)
-    {
-    }
+    {}
     int Total() const
     {
         return int(dataChanged.count() + headerChanged.count() + reset.count() + layout.count() + rowsInserted.count()
@@ -390,7 +384,7 @@ public:
 TEST_F(FlexGridTest, RedrawOffSendsNothingAndOnSendsOne)
 {
     Fill(grid, 4, 3);
-    grid.SetCompare([&](long r1, long r2, short& iCmp) { iCmp = r1 < r2 ? 1 : -1; });  // reverses
+    grid.SetCompare([&](long r1, long r2, short& iCmp) { iCmp = r1 < r2 ? 1 : -1; }); // reverses
     ModelSignals spy(model());
 
     grid.SetRedraw(false);
@@ -407,7 +401,7 @@ TEST_F(FlexGridTest, RedrawOffSendsNothingAndOnSendsOne)
     grid.SetMergeCells(FlexGrid::MergeFree);
     grid.SetMergeCol(1, true);
     EXPECT_EQ(spy.Total(), 0);
-    EXPECT_EQ(model()->rowCount(), 3);  // the view still sees the old shape
+    EXPECT_EQ(model()->rowCount(), 3); // the view still sees the old shape
     EXPECT_FALSE(grid.View()->isColumnHidden(2));
     EXPECT_FALSE(grid.View()->isRowHidden(1));
 
@@ -417,7 +411,7 @@ TEST_F(FlexGridTest, RedrawOffSendsNothingAndOnSendsOne)
     EXPECT_EQ(spy.reset.count(), 1);
     EXPECT_EQ(spy.Total(), 1);
     EXPECT_EQ(model()->rowCount(), 4);
-    EXPECT_EQ(model()->index(3, 1).data().toString(), "cell");  // reversed by the sort
+    EXPECT_EQ(model()->index(3, 1).data().toString(), "cell"); // reversed by the sort
     EXPECT_TRUE(grid.View()->isColumnHidden(2));
     EXPECT_TRUE(grid.View()->isRowHidden(1));
 }
@@ -430,13 +424,13 @@ TEST_F(FlexGridTest, RedrawOnAfterCellChangesSendsOneDataChanged)
     grid.SetTextMatrix(1, 1, "a");
     grid.SetTextMatrix(3, 2, "b");
     grid.SetRows(5);
-    grid.RemoveItem(4);  // same shape again
+    grid.RemoveItem(4); // same shape again
     grid.SetRedraw(true);
     grid.Flush();
     EXPECT_EQ(spy.dataChanged.count(), 1);
     EXPECT_EQ(spy.Total(), 1);
 
-    grid.SetRedraw(true);  // already on: nothing more
+    grid.SetRedraw(true); // already on: nothing more
     grid.Flush();
     EXPECT_EQ(spy.Total(), 1);
 
@@ -451,14 +445,14 @@ TEST_F(FlexGridTest, RedrawOnAfterCellChangesSendsOneDataChanged)
 TEST_F(FlexGridTest, MergingSpansEqualNeighboursOfMergeColumns)
 {
     struct Span {
-        long row, rows;  // grid row of the first cell
+        long row, rows; // grid row of the first cell
         bool operator==(const Span& o) const { return row == o.row && rows == o.rows; }
     };
     struct Case {
         const char* name;
         int merge;
-        std::vector<QString> left, texts;  // columns 0 and 1 of the data rows
-        std::vector<long> hidden;          // grid rows of height 0
+        std::vector<QString> left, texts; // columns 0 and 1 of the data rows
+        std::vector<long> hidden;         // grid rows of height 0
         std::vector<Span> expected;
     } cases[] = {
         {"equal neighbours merge", 1, {}, Texts({"A", "A", "A", "B", "B"}), {}, {{1, 3}, {4, 2}}},
@@ -483,7 +477,7 @@ TEST_F(FlexGridTest, MergingSpansEqualNeighboursOfMergeColumns)
             const long r = static_cast<long>(i) + 1;
             g.SetTextMatrix(r, 0, i < c.left.size() ? c.left[i] : QString());
             g.SetTextMatrix(r, 1, c.texts[i]);
-            g.SetTextMatrix(r, 2, c.texts[i]);  // same texts, but not a merge column
+            g.SetTextMatrix(r, 2, c.texts[i]); // same texts, but not a merge column
         }
         for (long r : c.hidden)
             g.SetRowHeight(r, 0);
@@ -575,7 +569,7 @@ TEST_F(FlexGridTest, ZeroSizesHideColumnsAndRows)
     EXPECT_TRUE(view->isRowHidden(0));
     EXPECT_EQ(view->rowHeight(1), TwipsToPixels(480));
     EXPECT_EQ(view->horizontalHeader()->sizeHint().height(), TwipsToPixels(grid.RowHeight(0)));
-    EXPECT_EQ(grid.TextMatrix(1, 1), "1,1");  // hidden cells keep their texts
+    EXPECT_EQ(grid.TextMatrix(1, 1), "1,1"); // hidden cells keep their texts
 
     // Positions: a hidden column or row lies where the next one starts.
     EXPECT_EQ(grid.ColPos(0), 0);
@@ -698,7 +692,7 @@ TEST_F(MouseTest, ClickAndDoubleClick)
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(grid.MouseRow(), 3);
     EXPECT_EQ(grid.MouseCol(), 1);
-    EXPECT_EQ(grid.Row(), 3);  // the clicked cell becomes current
+    EXPECT_EQ(grid.Row(), 3); // the clicked cell becomes current
     EXPECT_EQ(grid.Col(), 1);
     QTest::mouseDClick(cells, Qt::LeftButton, {}, Inside(4, 1));
     EXPECT_EQ(doubles.count(), 1);

@@ -60,8 +60,8 @@ TEST(GridStore, WithoutAListenerRecordsOnlyTheExtentOfTheChanges)
     EXPECT_FALSE(store.Changes().bLayout);
 
     store.ClearChanges();
-    store.SetText(4, 1, "a");  // unchanged
-    store.SetText(9, 1, "x");  // out of range
+    store.SetText(4, 1, "a"); // unchanged
+    store.SetText(9, 1, "x"); // out of range
     store.SetCellBold(1, 1, false);
     EXPECT_FALSE(store.Changes().Any());
 
@@ -102,8 +102,8 @@ TEST(GridStore, AListenerIsToldOfEachChangeAndNothingIsRecorded)
     store.SetCols(4);
     store.Clear();
     const std::vector<std::string> expected{
-        "spans",      "spans",    "cell 2,1 spans",       "cell 0,2", "cell 3,0", "column 1", "count from 4 header 1",
-        "removed 2",  "rows 1-4", "height 1",             "width 0",  "shape",    "cleared",
+        "spans",     "spans",    "cell 2,1 spans", "cell 0,2", "cell 3,0", "column 1", "count from 4 header 1",
+        "removed 2", "rows 1-4", "height 1",       "width 0",  "shape",    "cleared",
     };
     EXPECT_EQ(recorder.calls, expected);
     EXPECT_FALSE(store.Changes().Any());
@@ -121,7 +121,7 @@ TEST(GridStore, ARowAddedAfterARemovalStartsEmpty)
     }
     store.SetRowHeight(2, 0);
     store.RemoveRow(2);
-    store.SetCols(5);  // the kept row grows with the store
+    store.SetCols(5); // the kept row grows with the store
     store.SetRows(4);
     for (long c = 0; c < 5; ++c) {
         EXPECT_TRUE(store.Text(3, c).isEmpty()) << c;
@@ -158,7 +158,7 @@ TEST(GridStore, RowOperationsMatchAPlainTable)
         };
         switch (random() % 6) {
         case 0:
-        case 1: {  // append a row and write some of its cells
+        case 1: { // append a row and write some of its cells
             store.SetRows(lRows + 1);
             plain.push_back({std::vector<QString>(kCols), kRowHeight});
             for (long c = 0; c < kCols; ++c) {
@@ -194,7 +194,7 @@ TEST(GridStore, RowOperationsMatchAPlainTable)
             break;
         }
         default:
-            if (lRows > 40) {  // shrink from the end now and then
+            if (lRows > 40) { // shrink from the end now and then
                 store.SetRows(20);
                 plain.resize(20);
             }

@@ -15,10 +15,7 @@ using platform::StreamPiece;
 
 namespace {
 
-QByteArray Bytes(const char* p, std::size_t n)
-{
-    return QByteArray(p, static_cast<qsizetype>(n));
-}
+QByteArray Bytes(const char* p, std::size_t n) { return QByteArray(p, static_cast<qsizetype>(n)); }
 #define B(literal) Bytes(literal, sizeof(literal) - 1)
 
 StreamPiece Data(const QByteArray& bytes) { return {StreamPiece::Data, bytes}; }
@@ -86,7 +83,7 @@ TEST(MarkedStreamParser, HoldsAnUnfinishedMarkUntilReset)
     EXPECT_EQ(Show(pieces), Show({Data(B("ab"))}));
     EXPECT_TRUE(parser.Holding());
 
-    parser.Reset();   // the port was reopened: the next byte is data, not the end of a mark
+    parser.Reset(); // the port was reopened: the next byte is data, not the end of a mark
     pieces.clear();
     parser.Parse(B("\0c"), &pieces);
     EXPECT_EQ(Show(pieces), Show({Data(B("\0c"))}));
@@ -95,7 +92,7 @@ TEST(MarkedStreamParser, HoldsAnUnfinishedMarkUntilReset)
 TEST(LineErrorCounts, ClassifiesMarksAndReportsOverruns)
 {
     LineCounters start;
-    start.parity = 0xFFFFFFFFu;   // the driver's counter wraps during the session
+    start.parity = 0xFFFFFFFFu; // the driver's counter wraps during the session
     auto grown = [&](quint32 frame, quint32 parity, quint32 brk, quint32 overrun, quint32 bufOverrun) {
         LineCounters c = start;
         c.frame += frame;
@@ -115,6 +112,7 @@ TEST(LineErrorCounts, ClassifiesMarksAndReportsOverruns)
         std::vector<int> expectedCodes;
     };
     const Case cases[] = {
+        // clang-format off
         {"no counters: framing and break as marked", false, {}, {},
          {StreamPiece::Error, StreamPiece::Break}, {comEventFrame, comEventBreak}},
         {"parity counted once, across the wrap", true, grown(0, 1, 0, 0, 0), {},
@@ -125,6 +123,7 @@ TEST(LineErrorCounts, ClassifiesMarksAndReportsOverruns)
         {"NUL in error is no break", true, grown(1, 0, 0, 0, 0), {}, {StreamPiece::Break}, {comEventFrame}},
         {"a counted break stays a break", true, grown(1, 0, 1, 0, 0), {},
          {StreamPiece::Break, StreamPiece::Error}, {comEventBreak, comEventFrame}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         LineErrorCounts counts;

@@ -5,11 +5,11 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QHeaderView>
-#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -79,7 +79,7 @@ TEST_F(OutOfSightTest, GridFollowsWhenItsPageIsShown)
 TEST_F(OutOfSightTest, GridTellsOfTheChangedRowsInView)
 {
     page->show();
-    grid.Move(0, 0, 4000, 2000);  // twips: a few rows in view
+    grid.Move(0, 0, 4000, 2000); // twips: a few rows in view
     grid.SetRows(200);
     grid.Flush();
     QAbstractItemModel* model = grid.View()->model();
@@ -93,7 +93,7 @@ TEST_F(OutOfSightTest, GridTellsOfTheChangedRowsInView)
     grid.SetRedraw(true);
     grid.Flush();
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(model->index(149, 1).data().toString(), "far below");  // read when scrolled to
+    EXPECT_EQ(model->index(149, 1).data().toString(), "far below"); // read when scrolled to
 
     grid.SetRedraw(false);
     grid.SetTextMatrix(2, 1, QStringLiteral("in view"));
@@ -105,7 +105,7 @@ TEST_F(OutOfSightTest, GridTellsOfTheChangedRowsInView)
     EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), iBottom);
 
     grid.SetRedraw(false);
-    grid.RemoveItem(1);  // every row from there on moves up
+    grid.RemoveItem(1); // every row from there on moves up
     grid.SetRows(grid.Rows() + 1);
     grid.SetRedraw(true);
     grid.Flush();
@@ -128,10 +128,10 @@ TEST_F(OutOfSightTest, GridMergesTheRowsInViewAndMoreAsItScrolls)
     grid.Flush();
     QTableView* view = grid.View();
     EXPECT_EQ(view->rowSpan(0, 1), 2);
-    EXPECT_EQ(view->rowSpan(149, 1), 1);  // out of view: not yet
+    EXPECT_EQ(view->rowSpan(149, 1), 1); // out of view: not yet
 
-    QApplication::processEvents();  // the view's own layout, as before any user action
-    view->verticalScrollBar()->setValue(view->verticalHeader()->sectionPosition(148));  // as the user scrolls
+    QApplication::processEvents(); // the view's own layout, as before any user action
+    view->verticalScrollBar()->setValue(view->verticalHeader()->sectionPosition(148)); // as the user scrolls
     ASSERT_EQ(view->rowAt(0), 148);
     EXPECT_EQ(view->rowSpan(149, 1), 2);
 

@@ -1,5 +1,5 @@
-#include "platform/FakeCommBackend.h"
 #include "platform/SerialComm.h"
+#include "platform/FakeCommBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@ using namespace platform;
 namespace {
 
 // Expects `statement` to throw CommError whose description contains `part`.
-#define EXPECT_COMM_ERROR(statement, part)                                                    \
-    do {                                                                                      \
-        try {                                                                                 \
-            statement;                                                                        \
-            ADD_FAILURE() << #statement << " did not throw";                                  \
-        } catch (const CommError& e) {                                                        \
-            EXPECT_TRUE(e.Description().contains(QString::fromUtf8(part)))                    \
-                << e.Description().toStdString() << " lacks " << (part);                      \
-        }                                                                                     \
+#define EXPECT_COMM_ERROR(statement, part)                                 \
+    do {                                                                   \
+        try {                                                              \
+            statement;                                                     \
+            ADD_FAILURE() << #statement << " did not throw";               \
+        } catch (const CommError& e) {                                     \
+            EXPECT_TRUE(e.Description().contains(QString::fromUtf8(part))) \
+                << e.Description().toStdString() << " lacks " << (part);   \
+        }                                                                  \
     } while (0)
 
 TEST(ParseSettings, AcceptsTheFourFields)
@@ -54,7 +54,7 @@ TEST(ParseSettings, NamesTheBadField)
     struct Case {
         const char* name;
         const char* text;
-        const char* part;   // the description names this
+        const char* part; // the description names this
     };
     const Case cases[] = {
         {"empty", "", "speed,parity,data bits,stop bits"},
@@ -99,8 +99,8 @@ TEST(ResolveDevice, MapsNumbersAndNames)
     for (const Case& c : cases)
         EXPECT_EQ(ResolveDevice(QString::fromUtf8(c.port)), QString::fromUtf8(c.device)) << c.name;
 
-    const char* bad[] = {"", "   ", "abc", "0", "-3", "6x", "32768", "+1", "1.5", "tty", "../ttyS0", "/",
-                         "pts//3", "ttyS0 x"};
+    const char* bad[] = {"",   "   ", "abc", "0",        "-3", "6x",     "32768",
+                         "+1", "1.5", "tty", "../ttyS0", "/",  "pts//3", "ttyS0 x"};
     for (const char* port : bad) {
         SCOPED_TRACE(port);
         EXPECT_COMM_ERROR(ResolveDevice(QString::fromUtf8(port)), "Invalid port number");
@@ -120,8 +120,8 @@ class SerialCommFake : public ::testing::Test {
 protected:
     struct Event {
         int iCode;
-        QString sInput;   // what Input() returned in the handler (when bRead)
-        bool bOpen;       // PortOpen() in the handler
+        QString sInput; // what Input() returned in the handler (when bRead)
+        bool bOpen;     // PortOpen() in the handler
     };
 
     void SetUp() override
@@ -130,7 +130,7 @@ protected:
         port = std::make_unique<SerialComm>();
         fake = static_cast<FakeCommBackend*>(port->Backend());
         QObject::connect(port.get(), &SerialComm::OnComm, [this] {
-            Event e {port->CommEvent(), {}, port->PortOpen()};
+            Event e{port->CommEvent(), {}, port->PortOpen()};
             if (bRead && e.iCode == comEvReceive)
                 e.sInput = port->Input();
             events.push_back(e);
@@ -150,7 +150,7 @@ protected:
 
     std::unique_ptr<SerialComm> port;
     FakeCommBackend* fake = nullptr;
-    bool bRead = true;   // the handler reads Input() on a receive event
+    bool bRead = true; // the handler reads Input() on a receive event
     std::vector<Event> events;
 };
 
@@ -168,7 +168,7 @@ TEST_F(SerialCommFake, OpensTheResolvedDeviceOnce)
     EXPECT_EQ(fake->OpenCount(), 1);
     port->SetPortOpen(false);
     EXPECT_FALSE(port->PortOpen());
-    port->SetPortOpen(false);   // closing a closed port is harmless
+    port->SetPortOpen(false); // closing a closed port is harmless
 }
 
 TEST_F(SerialCommFake, FailedOpenCarriesTheDescription)
@@ -176,7 +176,7 @@ TEST_F(SerialCommFake, FailedOpenCarriesTheDescription)
     struct Case {
         const char* name;
         const char* port;
-        const char* failOpen;   // the backend refuses with this (empty: it would accept)
+        const char* failOpen; // the backend refuses with this (empty: it would accept)
         const char* part;
     };
     const Case cases[] = {
@@ -207,7 +207,7 @@ TEST_F(SerialCommFake, ReceiveEventHandsOverEverythingWaiting)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].iCode, comEvReceive);
     EXPECT_EQ(events[0].sInput, "!AIVDM,1,1,,A,13aG?P0P00PD;88MD5MTDww@2<0L,0*23\r\n");
-    EXPECT_EQ(events[1].sInput, QString::fromUtf8("\u00b0\u00ff\r"));   // one character per byte
+    EXPECT_EQ(events[1].sInput, QString::fromUtf8("\u00b0\u00ff\r")); // one character per byte
     EXPECT_EQ(port->Input(), "");
 
     // What the handler leaves stays waiting for the next event.
@@ -224,8 +224,8 @@ TEST_F(SerialCommFake, LineEventsKeepTheirPlaceInTheStream)
     fake->Feed("!AIVDM,1,1,,A,1");
     fake->RaiseEvent(comEventFrame);
     fake->Feed("3aG*23\r");
-    fake->RaiseEvent(3);   // any other code reaches the handler unchanged
-    ASSERT_EQ(Codes(), (std::vector<int> {comEvReceive, comEventFrame, comEvReceive, 3}));
+    fake->RaiseEvent(3); // any other code reaches the handler unchanged
+    ASSERT_EQ(Codes(), (std::vector<int>{comEvReceive, comEventFrame, comEvReceive, 3}));
     EXPECT_EQ(events[0].sInput, "!AIVDM,1,1,,A,1");
     EXPECT_EQ(events[2].sInput, "3aG*23\r");
 }
@@ -236,7 +236,7 @@ TEST_F(SerialCommFake, ThresholdZeroRaisesNoReceiveEvents)
     port->SetPortOpen(true);
     fake->Feed("$GPRMC\r\n");
     fake->RaiseEvent(comEventBreak);
-    EXPECT_EQ(Codes(), (std::vector<int> {comEventBreak}));
+    EXPECT_EQ(Codes(), (std::vector<int>{comEventBreak}));
     EXPECT_EQ(port->Input(), "$GPRMC\r\n");
 }
 
@@ -263,13 +263,13 @@ TEST_F(SerialCommFake, LossClosesAndIsReported)
     port->SetPortOpen(true);
     fake->Feed("partial");
     fake->Lose("/dev/ttyUSB0: device disconnected (Input/output error)");
-    ASSERT_EQ(Codes(), (std::vector<int> {comEvReceive, comEventDeviceLost}));
+    ASSERT_EQ(Codes(), (std::vector<int>{comEvReceive, comEventDeviceLost}));
     EXPECT_FALSE(events[1].bOpen);
     EXPECT_FALSE(port->PortOpen());
     EXPECT_EQ(port->LostDescription(), "/dev/ttyUSB0: device disconnected (Input/output error)");
     EXPECT_EQ(port->Input(), "");
     port->SetPortOpen(false);
-    port->SetPortOpen(true);   // the user plugs it in again
+    port->SetPortOpen(true); // the user plugs it in again
     EXPECT_TRUE(port->PortOpen());
 }
 
@@ -296,9 +296,9 @@ TEST_F(SerialCommFake, FullBufferDropsAndReportsOncePerOverflow)
     port->SetPortOpen(true);
     const int kBound = SerialComm::kDefaultInBufferSize;
     fake->Feed(QByteArray(kBound - 2, 'a'));
-    fake->Feed("bcde");   // "de" dropped
-    fake->Feed("f");      // dropped, same overflow
-    EXPECT_EQ(Codes(), (std::vector<int> {comEvReceive, comEvReceive, comEventRxOver}));
+    fake->Feed("bcde"); // "de" dropped
+    fake->Feed("f");    // dropped, same overflow
+    EXPECT_EQ(Codes(), (std::vector<int>{comEvReceive, comEvReceive, comEventRxOver}));
     const QString sWaiting = port->Input();
     ASSERT_EQ(sWaiting.size(), kBound);
     EXPECT_TRUE(sWaiting.endsWith("aabc"));
@@ -306,7 +306,7 @@ TEST_F(SerialCommFake, FullBufferDropsAndReportsOncePerOverflow)
     events.clear();
     port->SetInBufferSize(4);
     fake->Feed("123456");
-    EXPECT_EQ(Codes(), (std::vector<int> {comEvReceive, comEventRxOver}));
+    EXPECT_EQ(Codes(), (std::vector<int>{comEvReceive, comEventRxOver}));
     EXPECT_EQ(port->Input(), "1234");
 }
 

@@ -2,9 +2,9 @@
 // OnComm and Input byte for byte, Output reaches the far end, and a far end that goes away
 // closes the port once, without a storm of events.
 
-#include "support/Pty.h"
 #include "platform/SerialBackend.h"
 #include "platform/SerialComm.h"
+#include "support/Pty.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -66,7 +66,7 @@ TEST_F(SerialPty, ReceivesExactlyWhatTheFarEndSends)
     for (int i = 0; i < 300; ++i) {
         sent += QByteArrayLiteral("!AIVDM,1,1,,A,13aG?P0P00PD;88MD5MTDww@2<0L,0*23\r\n");
         if (i % 50 == 0)
-            sent += QByteArray("\xff\xb0\0", 3);   // 0xFF, the degree sign's byte and a NUL
+            sent += QByteArray("\xff\xb0\0", 3); // 0xFF, the degree sign's byte and a NUL
     }
     ASSERT_TRUE(pty.Write(sent));
     ASSERT_TRUE(RunEventsUntil([&] { return received.size() >= sent.size(); }));
@@ -107,7 +107,7 @@ TEST_F(SerialPty, FarEndClosingLosesTheDeviceOnce)
     EXPECT_LT(notifiers.count, 10);
     EXPECT_EQ(codes.size(), nCodes);
 
-    port->SetPortOpen(false);   // the caller's usual close is harmless
+    port->SetPortOpen(false); // the caller's usual close is harmless
 }
 
 TEST_F(SerialPty, OpenFailuresNameTheDevice)
@@ -117,7 +117,7 @@ TEST_F(SerialPty, OpenFailuresNameTheDevice)
         QString sPort;
         const char* part;
     };
-    SerialComm holder;   // keeps the pseudo-terminal busy for the second case
+    SerialComm holder; // keeps the pseudo-terminal busy for the second case
     holder.SetCommPort(pty.SlavePath());
     holder.SetSettings("4800,n,8,1");
     holder.SetPortOpen(true);

@@ -71,9 +71,8 @@ struct ArrowKeysStepTheSelectedPlaceCase {
     const char* stepped;
     double value; // the own coordinate afterwards
 };
-class ArrowKeysStepTheSelectedPlace
-    : public Position,
-      public ::testing::WithParamInterface<ArrowKeysStepTheSelectedPlaceCase> {
+class ArrowKeysStepTheSelectedPlace : public Position,
+                                      public ::testing::WithParamInterface<ArrowKeysStepTheSelectedPlaceCase> {
 public:
     static std::vector<ArrowKeysStepTheSelectedPlaceCase> Cases()
     {
@@ -110,11 +109,9 @@ TEST_P(ArrowKeysStepTheSelectedPlace, Case)
     EXPECT_EQ(box.SelStart(), c.place) << c.name;
     EXPECT_EQ(box.SelLength(), 1) << c.name;
     EXPECT_NEAR(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), c.value, 1e-12) << c.name;
-
 }
 INSTANTIATE_TEST_SUITE_P(Position, ArrowKeysStepTheSelectedPlace,
-                         ::testing::ValuesIn(ArrowKeysStepTheSelectedPlace::Cases()),
-                         testsupport::NamedCase());
+                         ::testing::ValuesIn(ArrowKeysStepTheSelectedPlace::Cases()), testsupport::NamedCase());
 
 TEST_F(Position, ArrowsStepNothingWithoutOneCharacterOrAReadableText)
 {
@@ -142,7 +139,8 @@ public:
     {
         const auto key = [](Qt::Key k) { return [=](platform::TextBox& box) { Key(box, k); }; };
         const auto click = [](platform::TextBox& box) {
-            QTest::mouseClick(box.View(), Qt::LeftButton, {}, QPoint(box.View()->width() - 4, box.View()->height() / 2));
+            QTest::mouseClick(box.View(), Qt::LeftButton, {},
+                              QPoint(box.View()->width() - 4, box.View()->height() / 2));
         };
         return {
             {"digit typed", true, "4530N", [](platform::TextBox& box) { Type(box, "4"); }, "40 00.00 N", 1},
@@ -167,7 +165,6 @@ TEST_P(ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick, Case)
     EXPECT_EQ(box.SelStart(), c.selected) << c.name;
     EXPECT_EQ(box.SelLength(), 1) << c.name;
     EXPECT_NE(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), -999) << c.name;
-
 }
 INSTANTIATE_TEST_SUITE_P(Position, ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick,
                          ::testing::ValuesIn(ATextThatDoesNotReadGivesWayToTheStartLayoutAtTheFirstKeyOrClick::Cases()),
@@ -250,7 +247,6 @@ TEST_P(CursorSkipsSeparatorsAndKeepsOneCharacterSelected, Case)
     Key(box, c.key);
     EXPECT_EQ(box.SelStart(), c.to) << c.name;
     EXPECT_EQ(box.SelLength(), 1) << c.name;
-
 }
 INSTANTIATE_TEST_SUITE_P(Position, CursorSkipsSeparatorsAndKeepsOneCharacterSelected,
                          ::testing::ValuesIn(CursorSkipsSeparatorsAndKeepsOneCharacterSelected::Cases()),
@@ -307,8 +303,7 @@ TEST_P(TypingLeftToRightWalksThroughTheBox, Case)
     EXPECT_EQ(box.SelLength(), 1) << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(Position, TypingLeftToRightWalksThroughTheBox,
-                         ::testing::ValuesIn(TypingLeftToRightWalksThroughTheBox::Cases()),
-                         testsupport::NamedCase());
+                         ::testing::ValuesIn(TypingLeftToRightWalksThroughTheBox::Cases()), testsupport::NamedCase());
 
 // The own position follows each typed digit, not only the finished text.
 TEST_F(Position, TheOwnPositionFollowsEachTypedDigit)
@@ -406,7 +401,6 @@ TEST_P(EditsThatWouldBreakTheLayoutAreRefused, Case)
     double dValue = 0;
     EXPECT_TRUE(w->LatitudeFromString(box.Text(), dValue, false)) << c.name;
     EXPECT_EQ(m_dGpsLatitude(), dValue) << c.name;
-
 }
 INSTANTIATE_TEST_SUITE_P(Position, EditsThatWouldBreakTheLayoutAreRefused,
                          ::testing::ValuesIn(EditsThatWouldBreakTheLayoutAreRefused::Cases()),
@@ -499,8 +493,8 @@ public:
     static std::vector<GoodSentencesSetTheBoxesAndTheOwnPositionCase> Cases()
     {
         return {
-            {"GLL", "$GPGLL,4916.45,N,12311.12,W,225444,A", kVancouver, "49°16.45'N", "123°11.12'W",
-             49 + 16.45 / 60, -(123 + 11.12 / 60), "4916.45,N", "12311.12,W", "225444"},
+            {"GLL", "$GPGLL,4916.45,N,12311.12,W,225444,A", kVancouver, "49°16.45'N", "123°11.12'W", 49 + 16.45 / 60,
+             -(123 + 11.12 / 60), "4916.45,N", "12311.12,W", "225444"},
             {"GLL fractions of seconds", "$GPGLL,4916.45,N,12311.12,W,225444.00,A", kVancouver, "49°16.45'N",
              "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "4916.45,N", "12311.12,W", "225444"},
             {"GLL extra decimals read back rounded", "$GNGLL,4916.4512,N,12311.1249,W,225444,A,A", kVancouver,
@@ -508,8 +502,8 @@ public:
              "225444"},
             {"RMC", "$GPRMC,225444,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E", kVancouver, "49°16.45'N",
              "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "3351.20,S", "01824.50,E", "101500"},
-            {"RMC other talker", "$GNRMC,225444.00,A,4916.45,N,12311.12,W,0.029,,100117,,,A", kVancouver,
-             "49°16.45'N", "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "3351.20,S", "01824.50,E", "101500"},
+            {"RMC other talker", "$GNRMC,225444.00,A,4916.45,N,12311.12,W,0.029,,100117,,,A", kVancouver, "49°16.45'N",
+             "123°11.12'W", 49 + 16.45 / 60, -(123 + 11.12 / 60), "3351.20,S", "01824.50,E", "101500"},
         };
     }
 };
@@ -527,7 +521,6 @@ TEST_P(GoodSentencesSetTheBoxesAndTheOwnPosition, Case)
     EXPECT_EQ(m_sGllLatitude(), c.gllLatitude) << c.name;
     EXPECT_EQ(m_sGllLongitude(), c.gllLongitude) << c.name;
     EXPECT_EQ(m_sGllTime(), c.gllTime) << c.name;
-
 }
 INSTANTIATE_TEST_SUITE_P(PositionSentences, GoodSentencesSetTheBoxesAndTheOwnPosition,
                          ::testing::ValuesIn(GoodSentencesSetTheBoxesAndTheOwnPosition::Cases()),
@@ -554,11 +547,11 @@ public:
             {"GLL lower-case hemisphere", "$GPGLL,4916.45,n,12311.12,W,225444,A", "Error - Latitude Sign, ", "", "",
              ""},
             {"GLL empty longitude", "$GPGLL,4916.45,N,,W,225444,A", "Error - Longitude, ", "4916.45,N", "", ""},
-            {"GLL older form without time", "$GPGLL,4916.45,N,12311.12,W", "Error - Longitude Sign, ", "4916.45,N",
-             "", ""},
+            {"GLL older form without time", "$GPGLL,4916.45,N,12311.12,W", "Error - Longitude Sign, ", "4916.45,N", "",
+             ""},
             {"GLL empty time", "$GPGLL,4916.45,N,12311.12,W,,A", "Error - Time, ", "4916.45,N", "12311.12,W", ""},
-            {"GLL status V", "$GPGLL,4916.45,N,12311.12,W,225444,V", "Error - Time Valid, ", "4916.45,N",
-             "12311.12,W", ""},
+            {"GLL status V", "$GPGLL,4916.45,N,12311.12,W,225444,V", "Error - Time Valid, ", "4916.45,N", "12311.12,W",
+             ""},
             {"RMC short time", "$GPRMC,2254,A,4916.45,N,12311.12,W,,,191194,,", "Error - Time, ", "3351.20,S",
              "01824.50,E", "101500"},
             {"RMC status V", "$GPRMC,225444,V,4916.45,N,12311.12,W,,,191194,,", "Error - Time Valid, ", "3351.20,S",
@@ -587,7 +580,6 @@ TEST_P(FailedChecksLogOneLineAndKeepThePosition, Case)
     EXPECT_EQ(m_sGllLatitude(), c.gllLatitude) << c.name;
     EXPECT_EQ(m_sGllLongitude(), c.gllLongitude) << c.name;
     EXPECT_EQ(m_sGllTime(), c.gllTime) << c.name;
-
 }
 INSTANTIATE_TEST_SUITE_P(PositionSentences, FailedChecksLogOneLineAndKeepThePosition,
                          ::testing::ValuesIn(FailedChecksLogOneLineAndKeepThePosition::Cases()),

@@ -101,8 +101,7 @@ TEST_P(AFailedWriteShowsTheReasonAndStops, Case)
     EXPECT_TRUE(FakePort(0).Written().isEmpty()) << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(RxNasaCommands, AFailedWriteShowsTheReasonAndStops,
-                         ::testing::ValuesIn(AFailedWriteShowsTheReasonAndStops::Cases()),
-                         testsupport::NamedCase());
+                         ::testing::ValuesIn(AFailedWriteShowsTheReasonAndStops::Cases()), testsupport::NamedCase());
 
 TEST_F(RxNasaCommands, InputIsDecodedWhileACommandIsSent)
 {

@@ -1,7 +1,7 @@
 // "$PNMLS" status reports of the NASA AIS Engine through the real intake: the receiver
 // log line, the indented AIS log line, and which time and channel they show.
-#include "support/QtPrint.h"
 #include "support/CaseName.h"
+#include "support/QtPrint.h"
 #include "support/frmMainTest.h"
 
 #include <QStringList>
@@ -87,6 +87,7 @@ public:
         const QString gll = WithChecksum("$GPGLL,4916.45,N,12311.12,W,225444,A");
         const QString bad = WithChecksum("!AIVDM,1,1,,,177KQJ5000G?tO`K>RA1wUbN0TKH,0");
         return {
+            // clang-format off
             {"after an AIS sentence", {{0, kVdm, 0}}, 0, "35,22,3", false, 0,
              "Time=12:04:09, Ch= B, Sig=35, Thr=22, Int=3", "   Sig=35, Thr=22, Int=3"},
             {"after an AIS sentence, in dBm", {{0, kVdm, 0}}, 0, "35,22,3", true, 0,
@@ -112,6 +113,7 @@ public:
              "   Sig=35, Thr=22, Int=3"},
             {"after a rejected AIS sentence with nothing decoded yet", {{0, bad, 0}}, 0, "35,22,3", false, 0,
              "Time=00:00:00, Ch= , Sig=35, Thr=22, Int=3", "   Sig=35, Thr=22, Int=3"},
+            // clang-format on
         };
     }
 };
@@ -133,7 +135,6 @@ TEST_P(ReportLinesByWhatCameBeforeOnThePort, Case)
     EXPECT_EQ(Lines(*lstAisData()), QStringList(ais) << c.aisLine) << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(RxFixture, ReportLinesByWhatCameBeforeOnThePort,
-                         ::testing::ValuesIn(ReportLinesByWhatCameBeforeOnThePort::Cases()),
-                         testsupport::NamedCase());
+                         ::testing::ValuesIn(ReportLinesByWhatCameBeforeOnThePort::Cases()), testsupport::NamedCase());
 
 } // namespace

@@ -86,11 +86,16 @@ public:
             {"a sentence of 1,024 characters is too long", kStamp + SentenceOfLength(1024) + "\r\n",
              Latin1({"<<Line Too Long>>"}), "Done", ""},
             {"a NUL byte in the time stamp stops",
-             kStamp + kGll + "\r\n" + QByteArray("12/17/2006 22:5\0:44 ", 20) + kGll + "\r\n", Latin1({kGll}), "Stopped",
-             "Playback - Line 2: \"12/17/2006 22:5" + QString(QChar(0)) + ":44\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
+             kStamp + kGll + "\r\n" + QByteArray("12/17/2006 22:5\0:44 ", 20) + kGll + "\r\n", Latin1({kGll}),
+             "Stopped",
+             "Playback - Line 2: \"12/17/2006 22:5" + QString(QChar(0))
+                 + ":44\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
             {"day first stops", kStamp + kGll + "\r\n17/12/2006 22:54:45 " + kGll + "\r\n", Latin1({kGll}), "Stopped",
              "Playback - Line 2: \"17/12/2006 22:54:45\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
-            {"year first stops", "2006/12/17 22:54:45 " + kGll + "\r\n", {}, "Stopped",
+            {"year first stops",
+             "2006/12/17 22:54:45 " + kGll + "\r\n",
+             {},
+             "Stopped",
              "Playback - Line 1: \"2006/12/17 22:54:45\" is not a date and time (mm/dd/yyyy hh:nn:ss)"},
         };
     }

@@ -47,17 +47,10 @@ public:
         for (;;) {
             const Read r = reader.Next();
             switch (r) {
-            case Read::Line:
-                out << L(reader.Sentence().toByteArray());
-                continue;
-            case Read::TooLong:
-                out << "TooLong";
-                continue;
-            case Read::End:
-                return out;
-            case Read::Error:
-                out << "Error";
-                return out;
+            case Read::Line: out << L(reader.Sentence().toByteArray()); continue;
+            case Read::TooLong: out << "TooLong"; continue;
+            case Read::End: return out;
+            case Read::Error: out << "Error"; return out;
             case Read::BadStamp:
                 out << QString("BadStamp %1 \"%2\"").arg(reader.LineNumber()).arg(reader.StampText());
                 return out;
@@ -127,13 +120,13 @@ const LinesCase kLinesCases[] = {
     {"a sentence of 1,024 characters", true, kLongest + "x\n" + kGll, {"TooLong", L(kGll)}},
     {"megabytes without a line end", true, QByteArray(3 << 20, 'x'), {"TooLong"}},
     {"a record sentence of 1,023 characters", false, kStamp + kLongest + "\n", {L(kLongest)}},
-    {"a record sentence of 1,024 characters", false, kStamp + kLongest + "x\n" + kStamp + kGll,
-     {"TooLong", L(kGll)}},
+    {"a record sentence of 1,024 characters", false, kStamp + kLongest + "x\n" + kStamp + kGll, {"TooLong", L(kGll)}},
     {"a record line of a stamp alone", false, kStamp.left(19) + "\n" + kStamp + kGll, {L(""), L(kGll)}},
     {"an empty record line before the first stamp plays", false, "\n" + kStamp + kGll, {L(""), L(kGll)}},
-    {"a record line without a stamp", false, kStamp + kGll + "\n$GPGLL\n",
-     {L(kGll), "BadStamp 2 \"$GPGLL\""}},
-    {"a NUL byte in a stamp", false, QByteArray("12/17/2006 22:5\0:44 ", 20) + kGll,
+    {"a record line without a stamp", false, kStamp + kGll + "\n$GPGLL\n", {L(kGll), "BadStamp 2 \"$GPGLL\""}},
+    {"a NUL byte in a stamp",
+     false,
+     QByteArray("12/17/2006 22:5\0:44 ", 20) + kGll,
      {"BadStamp 1 \"12/17/2006 22:5" + QString(QChar(0)) + ":44\""}},
     {"a comment in a record file is no stamp", false, "# harbour\n", {"BadStamp 1 \"# harbour\""}},
 };
@@ -146,10 +139,8 @@ TEST_F(PlaybackReaderTest, RecordLinesCarryTheirStamps)
                             + "01/02/2007 03:04:05 " + kVdm;
     ASSERT_TRUE(reader.Open(WriteFile(file), false, nullptr));
     const QDateTime first(QDate(2006, 12, 17), QTime(22, 54, 44));
-    const std::pair<QByteArray, QDateTime> expected[] = {{kGll, first},
-                                                         {kVdm, first},
-                                                         {kGll, first.addSecs(1)},
-                                                         {kVdm, QDateTime(QDate(2007, 1, 2), QTime(3, 4, 5))}};
+    const std::pair<QByteArray, QDateTime> expected[] = {
+        {kGll, first}, {kVdm, first}, {kGll, first.addSecs(1)}, {kVdm, QDateTime(QDate(2007, 1, 2), QTime(3, 4, 5))}};
     for (const auto& [sentence, stamp] : expected) {
         ASSERT_EQ(reader.Next(), Read::Line);
         EXPECT_EQ(reader.Sentence().toByteArray(), sentence);

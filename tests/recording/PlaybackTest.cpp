@@ -297,9 +297,8 @@ struct CancelOrAMissingFileStartsNothingCase {
     bool bBurst;
     const char* answer; // a file in the test's folder; nullptr: cancelled
 };
-class CancelOrAMissingFileStartsNothing
-    : public Playback,
-      public ::testing::WithParamInterface<CancelOrAMissingFileStartsNothingCase> {
+class CancelOrAMissingFileStartsNothing : public Playback,
+                                          public ::testing::WithParamInterface<CancelOrAMissingFileStartsNothingCase> {
 public:
     static std::vector<CancelOrAMissingFileStartsNothingCase> Cases()
     {
@@ -322,8 +321,7 @@ TEST_P(CancelOrAMissingFileStartsNothing, Case)
     ExpectStopped(c.name);
 }
 INSTANTIATE_TEST_SUITE_P(Playback, CancelOrAMissingFileStartsNothing,
-                         ::testing::ValuesIn(CancelOrAMissingFileStartsNothing::Cases()),
-                         testsupport::NamedCase());
+                         ::testing::ValuesIn(CancelOrAMissingFileStartsNothing::Cases()), testsupport::NamedCase());
 
 TEST_F(Playback, RealTimeUsesTheOutputPort)
 {

@@ -71,11 +71,13 @@ TEST_F(Record, WritesExactlyTheHighlightedLinesWithTheirTimes)
 
     EXPECT_FALSE(m_bRecord());
     EXPECT_FALSE(m_playback().IsOpen());
+    // clang-format off
     const QByteArray expected = "12/17/2006 22:54:44 " + kGll.toLatin1() + "\r\n"
                                 "12/17/2006 22:54:44 " + kVdm.toLatin1() + "\r\n"
                                 "12/17/2006 22:54:44 " + status.toLatin1() + "\r\n"
                                 "12/17/2006 22:54:46 " + rmc.toLatin1() + "\r\n"
                                 "12/17/2006 22:54:46 " + rejectedVdm.toLatin1() + "\r\n";
+    // clang-format on
     EXPECT_EQ(FileBytes(path), expected);
 
     // A new run does not write to the old file.
@@ -150,8 +152,8 @@ TEST_P(AFailedWriteEndsRecordingAndInputGoesOn, Case)
     // The writer's thread finds the fault; the window hears of it at its next event.
     ASSERT_TRUE(testsupport::RunEventsUntil([&] { return !m_bRecord(); })) << c.name;
     EXPECT_TRUE(StatusBar()->PanelText(2).startsWith("Record - ")) << c.name;
-    EXPECT_TRUE(StatusBar()->PanelText(2).contains(c.reason)) << c.name << ": "
-                                                               << StatusBar()->PanelText(2).toStdString();
+    EXPECT_TRUE(StatusBar()->PanelText(2).contains(c.reason))
+        << c.name << ": " << StatusBar()->PanelText(2).toStdString();
     EXPECT_EQ(StatusBar()->PanelText(1), "Running") << c.name;
     EXPECT_EQ(Toolbar()->ButtonValue("Record"), 0) << c.name;
     EXPECT_FALSE(Toolbar()->ButtonEnabled("Record")) << c.name; // a new file needs a new run
@@ -193,8 +195,7 @@ class GatedFile : public recording::RecordSink {
 public:
     GatedFile(std::unique_ptr<recording::RecordSink> file, std::shared_ptr<Gate> gate)
         : m_file(std::move(file)), m_gate(std::move(gate))
-    {
-    }
+    {}
     QString Write(const QByteArray& line) override
     {
         std::unique_lock<std::mutex> lock(m_gate->mutex);
@@ -224,7 +225,9 @@ TEST_F(Record, ADiskThatCannotKeepUpEndsRecordingWithEveryLineBeforeIt)
     platform::Clock::Set(QDateTime(QDate(2006, 12, 17), QTime(22, 54, 44)));
     StartRecording(path);
     ASSERT_TRUE(m_bRecord());
-    const auto gll = [](int i) { return WithChecksum(QStringLiteral("$GPGLL,4916.45,N,12311.12,W,2254%1,A").arg(i, 2, 10, QChar('0'))); };
+    const auto gll = [](int i) {
+        return WithChecksum(QStringLiteral("$GPGLL,4916.45,N,12311.12,W,2254%1,A").arg(i, 2, 10, QChar('0')));
+    };
 
     // Line 1 is being written (and waits); 2 to 5 fill the queue; 6 finds it full.
     Feed(0, gll(1) + "\r\n");

@@ -33,8 +33,8 @@ TEST_F(DesignState, CaptionToolbarTabsAndStatusBar)
         EXPECT_TRUE(Toolbar()->Action(b.key)->isCheckable()) << b.key;
     }
 
-    const QStringList tabs = {"Input", "Receiver", "AIS",  "GPS",    "Targets", "Messages",
-                              "Diagram", "About",  "Spec", "Timing", "Output"};
+    const QStringList tabs = {"Input",   "Receiver", "AIS",  "GPS",    "Targets", "Messages",
+                              "Diagram", "About",    "Spec", "Timing", "Output"};
     // The designed tabs first; the parts beside the designed window come after them.
     ASSERT_GE(SSTab()->Tabs(), 11);
     for (int i = 0; i < 11; ++i)
@@ -182,9 +182,9 @@ TEST_F(DesignState, FixedCaptionsAndTimingLabels)
     QStringList captions;
     for (const auto& l : m_labels())
         captions << l->Caption();
-    for (const char* s : {"Comm:", "Settings:", "Ch:", "Int:", "19=1uV=-107dBm", "29=10 uV=-87dBm",
-                          "40=100uV=-67dBm", "A = VHF 87 161.975 MHz", "B = VHF 88 162.025 MHz", "Lat:", "Lon:",
-                          "Tx Rate", "Rc Alternating Rate", "Time Span"})
+    for (const char* s : {"Comm:", "Settings:", "Ch:", "Int:", "19=1uV=-107dBm", "29=10 uV=-87dBm", "40=100uV=-67dBm",
+                          "A = VHF 87 161.975 MHz", "B = VHF 88 162.025 MHz", "Lat:", "Lon:", "Tx Rate",
+                          "Rc Alternating Rate", "Time Span"})
         EXPECT_TRUE(captions.contains(s)) << s;
 
     EXPECT_EQ(lblTimingChA()[1]->Caption(), "Ch A");
@@ -197,11 +197,11 @@ TEST_F(DesignState, FixedCaptionsAndTimingLabels)
         platform::Label* label;
         double left, top, width, height;
     };
-    for (const Geometry& g : {Geometry{lblTimingChA()[1].get(), 0, 0, 1035, 255},
-                              Geometry{lblTimingChB()[1].get(), 0, 480, 1035, 255},
-                              Geometry{lblTimingChAlternate()[1].get(), 0, 960, 1035, 255},
-                              Geometry{lblTimingChA()[2].get(), 6360, 0, 375, 255},
-                              Geometry{lblTimingChAlternate()[3].get(), 960, 1440, 5295, 735}}) {
+    for (const Geometry& g :
+         {Geometry{lblTimingChA()[1].get(), 0, 0, 1035, 255}, Geometry{lblTimingChB()[1].get(), 0, 480, 1035, 255},
+          Geometry{lblTimingChAlternate()[1].get(), 0, 960, 1035, 255},
+          Geometry{lblTimingChA()[2].get(), 6360, 0, 375, 255},
+          Geometry{lblTimingChAlternate()[3].get(), 960, 1440, 5295, 735}}) {
         EXPECT_EQ(g.label->Left(), g.left) << g.label->Caption().toStdString();
         EXPECT_EQ(g.label->Top(), g.top);
         EXPECT_EQ(g.label->Width(), g.width);

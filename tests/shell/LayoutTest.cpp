@@ -46,8 +46,8 @@ TEST_F(Layout, InputLogsFollowTheEnabledPorts)
         int p0, p1;
         bool show0, show1;
     };
-    for (const Case& c : {Case{1, 0, true, false}, Case{0, 1, false, true}, Case{1, 1, true, true},
-                          Case{0, 0, false, false}}) {
+    for (const Case& c :
+         {Case{1, 0, true, false}, Case{0, 1, false, true}, Case{1, 1, true, true}, Case{0, 0, false, false}}) {
         chkCommEnabled()[0]->SetValue(c.p0);
         chkCommEnabled()[1]->SetValue(c.p1);
         LayoutPass();

@@ -2,8 +2,8 @@
 // read, and the next exit writes a profile that reads back.
 #include "support/frmMainTest.h"
 
-#include <QRandomGenerator>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QScreen>
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -36,9 +36,9 @@ public:
 
 TEST_F(Profile, LivesBesideTheExecutableNamedAfterIt)
 {
-    const QString expected = QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-                                           + ".Ini");
+    const QString expected =
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".Ini");
     EXPECT_EQ(m_sProfileFile(), expected);
 }
 
@@ -75,8 +75,7 @@ TEST_F(Profile, StoredValuesReplaceDesignValues)
          [](frmMainTest& t) { EXPECT_EQ(t.txtCommPort()[0]->Text(), "/dev/ttyUSB0"); }},
         {"empty value changes nothing", "[Nmea Data]\nComm Port #0=\n",
          [](frmMainTest& t) { EXPECT_EQ(t.txtCommPort()[0]->Text(), "6"); }},
-        {"a value of 100 characters reads as its first 79",
-         "[Output Data]\nSettings=" + long100.toLatin1() + "\n",
+        {"a value of 100 characters reads as its first 79", "[Output Data]\nSettings=" + long100.toLatin1() + "\n",
          [long100](frmMainTest& t) { EXPECT_EQ(t.txtOutputSettings()->Text(), long100.left(79)); }},
         {"detail mode selected", "[Target Data]\nDetail=Speed\nTarget=211000002\n",
          [](frmMainTest& t) {
@@ -209,8 +208,8 @@ TEST_F(Profile, UnwritableProfileFallsBackToTheUserFolder)
     m_sProfileFile() = "/nonexistent-folder/marvolt.Ini";
     txtCommPort()[0]->SetText("/dev/ttyACM0");
     ProfileSave();
-    const QString user = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-                             .filePath("marvolt.Ini");
+    const QString user =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("marvolt.Ini");
     EXPECT_TRUE(user.startsWith(home.path()));
     QFile f(user);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -32,8 +32,7 @@ core::AisBuffer Decode(const QStringList& sentences, QString* pChannel = nullptr
         EXPECT_EQ(s.mid(iStar + 1), core::NmeaChecksum(s.left(iStar))) << s.toStdString();
         const core::AisDecodeResult r = core::AisDecodeSentence(s, b, a);
         const bool bLast = i + 1 == sentences.size();
-        EXPECT_EQ(r.action, bLast ? AisDecodeAction::Complete : AisDecodeAction::Pending)
-            << s.toStdString();
+        EXPECT_EQ(r.action, bLast ? AisDecodeAction::Complete : AisDecodeAction::Pending) << s.toStdString();
         if (bLast && pChannel)
             *pChannel = r.sChannel;
     }
@@ -270,12 +269,11 @@ TEST(AisEncode, ClassAPositionRoundTrip)
         const char* sLat;
         const char* sLon;
     } cases[] = {
-        {"north-west, turning right", 1, 15, 123, 49.2741666667, -123.1853333333, 2455, 246,
-         "+10", "12.3", "245.5", "246", "49°16.45'N", "123°11.12'W"},
-        {"south-east, turning left", 2, -14, 1022, -33.85, 151.2, 0, 0, "-8.7", "102.2", "0.0",
-         "0", "33°51.00'S", "151°12.00'E"},
-        {"all not available", 3, -128, 1023, 91, 181, 3600, 511, "n/a", "n/a", "n/a", "n/a",
-         "n/a", "n/a"},
+        {"north-west, turning right", 1, 15, 123, 49.2741666667, -123.1853333333, 2455, 246, "+10", "12.3", "245.5",
+         "246", "49°16.45'N", "123°11.12'W"},
+        {"south-east, turning left", 2, -14, 1022, -33.85, 151.2, 0, 0, "-8.7", "102.2", "0.0", "0", "33°51.00'S",
+         "151°12.00'E"},
+        {"all not available", 3, -128, 1023, 91, 181, 3600, 511, "n/a", "n/a", "n/a", "n/a", "n/a", "n/a"},
     };
     for (const auto& c : cases) {
         core::AisPositionA p;

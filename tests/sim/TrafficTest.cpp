@@ -1,5 +1,5 @@
-#include "sim/Record.h"
 #include "sim/Traffic.h"
+#include "sim/Record.h"
 
 #include "core/AisFields.h"
 #include "core/AisPayload.h"
@@ -133,8 +133,8 @@ TEST(Traffic, EveryLineIsAWellFormedDecodedSentence)
         EXPECT_TRUE(id == "!AIVDM" || id == "$PNMLS" || id == "$GPGLL" || id == "$GPRMC") << text;
         if (id == "$GPGLL" || id == "$GPRMC") {
             const QString s = QString::fromLatin1(line.text);
-            const core::GpsFix fix = id == "$GPGLL" ? core::GpsFix(core::GpsDecodeGll(s, kStart))
-                                                    : core::GpsDecodeRmc(s, kStart);
+            const core::GpsFix fix =
+                id == "$GPGLL" ? core::GpsFix(core::GpsDecodeGll(s, kStart)) : core::GpsDecodeRmc(s, kStart);
             EXPECT_TRUE(fix.bOk) << text << " " << fix.sLogLine.toStdString();
             const core::RangeBearing rb =
                 core::RangeBearingCalc(options.dLatitude, options.dLongitude, fix.dLatitude, fix.dLongitude);
@@ -200,12 +200,10 @@ TEST(Traffic, ReportingIntervals)
         int iSog;
         int iMs;
     } cases[] = {
-        {"A at 0 kn", false, 0, 180000},   {"A at 0.1 kn", false, 1, 10000},
-        {"A at 14 kn", false, 140, 10000}, {"A at 14.1 kn", false, 141, 6000},
-        {"A at 23 kn", false, 230, 6000},  {"A at 23.1 kn", false, 231, 2000},
-        {"B at 0 kn", true, 0, 180000},    {"B at 2 kn", true, 20, 180000},
-        {"B at 2.1 kn", true, 21, 30000},  {"B at 14.1 kn", true, 141, 15000},
-        {"B at 23.1 kn", true, 231, 5000},
+        {"A at 0 kn", false, 0, 180000},    {"A at 0.1 kn", false, 1, 10000},  {"A at 14 kn", false, 140, 10000},
+        {"A at 14.1 kn", false, 141, 6000}, {"A at 23 kn", false, 230, 6000},  {"A at 23.1 kn", false, 231, 2000},
+        {"B at 0 kn", true, 0, 180000},     {"B at 2 kn", true, 20, 180000},   {"B at 2.1 kn", true, 21, 30000},
+        {"B at 14.1 kn", true, 141, 15000}, {"B at 23.1 kn", true, 231, 5000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sim::ReportIntervalMs(c.bClassB, c.iSog), c.iMs) << c.name;
@@ -247,7 +245,10 @@ TEST(Traffic, SignalFallsWithRange)
         double dRange;
         double dLevel;
     } cases[] = {
-        {"alongside", 0.001, 60}, {"one mile", 1, 50}, {"ten miles", 10, 30}, {"beyond reach", 100, 19},
+        {"alongside", 0.001, 60},
+        {"one mile", 1, 50},
+        {"ten miles", 10, 30},
+        {"beyond reach", 100, 19},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(sim::SignalLevel(c.dRange), c.dLevel, 1e-9) << c.name;
@@ -266,9 +267,7 @@ TEST(Traffic, FaultsAtTheAskedRate)
         const std::string text = line.text.toStdString();
         ++counts[line.fault];
         switch (line.fault) {
-        case sim::Fault::None:
-            EXPECT_TRUE(ChecksumOk(line.text)) << text;
-            break;
+        case sim::Fault::None: EXPECT_TRUE(ChecksumOk(line.text)) << text; break;
         case sim::Fault::BadChecksum:
             EXPECT_EQ(line.text[line.text.size() - 3], '*') << text;
             EXPECT_FALSE(ChecksumOk(line.text)) << text;
@@ -291,8 +290,7 @@ TEST(Traffic, FaultsAtTheAskedRate)
     }
     const double dRate = 1.0 - double(counts[sim::Fault::None]) / double(lines.size());
     EXPECT_NEAR(dRate, 0.2, 0.02);
-    for (sim::Fault f : {sim::Fault::BadChecksum, sim::Fault::ShortLine, sim::Fault::LostFirstPart,
-                         sim::Fault::LfOnly})
+    for (sim::Fault f : {sim::Fault::BadChecksum, sim::Fault::ShortLine, sim::Fault::LostFirstPart, sim::Fault::LfOnly})
         EXPECT_GT(counts[f], 0) << int(f);
     int iShortUnderSix = 0;
     for (const sim::Line& line : lines)

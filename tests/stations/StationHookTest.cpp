@@ -84,8 +84,8 @@ TEST_F(StationHook, ProfileKeys)
     const Case cases[] = {
         {"design values without the section", "", 600, 3600, 0.5, 30},
         {"all four", "Stale Minutes=5\nRemove Minutes=20\nCPA Alarm=1.25\nTCPA Alarm=12\n", 300, 1200, 1.25, 12},
-        {"not numbers, out of range", "Stale Minutes=soon\nRemove Minutes=-3\nCPA Alarm=1e9\nTCPA Alarm=\n", 600,
-         3600, 0.5, 30},
+        {"not numbers, out of range", "Stale Minutes=soon\nRemove Minutes=-3\nCPA Alarm=1e9\nTCPA Alarm=\n", 600, 3600,
+         0.5, 30},
         {"stale after removal is removal", "Stale Minutes=90\nRemove Minutes=30\n", 1800, 1800, 0.5, 30},
     };
     QTemporaryDir dir;

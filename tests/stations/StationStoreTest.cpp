@@ -314,7 +314,8 @@ TEST(StationStore, BadInputLeavesFieldsEmpty)
              EXPECT_FALSE(s.length);
              EXPECT_TRUE(s.destination.isEmpty());
          }},
-        {"payload characters outside the alphabet", Payload(QStringLiteral("5\x01\x02\x7f~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~")),
+        {"payload characters outside the alphabet",
+         Payload(QStringLiteral("5\x01\x02\x7f~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~")),
          [](const Station& s) {
              const QString all = s.name + s.callSign + s.destination;
              for (QChar c : all)
@@ -383,20 +384,20 @@ TEST(StationStore, RangeBearingAndCpa)
 {
     struct Case {
         const char* name;
-        double lat, lon, sog, cog;                 // the station
-        std::optional<double> ownCog, ownSog;      // the own ship at 50N 1W
+        double lat, lon, sog, cog;            // the station
+        std::optional<double> ownCog, ownSog; // the own ship at 50N 1W
         double range, bearing;
         std::optional<double> cpa, tcpa;
         bool dangerous;
     };
     const Case cases[] = {
         {"head on from the north", 50 + 2.0 / 60, -1, 10, 180, std::nullopt, std::nullopt, 2.0, 0, 0.0, 12.0, true},
-        {"passing east, 1 nm off", 50 - 1.0 / 60, -1 + 1.0 / 60 / std::cos(50 * core::kPi / 180), 6, 0,
-         std::nullopt, std::nullopt, 1.414, 135, 1.0, 10.0, false},
+        {"passing east, 1 nm off", 50 - 1.0 / 60, -1 + 1.0 / 60 / std::cos(50 * core::kPi / 180), 6, 0, std::nullopt,
+         std::nullopt, 1.414, 135, 1.0, 10.0, false},
         {"moving away: closest 6 minutes ago", 50 + 1.0 / 60, -1, 10, 0, std::nullopt, std::nullopt, 1.0, 0, 0.0, -6.0,
          false},
-        {"same course and speed: no closest time", 50, -1 + 0.3 / 60 / std::cos(50 * core::kPi / 180), 10, 90,
-         90.0, 10.0, 0.3, 90, 0.3, std::nullopt, false},
+        {"same course and speed: no closest time", 50, -1 + 0.3 / 60 / std::cos(50 * core::kPi / 180), 10, 90, 90.0,
+         10.0, 0.3, 90, 0.3, std::nullopt, false},
         {"overtaken by the own ship", 50 + 1.0 / 60, -1, 5, 0, 0.0, 15.0, 1.0, 0, 0.0, 6.0, true},
     };
     for (const Case& c : cases) {
@@ -470,11 +471,10 @@ TEST(StationStore, NewCourseOrSpeedAtTheSamePositionRedoesTheCpaOnly)
     store.addListener(&seen);
     store.setOwnShip(50.0, -1.0, std::nullopt, std::nullopt);
     // Head on from 2 nm north at 10 kn: CPA 0; then turned east at the same position.
-    store.addMessage(Buffer(core::AisEncodePositionA(PositionA(244000002, 50 + 2.0 / 60, -1, 10, 180))), kT0, 0,
-                     u'A');
+    store.addMessage(Buffer(core::AisEncodePositionA(PositionA(244000002, 50 + 2.0 / 60, -1, 10, 180))), kT0, 0, u'A');
     EXPECT_NEAR(*store.at(0).cpaNm, 0.0, 0.01);
-    store.addMessage(Buffer(core::AisEncodePositionA(PositionA(244000002, 50 + 2.0 / 60, -1, 10, 90))), kT0 + 1000,
-                     0, u'A');
+    store.addMessage(Buffer(core::AisEncodePositionA(PositionA(244000002, 50 + 2.0 / 60, -1, 10, 90))), kT0 + 1000, 0,
+                     u'A');
     ASSERT_TRUE(seen.range);
     EXPECT_NEAR(*seen.range, 2.0, 0.01);
     EXPECT_FALSE(seen.cpa) << "the CPA of the old course must not be shown with the new one";
@@ -483,8 +483,8 @@ TEST(StationStore, NewCourseOrSpeedAtTheSamePositionRedoesTheCpaOnly)
     EXPECT_NEAR(*s.cpaNm, 2.0, 0.01);
     EXPECT_NEAR(*s.tcpaMin, 0.0, 0.05);
     // Slower on the old course: CPA 0 again, later.
-    store.addMessage(Buffer(core::AisEncodePositionA(PositionA(244000002, 50 + 2.0 / 60, -1, 5, 180))), kT0 + 2000,
-                     0, u'A');
+    store.addMessage(Buffer(core::AisEncodePositionA(PositionA(244000002, 50 + 2.0 / 60, -1, 5, 180))), kT0 + 2000, 0,
+                     u'A');
     EXPECT_NEAR(*store.at(0).cpaNm, 0.0, 0.01);
     EXPECT_NEAR(*store.at(0).tcpaMin, 24.0, 0.05);
     store.removeListener(&seen);
@@ -580,6 +580,6 @@ TEST(StationStore, ListenersSelectionRestoreAndClear)
     EXPECT_EQ(store.find(244000009)->name, QStringLiteral("REMEMBERED")) << "kept after it left the store";
 
     const std::vector<std::string> expected = {"msg 244000009 1 1 B", "sig 244000009 -70", "msg 5 1 0 A",
-                                               "gone 244000009", "msg 6 1 0 A", "cleared"};
+                                               "gone 244000009",      "msg 6 1 0 A",       "cleared"};
     EXPECT_EQ(recorder.events, expected);
 }

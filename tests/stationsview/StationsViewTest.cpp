@@ -31,7 +31,7 @@ namespace {
 using stations::Column;
 
 constexpr int kStationsTab = 11;
-constexpr std::uint32_t kRunner = 316001234; // 2 nm north, closing: dangerous
+constexpr std::uint32_t kRunner = 316001234;  // 2 nm north, closing: dangerous
 constexpr std::uint32_t kTrawler = 227006000; // 9.5 nm east, class A, no static data
 constexpr std::uint32_t kYacht = 235009000;   // class B, "SEA WIND", no position
 constexpr std::uint32_t kFar = 244820000;     // 10 nm south, standing still
@@ -263,10 +263,10 @@ TEST_F(StationsTab, SelectionIsSharedAndTheDetailsShowEverything)
     Table().selectRow(RowOf(kRunner));
     EXPECT_EQ(w->stationStore().selected(), kRunner);
     const QString sDetails = View().details()->toPlainText();
-    for (const char* line : {"MMSI: 316001234", "Name: COAST RUNNER", "Call sign: CFA1234", "Flag: Canada",
-                             "Type: 70 Cargo", "Range: 2.00 nm", "Messages: 2",
-                             "Message types: 1=Position Scheduled, 5=Ship Static and Voyage", "Channel: A",
-                             "Dangerous"})
+    for (const char* line :
+         {"MMSI: 316001234", "Name: COAST RUNNER", "Call sign: CFA1234", "Flag: Canada", "Type: 70 Cargo",
+          "Range: 2.00 nm", "Messages: 2", "Message types: 1=Position Scheduled, 5=Ship Static and Voyage",
+          "Channel: A", "Dangerous"})
         EXPECT_TRUE(sDetails.contains(QString::fromUtf8(line))) << line << "\n" << sDetails.toStdString();
 
     // Another view selects a station: the table follows at its next update.
@@ -329,7 +329,8 @@ TEST_F(StationsTab, ExportWritesTheTableAsSortedAndFiltered)
     QTest::mouseClick(View().exportButton(), Qt::LeftButton);
     const QStringList boxes = platform::MessageBoxLog::Take();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Export failed - ") + dir.filePath(QStringLiteral("missing/stations.csv"))))
+    EXPECT_TRUE(
+        boxes[0].startsWith(QStringLiteral("Export failed - ") + dir.filePath(QStringLiteral("missing/stations.csv"))))
         << boxes[0].toStdString();
 }
 
@@ -386,7 +387,8 @@ TEST_F(StationMemoryWindow, AStationHeardAgainShowsItsNameAtOnce)
     storage::StationMemory memory;
     ASSERT_TRUE(memory.open(DbPath()));
     const std::vector<stations::Station> kept = memory.load();
-    const auto runner = std::find_if(kept.begin(), kept.end(), [](const stations::Station& s) { return s.mmsi == kRunner; });
+    const auto runner =
+        std::find_if(kept.begin(), kept.end(), [](const stations::Station& s) { return s.mmsi == kRunner; });
     ASSERT_NE(runner, kept.end());
     EXPECT_EQ(runner->messages, 4u) << "two, one more, and one in the second run";
 }
@@ -401,11 +403,13 @@ TEST_F(StationMemoryWindow, AMemoryThatCannotBeUsedIsOneLineAndTheRunGoesOn)
     storage::StationMemory holder; // another copy
     const Case cases[] = {
         {"locked by another copy", [&](const QString& p) { ASSERT_TRUE(holder.open(p)); }, "in use by another copy"},
-        {"damaged", [](const QString& p) {
+        {"damaged",
+         [](const QString& p) {
              QFile f(p);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("this is no database, not even close to one\n");
-         }, "is damaged"},
+         },
+         "is damaged"},
     };
     for (const Case& c : cases) {
         w.reset();
@@ -419,7 +423,8 @@ TEST_F(StationMemoryWindow, AMemoryThatCannotBeUsedIsOneLineAndTheRunGoesOn)
         w = std::make_unique<frmMain>();
         EXPECT_FALSE(m_stationMemory()) << c.name;
         const QString sPanel = StatusBar()->PanelText(2);
-        EXPECT_TRUE(sPanel.startsWith(QStringLiteral("Station memory off - ") + DbPath())) << c.name << ": " << sPanel.toStdString();
+        EXPECT_TRUE(sPanel.startsWith(QStringLiteral("Station memory off - ") + DbPath()))
+            << c.name << ": " << sPanel.toStdString();
         EXPECT_TRUE(sPanel.contains(QString::fromLatin1(c.says))) << c.name << ": " << sPanel.toStdString();
         Traffic();
         EXPECT_EQ(w->stationStore().size(), 4) << c.name;

@@ -120,7 +120,8 @@ TEST_F(StationMemoryTest, KeepsOnlyTheMostRecentlyHeard)
     {
         storage::StationMemory memory;
         ASSERT_TRUE(memory.open(File()));
-        ASSERT_TRUE(memory.save({Vessel(1, "OLD", 1, 100, 1), Vessel(2, "NEW", 1, 300, 1), Vessel(3, "MID", 1, 200, 1)}));
+        ASSERT_TRUE(
+            memory.save({Vessel(1, "OLD", 1, 100, 1), Vessel(2, "NEW", 1, 300, 1), Vessel(3, "MID", 1, 200, 1)}));
     }
     storage::StationMemory memory;
     ASSERT_TRUE(memory.open(File(), 2));
@@ -148,7 +149,8 @@ TEST_F(StationMemoryTest, ASecondCopyFindsItLockedAndTheFirstGoesOn)
         other.setDatabaseName(File());
         ASSERT_TRUE(other.open());
         QSqlQuery q(other);
-        EXPECT_TRUE(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS other (x INTEGER)"))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS other (x INTEGER)")))
+            << q.lastError().text().toStdString();
         EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO other VALUES (1)"))) << q.lastError().text().toStdString();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
@@ -195,7 +197,8 @@ TEST_F(StationMemoryTest, ADamagedFileIsReportedAndLeftAsItIs)
         }
         storage::StationMemory memory;
         EXPECT_FALSE(memory.open(sPath)) << c.name;
-        EXPECT_TRUE(memory.error().startsWith(sPath + QString::fromLatin1(c.reason))) << c.name << ": " << memory.error().toStdString();
+        EXPECT_TRUE(memory.error().startsWith(sPath + QString::fromLatin1(c.reason)))
+            << c.name << ": " << memory.error().toStdString();
         EXPECT_FALSE(memory.error().contains(QChar('\n'))) << c.name;
         QFile f(sPath);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -246,10 +249,12 @@ TEST_F(StationMemoryTest, APlaceThatCannotBeWrittenIsReported)
             continue;
         storage::StationMemory memory;
         EXPECT_FALSE(memory.open(c.path)) << c.name;
-        EXPECT_TRUE(memory.error().startsWith(c.path + QString::fromLatin1(c.reason))) << c.name << ": " << memory.error().toStdString();
+        EXPECT_TRUE(memory.error().startsWith(c.path + QString::fromLatin1(c.reason)))
+            << c.name << ": " << memory.error().toStdString();
         EXPECT_FALSE(memory.isOpen()) << c.name;
     }
-    QFile::setPermissions(File(QStringLiteral("read-only")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(File(QStringLiteral("read-only")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ Pty::Pty()
         return;
     }
     // Raw, so nothing written before the program sets its own mode is echoed or changed.
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(slave, &tio) == 0) {
         ::cfmakeraw(&tio);
         ::tcsetattr(slave, TCSANOW, &tio);

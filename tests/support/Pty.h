@@ -23,8 +23,8 @@ void RunEventsFor(int iMs);
 
 class Pty {
 public:
-    Pty();    // opens the pair; IsOpen() tells whether that worked, Error() why not
-    ~Pty();   // closes both ends
+    Pty();  // opens the pair; IsOpen() tells whether that worked, Error() why not
+    ~Pty(); // closes both ends
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 

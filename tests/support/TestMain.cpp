@@ -35,8 +35,7 @@ void RunInOwnFolder(char** argv)
 {
     const QString sExe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     const QFileInfo exe(sExe);
-    QByteArray folder = QFile::encodeName(exe.absolutePath() + QStringLiteral("/.runs/") + exe.fileName())
-                        + ".XXXXXX";
+    QByteArray folder = QFile::encodeName(exe.absolutePath() + QStringLiteral("/.runs/") + exe.fileName()) + ".XXXXXX";
     QDir().mkpath(QFileInfo(QFile::decodeName(folder)).absolutePath());
     if (!mkdtemp(folder.data())) {
         std::fprintf(stderr, "test: no folder of its own (%s); running in place\n", std::strerror(errno));

@@ -44,10 +44,7 @@ std::vector<int> frmMainTest::Highlighted(const platform::ListBox& list)
     return out;
 }
 
-QString frmMainTest::WithChecksum(const QString& sBody)
-{
-    return sBody + QChar('*') + core::NmeaChecksum(sBody);
-}
+QString frmMainTest::WithChecksum(const QString& sBody) { return sBody + QChar('*') + core::NmeaChecksum(sBody); }
 
 platform::FakeCommBackend& frmMainTest::FakePort(int i)
 {

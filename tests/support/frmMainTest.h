@@ -23,8 +23,12 @@
 
 #define MARVOLT_MEMBER(name) \
     decltype(auto) name() { return (w->name); }
-#define MARVOLT_CALL(name) \
-    template <typename... A> decltype(auto) name(A&&... a) { return w->name(std::forward<A>(a)...); }
+#define MARVOLT_CALL(name)                     \
+    template <typename... A>                   \
+    decltype(auto) name(A&&... a)              \
+    {                                          \
+        return w->name(std::forward<A>(a)...); \
+    }
 
 class frmMainTest : public ::testing::Test {
 public:

@@ -120,7 +120,8 @@ TEST(TargetRows, FollowsAppendsRemovalsAndMovesOfTheGrid)
         ASSERT_EQ(index.Find(lNext), -1);
         ASSERT_EQ(index.Find(0), -1) << "the header row is not a message's";
         std::sort(numbers.begin(), numbers.end());
-        const bool bConsecutive = numbers.empty() || numbers.back() - numbers.front() + 1 == static_cast<int>(numbers.size());
+        const bool bConsecutive =
+            numbers.empty() || numbers.back() - numbers.front() + 1 == static_cast<int>(numbers.size());
         ASSERT_EQ(index.Consecutive(), bConsecutive) << "step " << step;
         if (!numbers.empty()) {
             ASSERT_EQ(index.Lowest(), numbers.front()) << "step " << step;
@@ -173,14 +174,15 @@ TEST(TargetRows, SortedRowsFollowRemovalsAndKeyChanges)
 // A new last row goes after the sorted rows of equal keys, as a stable sort puts it.
 TEST(TargetRows, InsertionPlaceIsAfterEqualKeys)
 {
-    const std::vector<int> keys = {0, 10, 20, 20, 20, 30};  // row 0 is the header
+    const std::vector<int> keys = {0, 10, 20, 20, 20, 30}; // row 0 is the header
     TargetRows index;
     index.Reset();
     for (size_t r = 1; r < keys.size(); ++r)
         index.Append(TargetRows::Row{static_cast<qint32>(r)});
     index.Append(TargetRows::Row{static_cast<qint32>(keys.size())});
     index.SetSorted(static_cast<qint32>(keys.size()) - 1);
-    for (const auto& [iNew, lPlace] : std::vector<std::pair<int, qint32>>{{5, 1}, {10, 2}, {20, 5}, {25, 5}, {30, 6}, {40, 6}}) {
+    for (const auto& [iNew, lPlace] :
+         std::vector<std::pair<int, qint32>>{{5, 1}, {10, 2}, {20, 5}, {25, 5}, {30, 6}, {40, 6}}) {
         std::vector<qint32> asked;
         const qint32 lGot = index.InsertionPlace([&](qint32 lRow) {
             asked.push_back(lRow);

@@ -1,8 +1,8 @@
 // Selecting a station by its MMSI cell, tracking it, and the column tips.
 #include "support/frmMainTest.h"
 
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -40,8 +40,8 @@ public:
         const QPointF p = Centre(r, c);
         // Grid twips start inside the view's frame, header included.
         QTableView* view = grdTargetData()->View();
-        const QPoint px = QPoint(platform::TwipsToPixels(p.x()), platform::TwipsToPixels(p.y()))
-                          + view->contentsRect().topLeft();
+        const QPoint px =
+            QPoint(platform::TwipsToPixels(p.x()), platform::TwipsToPixels(p.y())) + view->contentsRect().topLeft();
         QWidget* viewport = view->viewport();
         const QPoint at = viewport->mapFrom(view, px);
         if (bDouble)
@@ -75,7 +75,7 @@ TEST_F(TargetSelection, ClickSelectsAndDoubleClickTracks)
     EXPECT_EQ(cmbTargetTarget()->Text(), "366000001"); // other columns select nothing
     ClickCell(0, 1);
     EXPECT_EQ(cmbTargetTarget()->Text(), "366000001"); // nor does the header
-    ClickCell(2, 1); // a double-click starts with a click
+    ClickCell(2, 1);                                   // a double-click starts with a click
     ClickCell(2, 1, true);
     EXPECT_EQ(cmbTargetTarget()->Text(), "211000002");
     EXPECT_EQ(chkTargetTrack()->Value(), 1);

@@ -100,7 +100,7 @@ TEST_F(TargetsTest, LastIsTheGapToTheStationsPreviousMessage)
     for (const Case& c : cases) {
         TargetGridInit(true);
         Enter({c.sFirst, 366000001, nullptr, nullptr, 1, c.iFirstDay});
-        Enter({"10:00:00", 211000002});  // another station in between changes nothing
+        Enter({"10:00:00", 211000002}); // another station in between changes nothing
         Enter({c.sSecond, 366000001, nullptr, nullptr, 1, c.iSecondDay});
         const long lRow = m_lTargetRow();
         EXPECT_EQ(grdTargetData()->TextMatrix(lRow, 14), c.sLast) << c.name;
@@ -154,7 +154,7 @@ TEST_F(TargetsTest, MissedReportsFollowTheClassAndSpeed)
         const char* name;
         qint32 lId;
         const char* sSog;
-        const char* sSecond;  // the first message came at 10:00:00
+        const char* sSecond; // the first message came at 10:00:00
         const char* sSpec;
         const char* sMiss;
     };

@@ -82,7 +82,8 @@ TEST_F(TargetsTest, CellsShowTheirTemplatesAndWidestValuesWhole)
             option.text = QString::fromUtf8(text);
             option.font = view->font();
             const QRect r = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
-            EXPECT_GE(r.width(), QFontMetrics(option.font).horizontalAdvance(option.text)) << kHeaders[c] << ": " << text;
+            EXPECT_GE(r.width(), QFontMetrics(option.font).horizontalAdvance(option.text))
+                << kHeaders[c] << ": " << text;
         }
     }
 }
@@ -104,7 +105,7 @@ TEST_F(TargetsTest, ListChangesMadeByTheLogicAreIgnored)
 {
     Enter({"10:00:00", 211000002, "3.2"});
     Enter({"10:00:01", 366000001, "12.5"});
-    cmbTargetDetail()->SetText(QStringLiteral("All"));  // as restoring the settings does
+    cmbTargetDetail()->SetText(QStringLiteral("All")); // as restoring the settings does
     EXPECT_EQ(grdTargetData()->ColWidth(10), 0);
     cmbTargetSort()->SetText(QStringLiteral("Range"));
     EXPECT_EQ(Column(1), (QStringList{"211000002", "366000001"}));
@@ -203,9 +204,9 @@ TEST_F(TargetsTest, SortCompareByDirectionCode)
     struct Case {
         const char* name;
         qint32 lDirection1;
-        const char* s1a;  // key 1: row 1, row 2
+        const char* s1a; // key 1: row 1, row 2
         const char* s1b;
-        const char* s2a;  // key 2 (text ascending): row 1, row 2
+        const char* s2a; // key 2 (text ascending): row 1, row 2
         const char* s2b;
         short iCmp;
     };
@@ -301,7 +302,7 @@ TEST_F(TargetsTest, TableMatchesAFullStableSortThroughout)
         iSeconds += draw(3);
         const QString sTime = core::FormatTime(QTime(0, 0).addSecs(iSeconds));
         const qint32 lMmsi = 200000000 + 1000 * draw(40);
-        const int iRange = draw(8);  // 0: none, 1: "0.0", else a few values so ties occur
+        const int iRange = draw(8); // 0: none, 1: "0.0", else a few values so ties occur
         const QString sRange = iRange == 0 ? QString() : core::FormatNumber((iRange - 1) * 2.5, "0.0");
 
         if (model.size() >= 255)

@@ -20,15 +20,16 @@ public:
     struct Msg {
         const char* sTime;
         qint32 lMmsi;
-        const char* sRange = nullptr;  // TargetSetRangeBearing(range, "90")
-        const char* sSog = nullptr;    // TargetSetRotSog("", sog) and TargetSetInterval(id, sog)
+        const char* sRange = nullptr; // TargetSetRangeBearing(range, "90")
+        const char* sSog = nullptr;   // TargetSetRotSog("", sog) and TargetSetInterval(id, sog)
         qint32 lId = 1;
         int iDay = 1;
     };
 
     static QDateTime At(const char* sTime, int iDay = 1)
     {
-        return QDateTime(QDate(2024, 5, iDay), QTime::fromString(QString::fromLatin1(sTime), QStringLiteral("hh:mm:ss")));
+        return QDateTime(QDate(2024, 5, iDay),
+                         QTime::fromString(QString::fromLatin1(sTime), QStringLiteral("hh:mm:ss")));
     }
 
     void Enter(const Msg& m)

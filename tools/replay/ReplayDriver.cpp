@@ -1,5 +1,6 @@
 #include "ReplayDriver.h"
 
+#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
@@ -7,19 +8,19 @@
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "platform/TextBox.h"
-#include "pictures/Reception.h"
 #include "shell/frmMain.h"
 #include "stations/StationColumns.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
-const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] [--reception] FILE";
+const char* const kReplayUsage =
+    "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] [--reception] FILE";
 
 namespace {
 // Records are gathered and written in blocks.
@@ -105,12 +106,16 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
         const QString& sName = unknown.first();
         QString sArg = QStringLiteral("--") + sName;
         for (const QString& a : args.mid(1))
-            if (a == QChar('-') + sName || a == QStringLiteral("--") + sName || a.startsWith(QStringLiteral("--") + sName + QChar('='))) {
+            if (a == QChar('-') + sName || a == QStringLiteral("--") + sName
+                || a.startsWith(QStringLiteral("--") + sName + QChar('='))) {
                 sArg = a;
                 break;
             }
         // A request for help before the unknown option is answered.
-        const auto first = [&](const QString& a) { const int i = args.indexOf(a); return i < 0 ? args.size() : i; };
+        const auto first = [&](const QString& a) {
+            const int i = args.indexOf(a);
+            return i < 0 ? args.size() : i;
+        };
         if (std::min(first(QStringLiteral("-h")), first(QStringLiteral("--help"))) < first(sArg))
             return false;
         *psError = QStringLiteral("unknown option %1").arg(sArg);
@@ -141,8 +146,7 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
 
 ReplayDriver::ReplayDriver(const ReplayOptions& options, std::FILE* out, std::FILE* err)
     : m_options(options), m_out(out), m_err(err)
-{
-}
+{}
 
 void ReplayDriver::Record(const std::string& sRecord)
 {

@@ -70,14 +70,12 @@ AisArmoured AisArmour(const AisBitWriter& bits)
     return a;
 }
 
-QStringList AisVdmSentences(const AisArmoured& armoured, QChar cChannel, int iSequenceId,
-                            int iPerSentence)
+QStringList AisVdmSentences(const AisArmoured& armoured, QChar cChannel, int iSequenceId, int iPerSentence)
 {
     iPerSentence = std::max(iPerSentence, 1);
     const int iLength = int(armoured.sPayload.size());
     const int iCount = std::max(1, (iLength + iPerSentence - 1) / iPerSentence);
-    const QString sSequence =
-        iCount > 1 ? QString::number(((iSequenceId % 10) + 10) % 10) : QString();
+    const QString sSequence = iCount > 1 ? QString::number(((iSequenceId % 10) + 10) % 10) : QString();
     QStringList sentences;
     sentences.reserve(iCount);
     for (int n = 1; n <= iCount; ++n) {
@@ -100,10 +98,7 @@ QStringList AisVdmSentences(const AisBitWriter& bits, QChar cChannel, int iSeque
     return AisVdmSentences(AisArmour(bits), cChannel, iSequenceId);
 }
 
-std::int32_t AisCoordinateRaw(double dDegrees)
-{
-    return static_cast<std::int32_t>(std::lround(dDegrees * 600000.0));
-}
+std::int32_t AisCoordinateRaw(double dDegrees) { return static_cast<std::int32_t>(std::lround(dDegrees * 600000.0)); }
 
 int AisRotRaw(double dDegreesPerMinute)
 {
@@ -112,10 +107,7 @@ int AisRotRaw(double dDegreesPerMinute)
     return dDegreesPerMinute < 0 ? -i : i;
 }
 
-int AisSogRaw(double dKnots)
-{
-    return std::clamp(int(std::lround(dKnots * 10.0)), 0, 1022);
-}
+int AisSogRaw(double dKnots) { return std::clamp(int(std::lround(dKnots * 10.0)), 0, 1022); }
 
 int AisCogRaw(double dDegrees)
 {
@@ -352,8 +344,7 @@ AisBitWriter AisEncodeLongRange(const AisLongRange& m)
     return w;
 }
 
-AisBitWriter AisEncodeBinaryBroadcast(std::uint32_t lMmsi, int iDac, int iFi,
-                                      const AisBitWriter& data, int iRepeat)
+AisBitWriter AisEncodeBinaryBroadcast(std::uint32_t lMmsi, int iDac, int iFi, const AisBitWriter& data, int iRepeat)
 {
     AisBitWriter w;
     PutHeader(w, 8, iRepeat, lMmsi)

@@ -193,21 +193,21 @@ struct AisDimensions {
 
 // Types 1, 2, 3: position report of class A, 168 bits.
 struct AisPositionA {
-    int iType = 1;              // 1 scheduled, 2 assigned, 3 special (response to interrogation)
-    int iRepeat = 0;            // 0..3
-    std::uint32_t lMmsi = 0;    // 30 bits
-    int iNavStatus = 15;        // 0 under way using engine, 1 at anchor, 5 moored, 8 sailing, 15 not defined
-    int iRot = kAisRotNotAvailable;              // coded, see AisRotRaw
-    int iSog = kAisSogNotAvailable;              // 0.1 knot
-    bool bAccuracy = false;                      // true: better than 10 m
+    int iType = 1;                  // 1 scheduled, 2 assigned, 3 special (response to interrogation)
+    int iRepeat = 0;                // 0..3
+    std::uint32_t lMmsi = 0;        // 30 bits
+    int iNavStatus = 15;            // 0 under way using engine, 1 at anchor, 5 moored, 8 sailing, 15 not defined
+    int iRot = kAisRotNotAvailable; // coded, see AisRotRaw
+    int iSog = kAisSogNotAvailable; // 0.1 knot
+    bool bAccuracy = false;         // true: better than 10 m
     std::int32_t lLongitude = kAisLongitudeNotAvailable; // 1/10000 minute, east positive
     std::int32_t lLatitude = kAisLatitudeNotAvailable;   // 1/10000 minute, north positive
-    int iCog = kAisCogNotAvailable;              // 0.1 degree
-    int iHeading = kAisHeadingNotAvailable;      // degree
-    int iSecond = kAisSecondNotAvailable;        // UTC second of the fix
-    int iManoeuvre = 0;         // 0 not available, 1 none, 2 special
+    int iCog = kAisCogNotAvailable;                      // 0.1 degree
+    int iHeading = kAisHeadingNotAvailable;              // degree
+    int iSecond = kAisSecondNotAvailable;                // UTC second of the fix
+    int iManoeuvre = 0;                                  // 0 not available, 1 none, 2 special
     bool bRaim = false;
-    std::uint32_t lRadio = 0;   // 19-bit communication state
+    std::uint32_t lRadio = 0; // 19-bit communication state
 };
 AisBitWriter AisEncodePositionA(const AisPositionA& m);
 
@@ -224,7 +224,7 @@ struct AisBaseStation {
     bool bAccuracy = false;
     std::int32_t lLongitude = kAisLongitudeNotAvailable;
     std::int32_t lLatitude = kAisLatitudeNotAvailable;
-    int iEpfd = 0;    // fixing device: 1 GPS, 7 surveyed, 15 internal GNSS
+    int iEpfd = 0; // fixing device: 1 GPS, 7 surveyed, 15 internal GNSS
     bool bRaim = false;
     std::uint32_t lRadio = 0; // 19 bits
 };
@@ -234,19 +234,19 @@ AisBitWriter AisEncodeBaseStation(const AisBaseStation& m);
 struct AisStaticVoyage {
     int iRepeat = 0;
     std::uint32_t lMmsi = 0;
-    int iAisVersion = 0;      // 0..3
-    std::uint32_t lImo = 0;   // 30 bits, 0 not available
-    QString sCallSign;        // 7 characters
-    QString sName;            // 20 characters
-    int iShipType = 0;        // 0 not available, 30 fishing, 52 tug, 60.. passenger, 70.. cargo, 80.. tanker
+    int iAisVersion = 0;    // 0..3
+    std::uint32_t lImo = 0; // 30 bits, 0 not available
+    QString sCallSign;      // 7 characters
+    QString sName;          // 20 characters
+    int iShipType = 0;      // 0 not available, 30 fishing, 52 tug, 60.. passenger, 70.. cargo, 80.. tanker
     AisDimensions dimensions;
     int iEpfd = 0;
-    int iEtaMonth = 0;        // 0 not available
-    int iEtaDay = 0;          // 0 not available
-    int iEtaHour = 24;        // 24 not available
-    int iEtaMinute = 60;      // 60 not available
-    int iDraught = 0;         // 0.1 metre, 0 not available
-    QString sDestination;     // 20 characters
+    int iEtaMonth = 0;         // 0 not available
+    int iEtaDay = 0;           // 0 not available
+    int iEtaHour = 24;         // 24 not available
+    int iEtaMinute = 60;       // 60 not available
+    int iDraught = 0;          // 0.1 metre, 0 not available
+    QString sDestination;      // 20 characters
     bool bDteNotReady = false; // data terminal: false available
 };
 AisBitWriter AisEncodeStaticVoyage(const AisStaticVoyage& m);
@@ -262,7 +262,7 @@ struct AisPositionB {
     int iCog = kAisCogNotAvailable;
     int iHeading = kAisHeadingNotAvailable;
     int iSecond = kAisSecondNotAvailable;
-    bool bCsUnit = true;      // true: carrier-sense unit
+    bool bCsUnit = true; // true: carrier-sense unit
     bool bDisplay = false;
     bool bDsc = false;
     bool bWholeBand = true;
@@ -284,7 +284,7 @@ struct AisExtendedB {
     int iCog = kAisCogNotAvailable;
     int iHeading = kAisHeadingNotAvailable;
     int iSecond = kAisSecondNotAvailable;
-    QString sName;            // 20 characters
+    QString sName; // 20 characters
     int iShipType = 0;
     AisDimensions dimensions;
     int iEpfd = 0;
@@ -300,8 +300,8 @@ AisBitWriter AisEncodeExtendedB(const AisExtendedB& m);
 struct AisAidToNavigation {
     int iRepeat = 0;
     std::uint32_t lMmsi = 0;
-    int iAidType = 0;         // 1..15 fixed aids, 20..31 floating (e.g. 1 reference point, 24 port-hand mark)
-    QString sName;            // up to 34 characters
+    int iAidType = 0; // 1..15 fixed aids, 20..31 floating (e.g. 1 reference point, 24 port-hand mark)
+    QString sName;    // up to 34 characters
     bool bAccuracy = false;
     std::int32_t lLongitude = kAisLongitudeNotAvailable;
     std::int32_t lLatitude = kAisLatitudeNotAvailable;
@@ -309,7 +309,7 @@ struct AisAidToNavigation {
     int iEpfd = 0;
     int iSecond = kAisSecondNotAvailable;
     bool bOffPosition = false;
-    int iRegional = 0;        // 8 bits
+    int iRegional = 0; // 8 bits
     bool bRaim = false;
     bool bVirtual = false;
     bool bAssigned = false;
@@ -321,12 +321,12 @@ AisBitWriter AisEncodeAidToNavigation(const AisAidToNavigation& m);
 struct AisStaticB {
     int iRepeat = 0;
     std::uint32_t lMmsi = 0;
-    QString sName;            // part A, 20 characters
-    int iShipType = 0;        // part B from here on
-    QString sVendorId;        // 3 characters
-    int iUnitModel = 0;       // 4 bits
+    QString sName;             // part A, 20 characters
+    int iShipType = 0;         // part B from here on
+    QString sVendorId;         // 3 characters
+    int iUnitModel = 0;        // 4 bits
     std::uint32_t lSerial = 0; // 20 bits
-    QString sCallSign;        // 7 characters
+    QString sCallSign;         // 7 characters
     AisDimensions dimensions;
     std::uint32_t lMotherShip = 0; // auxiliary craft: written in place of the dimensions when set
     int iEpfd = 0;
@@ -338,7 +338,7 @@ AisBitWriter AisEncodeStaticBPartB(const AisStaticB& m);
 struct AisSarAircraft {
     int iRepeat = 0;
     std::uint32_t lMmsi = 0;
-    int iAltitude = 4095;       // metres, 4095 not available, 4094 4094 m or higher
+    int iAltitude = 4095;           // metres, 4095 not available, 4094 4094 m or higher
     int iSog = kAisSogNotAvailable; // knots (not tenths), 1022 1022 knots or more
     bool bAccuracy = false;
     std::int32_t lLongitude = kAisLongitudeNotAvailable;
@@ -347,7 +347,7 @@ struct AisSarAircraft {
     int iSecond = kAisSecondNotAvailable;
     bool bAssigned = false;
     bool bRaim = false;
-    std::uint32_t lRadio = 0;   // 20 bits
+    std::uint32_t lRadio = 0; // 20 bits
 };
 AisBitWriter AisEncodeSarAircraft(const AisSarAircraft& m);
 
@@ -358,18 +358,18 @@ struct AisLongRange {
     bool bAccuracy = false;
     bool bRaim = false;
     int iNavStatus = 15;
-    std::int32_t lLongitude = 108600;   // 1/10 minute, 181 degrees not available
-    std::int32_t lLatitude = 54600;     // 1/10 minute, 91 degrees not available
-    int iSog = 63;                      // knots, 63 not available
-    int iCog = 511;                     // degrees, 511 not available
-    bool bGnssLate = false;             // 0: position of the current GNSS fix
+    std::int32_t lLongitude = 108600; // 1/10 minute, 181 degrees not available
+    std::int32_t lLatitude = 54600;   // 1/10 minute, 91 degrees not available
+    int iSog = 63;                    // knots, 63 not available
+    int iCog = 511;                   // degrees, 511 not available
+    bool bGnssLate = false;           // 0: position of the current GNSS fix
 };
 AisBitWriter AisEncodeLongRange(const AisLongRange& m);
 
 // Type 8: binary broadcast message: the application identifier (designated area code
 // and function identifier) followed by the application data, 56 bits plus the data,
 // cut at kAisMaxBits.
-AisBitWriter AisEncodeBinaryBroadcast(std::uint32_t lMmsi, int iDac, int iFi,
-                                      const AisBitWriter& data, int iRepeat = 0);
+AisBitWriter AisEncodeBinaryBroadcast(std::uint32_t lMmsi, int iDac, int iFi, const AisBitWriter& data,
+                                      int iRepeat = 0);
 
 } // namespace core

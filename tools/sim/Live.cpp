@@ -15,8 +15,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <pty.h>
-#include <sys/socket.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -134,7 +134,8 @@ void Serve(int iListenFd, std::vector<ServerClient>& clients, const char* pData,
         if (client.queued.size() + iSize <= kClientBacklog)
             client.queued.append(pData, iSize);
         while (!client.queued.isEmpty()) {
-            const ssize_t n = ::send(client.fd, client.queued.constData(), std::size_t(client.queued.size()), MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(client.fd, client.queued.constData(), std::size_t(client.queued.size()), MSG_NOSIGNAL);
             if (n > 0) {
                 client.queued.remove(0, n);
                 continue;
@@ -276,7 +277,7 @@ bool OpenTcpListen(int iPort, LiveTarget& target, int& iBoundPort, QString& sErr
 
 void InstallStopSignals()
 {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnStop;
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGINT, &sa, nullptr);
@@ -419,8 +420,8 @@ int RunLive(Traffic& traffic, const LiveTarget& target, int iBaud, const LiveLim
         }
         if (!bGenerating && iPendingAt >= pending.size()) {
             // A server's clients get what they still have queued, for a second at most.
-            const bool bQueued = std::any_of(clients.begin(), clients.end(),
-                                             [](const ServerClient& c) { return !c.queued.isEmpty(); });
+            const bool bQueued =
+                std::any_of(clients.begin(), clients.end(), [](const ServerClient& c) { return !c.queued.isEmpty(); });
             if (!bQueued || ++iFinalSlices > 1000 / kSliceMs)
                 break;
         }

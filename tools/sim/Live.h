@@ -17,15 +17,15 @@ namespace sim {
 
 struct LiveTarget {
     enum class Kind {
-        Stream,     // bytes to iWriteFd
-        Datagram,   // each line one datagram on the connected UDP socket iWriteFd
-        Server,     // every line to every client of the listening socket iListenFd
+        Stream,   // bytes to iWriteFd
+        Datagram, // each line one datagram on the connected UDP socket iWriteFd
+        Server,   // every line to every client of the listening socket iListenFd
     };
     Kind kind = Kind::Stream;
     int iWriteFd = -1;
     int iListenFd = -1;
-    int iReadFd = -1;          // where receiver commands may come from, -1 for none
-    int iHeldSlaveFd = -1;     // a pseudo-terminal's slave, held open by us
+    int iReadFd = -1;           // where receiver commands may come from, -1 for none
+    int iHeldSlaveFd = -1;      // a pseudo-terminal's slave, held open by us
     bool bDropWhenFull = false; // a full terminal nobody reads: drop, as an unread line would
 };
 

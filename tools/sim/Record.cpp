@@ -13,10 +13,8 @@ QByteArray WireBytes(const Line& line)
     return bytes;
 }
 
-RecordWriter::RecordWriter(QIODevice& device, const QDateTime& dtStart)
-    : m_device(device), m_dtStart(dtStart.toUTC())
-{
-}
+RecordWriter::RecordWriter(QIODevice& device, const QDateTime& dtStart) : m_device(device), m_dtStart(dtStart.toUTC())
+{}
 
 const QByteArray& RecordWriter::Stamp(std::int64_t iMs)
 {

@@ -28,24 +28,24 @@ constexpr int kMidsA[] = {316, 338, 366, 367, 369, 477, 636, 538, 563, 412, 431,
 constexpr int kMidsB[] = {316, 316, 338, 367, 368};
 
 constexpr const char* kNameFirst[] = {
-    "PACIFIC", "COASTAL", "NORTHERN", "OCEAN", "ISLAND", "GOLDEN", "SILVER", "CAPE", "SEASPAN",
-    "ARCTIC", "CORAL", "HARBOUR", "STAR", "GLOBAL", "EVER", "MAERSK", "SPIRIT OF", "QUEEN OF",
+    "PACIFIC", "COASTAL", "NORTHERN", "OCEAN", "ISLAND", "GOLDEN", "SILVER", "CAPE",      "SEASPAN",
+    "ARCTIC",  "CORAL",   "HARBOUR",  "STAR",  "GLOBAL", "EVER",   "MAERSK", "SPIRIT OF", "QUEEN OF",
 };
 constexpr const char* kNameSecond[] = {
-    "RAVEN", "TRADER", "EXPLORER", "PRIDE", "VOYAGER", "HORIZON", "EAGLE", "DAWN", "PIONEER",
-    "SPIRIT", "MERIDIAN", "NAVIGATOR", "CHALLENGER", "ENDEAVOUR", "COWICHAN", "ALBERNI",
+    "RAVEN",   "TRADER", "EXPLORER", "PRIDE",     "VOYAGER",    "HORIZON",   "EAGLE",    "DAWN",
+    "PIONEER", "SPIRIT", "MERIDIAN", "NAVIGATOR", "CHALLENGER", "ENDEAVOUR", "COWICHAN", "ALBERNI",
 };
 constexpr const char* kNameB[] = {
-    "SEA BREEZE", "BLUE HERON", "WINDSONG", "KINGFISHER", "SALTY DOG", "OSPREY", "DRIFTER",
-    "NORTH WIND", "PUFFIN", "SEA OTTER", "LADY JANE", "ORCA", "WANDERER", "TIDE RUNNER",
+    "SEA BREEZE", "BLUE HERON", "WINDSONG",  "KINGFISHER", "SALTY DOG", "OSPREY",   "DRIFTER",
+    "NORTH WIND", "PUFFIN",     "SEA OTTER", "LADY JANE",  "ORCA",      "WANDERER", "TIDE RUNNER",
 };
 constexpr const char* kDestinations[] = {
-    "VANCOUVER", "NANAIMO", "SWARTZ BAY", "TSAWWASSEN", "SEATTLE", "VICTORIA",
+    "VANCOUVER",  "NANAIMO",  "SWARTZ BAY",    "TSAWWASSEN",   "SEATTLE",      "VICTORIA",
     "PORT MOODY", "SQUAMISH", "DEPARTURE BAY", "POWELL RIVER", "ROBERTS BANK", "TACOMA",
 };
 constexpr const char* kAidNames[] = {
-    "HALIBUT BANK", "SAND HEADS", "ENTRANCE ISLAND", "GRANTHAM ROCK", "BALLENAS ISLAND",
-    "POINT ATKINSON", "MERRY ISLAND", "GALIANO ISLAND", "VIRTUAL WRECK MARK WEST",
+    "HALIBUT BANK",   "SAND HEADS",   "ENTRANCE ISLAND", "GRANTHAM ROCK",           "BALLENAS ISLAND",
+    "POINT ATKINSON", "MERRY ISLAND", "GALIANO ISLAND",  "VIRTUAL WRECK MARK WEST",
 };
 
 template <typename T, std::size_t N>
@@ -78,8 +78,8 @@ void CoordinateField(char* sOut, std::size_t uSize, double dDegrees, bool bLatit
     const long long iDegrees = t / 600000;
     const long long iRest = t % 600000;
     const char cHemisphere = bLatitude ? (dDegrees < 0 ? 'S' : 'N') : (dDegrees < 0 ? 'W' : 'E');
-    std::snprintf(sOut, uSize, bLatitude ? "%02lld%02lld.%04lld,%c" : "%03lld%02lld.%04lld,%c",
-                  iDegrees, iRest / 10000, iRest % 10000, cHemisphere);
+    std::snprintf(sOut, uSize, bLatitude ? "%02lld%02lld.%04lld,%c" : "%03lld%02lld.%04lld,%c", iDegrees, iRest / 10000,
+                  iRest % 10000, cHemisphere);
 }
 
 // Appends "*hh" to a sentence.
@@ -155,8 +155,8 @@ Traffic::Traffic(const Options& options) : m_options(options), m_random(options.
         const double dRange = dMaxNm * std::sqrt(m_random.Unit());
         const double dBearing = m_random.Uniform(0, 360) * kDegToRad;
         s.dLatitude = m_options.dLatitude + dRange * std::cos(dBearing) / 60.0;
-        s.dLongitude = m_options.dLongitude
-                       + dRange * std::sin(dBearing) / (60.0 * std::cos(m_options.dLatitude * kDegToRad));
+        s.dLongitude =
+            m_options.dLongitude + dRange * std::sin(dBearing) / (60.0 * std::cos(m_options.dLatitude * kDegToRad));
     };
 
     // The base station: a shore station a few miles off.
@@ -248,8 +248,10 @@ void Traffic::AddVessel(bool bClassB)
         s.lMmsi = std::uint32_t(Pick(r, kMidsB)) * 1000000u + std::uint32_t(r.Int(0, 999999));
         s.bTurnIndicator = false;
         s.bHeadingSensor = r.Chance(0.5);
-        s.dSog = u < 0.2 ? (r.Chance(0.5) ? 0.0 : r.Uniform(0.1, 2.0))
-                 : u < 0.7 ? r.Uniform(2.1, 14) : u < 0.9 ? r.Uniform(14.1, 23) : r.Uniform(23.1, 35);
+        s.dSog = u < 0.2   ? (r.Chance(0.5) ? 0.0 : r.Uniform(0.1, 2.0))
+                 : u < 0.7 ? r.Uniform(2.1, 14)
+                 : u < 0.9 ? r.Uniform(14.1, 23)
+                           : r.Uniform(23.1, 35);
         if (s.dSog < 2)
             s.dTurn = 0;
         s.sName = Pick(r, kNameB);
@@ -310,8 +312,8 @@ std::int64_t Traffic::Step(std::vector<Line>& lines)
     case EventKind::Position: {
         EmitPosition(e.iMs, e.iStation, lines);
         const Station& s = m_stations[std::size_t(e.iStation)];
-        Schedule(e.iMs + ReportIntervalMs(s.kind == StationKind::ClassB, core::AisSogRaw(s.dSog)),
-                 EventKind::Position, e.iStation);
+        Schedule(e.iMs + ReportIntervalMs(s.kind == StationKind::ClassB, core::AisSogRaw(s.dSog)), EventKind::Position,
+                 e.iStation);
         break;
     }
     case EventKind::Static:
@@ -359,8 +361,7 @@ void Traffic::EmitLine(std::int64_t iMs, QByteArray text, bool bFirstOfSeveral, 
         case 1: {
             line.fault = Fault::ShortLine;
             const int iLongest = int(text.size()) - 4; // cut before the checksum
-            text.truncate(m_random.Chance(0.5) || iLongest < 6 ? m_random.Int(0, 5)
-                                                               : m_random.Int(6, iLongest));
+            text.truncate(m_random.Chance(0.5) || iLongest < 6 ? m_random.Int(0, 5) : m_random.Int(6, iLongest));
             break;
         }
         case 2: line.fault = Fault::LfOnly; break;
@@ -374,9 +375,8 @@ void Traffic::EmitLine(std::int64_t iMs, QByteArray text, bool bFirstOfSeveral, 
 void Traffic::EmitMessage(std::int64_t iMs, const core::AisBitWriter& bits, const Station& from,
                           std::vector<Line>& lines)
 {
-    const char cChannel = m_cChannelMode == 'A' || m_cChannelMode == 'B'
-                              ? m_cChannelMode
-                              : (m_iMessages % 2 == 0 ? 'A' : 'B');
+    const char cChannel =
+        m_cChannelMode == 'A' || m_cChannelMode == 'B' ? m_cChannelMode : (m_iMessages % 2 == 0 ? 'A' : 'B');
     ++m_iMessages;
     const QStringList sentences = core::AisVdmSentences(bits, QChar(cChannel), m_iSequence);
     if (sentences.size() > 1)
@@ -397,8 +397,8 @@ void Traffic::EmitPosition(std::int64_t iMs, int iStation, std::vector<Line>& li
     Move(s, iMs);
     const int iSecond = m_options.dtStart.addMSecs(iMs).toUTC().time().second();
     const int iSog = core::AisSogRaw(s.dSog);
-    const int iHeading = s.bHeadingSensor ? int(std::lround(Wrap360(s.dCog + s.dHeadingOffset))) % 360
-                                          : core::kAisHeadingNotAvailable;
+    const int iHeading =
+        s.bHeadingSensor ? int(std::lround(Wrap360(s.dCog + s.dHeadingOffset))) % 360 : core::kAisHeadingNotAvailable;
     if (s.kind == StationKind::ClassA) {
         core::AisPositionA m;
         const double u = m_random.Unit();
@@ -553,16 +553,16 @@ void Traffic::EmitGps(std::int64_t iMs, std::vector<Line>& lines)
     CoordinateField(sLat, sizeof sLat, m_own.dLatitude, true);
     CoordinateField(sLon, sizeof sLon, m_own.dLongitude, false);
     char sTime[64];
-    std::snprintf(sTime, sizeof sTime, "%02d%02d%02d.%02d", utc.time().hour(), utc.time().minute(),
-                  utc.time().second(), utc.time().msec() / 10);
+    std::snprintf(sTime, sizeof sTime, "%02d%02d%02d.%02d", utc.time().hour(), utc.time().minute(), utc.time().second(),
+                  utc.time().msec() / 10);
     double dCourse = std::round(m_own.dCog * 10.0) / 10.0;
     if (dCourse >= 360)
         dCourse -= 360;
     char s[256];
     std::snprintf(s, sizeof s, "$GPGLL,%s,%s,%s,A,A", sLat, sLon, sTime);
     EmitLine(iMs, WithChecksum(s), false, lines);
-    std::snprintf(s, sizeof s, "$GPRMC,%s,A,%s,%s,%.1f,%05.1f,%02d%02d%02d,,,A", sTime, sLat, sLon,
-                  m_own.dSog, dCourse, utc.date().day(), utc.date().month(), utc.date().year() % 100);
+    std::snprintf(s, sizeof s, "$GPRMC,%s,A,%s,%s,%.1f,%05.1f,%02d%02d%02d,,,A", sTime, sLat, sLon, m_own.dSog, dCourse,
+                  utc.date().day(), utc.date().month(), utc.date().year() % 100);
     EmitLine(iMs, WithChecksum(s), false, lines);
 }
 

@@ -24,8 +24,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
-#include <cstdint>
 #include <queue>
+#include <cstdint>
 #include <vector>
 
 namespace core {
@@ -52,14 +52,14 @@ private:
 };
 
 struct Options {
-    int iVessels = 20;             // class A and class B vessels
-    int iAids = 3;                 // aids to navigation
+    int iVessels = 20; // class A and class B vessels
+    int iAids = 3;     // aids to navigation
     std::uint64_t uSeed = 1;
-    double dFaults = 0;            // share of lines that are spoiled, 0..1
-    double dLatitude = 49.25;      // own position, degrees north positive
-    double dLongitude = -123.55;   // degrees east positive
-    double dRadius = 12;           // nautical miles around the own position the vessels keep to
-    QDateTime dtStart;             // the instant the simulation starts (its UTC gives the GPS time)
+    double dFaults = 0;          // share of lines that are spoiled, 0..1
+    double dLatitude = 49.25;    // own position, degrees north positive
+    double dLongitude = -123.55; // degrees east positive
+    double dRadius = 12;         // nautical miles around the own position the vessels keep to
+    QDateTime dtStart;           // the instant the simulation starts (its UTC gives the GPS time)
 };
 
 // How a line was spoiled.
@@ -86,20 +86,20 @@ enum class StationKind { ClassA, ClassB, BaseStation, AidToNavigation };
 struct Station {
     StationKind kind = StationKind::ClassA;
     std::uint32_t lMmsi = 0;
-    double dLatitude = 0;   // degrees
-    double dLongitude = 0;  // degrees
-    double dSog = 0;        // knots; constant for a vessel
-    double dCog = 0;        // degrees true
-    double dTurn = 0;       // degrees per minute, positive to starboard
+    double dLatitude = 0;      // degrees
+    double dLongitude = 0;     // degrees
+    double dSog = 0;           // knots; constant for a vessel
+    double dCog = 0;           // degrees true
+    double dTurn = 0;          // degrees per minute, positive to starboard
     double dHeadingOffset = 0; // heading minus course, degrees (set and drift)
     int iNavStatus = 15;
     int iShipType = 0;
     int iDimBow = 0, iDimStern = 0, iDimPort = 0, iDimStarboard = 0;
-    int iDraught = 0;       // 0.1 m
+    int iDraught = 0; // 0.1 m
     int iAidType = 0;
     bool bAccuracy = false;
-    bool bTurnIndicator = true;  // class A: false reports rate of turn not available
-    bool bHeadingSensor = true;  // false reports heading not available
+    bool bTurnIndicator = true; // class A: false reports rate of turn not available
+    bool bHeadingSensor = true; // false reports heading not available
     QByteArray sName;
     QByteArray sCallSign;
     QByteArray sDestination;
@@ -143,17 +143,13 @@ private:
         std::uint64_t uOrder; // ties go in the order the events were scheduled
         EventKind kind;
         int iStation;
-        bool operator>(const Event& other) const
-        {
-            return iMs != other.iMs ? iMs > other.iMs : uOrder > other.uOrder;
-        }
+        bool operator>(const Event& other) const { return iMs != other.iMs ? iMs > other.iMs : uOrder > other.uOrder; }
     };
 
     void Schedule(std::int64_t iMs, EventKind kind, int iStation = -1);
     void AddVessel(bool bClassB);
     void Move(Station& s, std::int64_t iMs);
-    void EmitMessage(std::int64_t iMs, const core::AisBitWriter& bits, const Station& from,
-                     std::vector<Line>& lines);
+    void EmitMessage(std::int64_t iMs, const core::AisBitWriter& bits, const Station& from, std::vector<Line>& lines);
     void EmitLine(std::int64_t iMs, QByteArray text, bool bFirstOfSeveral, std::vector<Line>& lines);
     void EmitPosition(std::int64_t iMs, int iStation, std::vector<Line>& lines);
     void EmitStatic(std::int64_t iMs, const Station& s, std::vector<Line>& lines);
@@ -167,13 +163,13 @@ private:
     Random m_random;
     std::vector<Station> m_stations;
     int m_iBaseStation = -1;
-    Station m_own;            // the own vessel, as its GPS sees it
+    Station m_own; // the own vessel, as its GPS sees it
     std::priority_queue<Event, std::vector<Event>, std::greater<Event>> m_events;
     std::uint64_t m_uOrder = 0;
-    int m_iMessages = 0;      // for alternating the channels
-    int m_iSequence = 0;      // sequential message id of multi-part messages, 0..9
-    int m_iThreshold = 20;    // receiver units
-    int m_iInterval = 3;      // seconds
+    int m_iMessages = 0;   // for alternating the channels
+    int m_iSequence = 0;   // sequential message id of multi-part messages, 0..9
+    int m_iThreshold = 20; // receiver units
+    int m_iInterval = 3;   // seconds
     char m_cChannelMode = 'S';
 };
 

@@ -28,8 +28,8 @@ int Fail(const QString& sMessage)
 }
 
 // bWhole: a count, a seed or a line speed, which has no fraction to drop.
-bool ReadNumber(const QCommandLineParser& parser, const QString& sName, double dLow, double dHigh,
-                double& dValue, QString& sError, bool bWhole = false)
+bool ReadNumber(const QCommandLineParser& parser, const QString& sName, double dLow, double dHigh, double& dValue,
+                QString& sError, bool bWhole = false)
 {
     if (!parser.isSet(sName))
         return true;
@@ -74,9 +74,8 @@ int RunRecord(sim::Traffic& traffic, const QString& sPath, const sim::LiveLimits
         }
     }
     file.close();
-    std::fprintf(stderr, "marvolt-sim: %lld lines, %lld s simulated, in %s\n",
-                 static_cast<long long>(iWritten), static_cast<long long>(traffic.NextMs() / 1000),
-                 qPrintable(sPath));
+    std::fprintf(stderr, "marvolt-sim: %lld lines, %lld s simulated, in %s\n", static_cast<long long>(iWritten),
+                 static_cast<long long>(traffic.NextMs() / 1000), qPrintable(sPath));
     return 0;
 }
 
@@ -88,20 +87,21 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("marvolt-sim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "AIS traffic simulator for Marvolt: class A and B vessels, a base station, aids to\n"
-        "navigation, NASA AIS Engine status reports ($PNMLS) and a GPS (GLL, RMC).\n"
-        "Output: --pty, --device PATH, --udp HOST:PORT, --tcp-listen PORT, --record FILE, or\n"
-        "standard output. UDP and TCP are paced by --baud when it is given, else they carry\n"
-        "the simulated traffic as it comes."));
+    parser.setApplicationDescription(
+        QStringLiteral("AIS traffic simulator for Marvolt: class A and B vessels, a base station, aids to\n"
+                       "navigation, NASA AIS Engine status reports ($PNMLS) and a GPS (GLL, RMC).\n"
+                       "Output: --pty, --device PATH, --udp HOST:PORT, --tcp-listen PORT, --record FILE, or\n"
+                       "standard output. UDP and TCP are paced by --baud when it is given, else they carry\n"
+                       "the simulated traffic as it comes."));
     parser.addHelpOption();
     const QList<QCommandLineOption> options = {
         {QStringLiteral("vessels"), QStringLiteral("Number of vessels, class A and B (default 20)."),
          QStringLiteral("N"), QStringLiteral("20")},
         {QStringLiteral("aids"), QStringLiteral("Number of aids to navigation (default 3)."), QStringLiteral("N"),
          QStringLiteral("3")},
-        {QStringLiteral("seed"), QStringLiteral("Seed of the traffic; the same seed gives the same output (default 1)."),
-         QStringLiteral("S"), QStringLiteral("1")},
+        {QStringLiteral("seed"),
+         QStringLiteral("Seed of the traffic; the same seed gives the same output (default 1)."), QStringLiteral("S"),
+         QStringLiteral("1")},
         {QStringLiteral("faults"),
          QStringLiteral("Share of spoiled lines, 0 to 1: bad checksums, short lines, lost first parts, "
                         "LF-only line ends (default 0)."),
@@ -110,10 +110,12 @@ int main(int argc, char** argv)
          QStringLiteral("DEG")},
         {QStringLiteral("lon"), QStringLiteral("Own longitude, decimal degrees, east positive (default -123.55)."),
          QStringLiteral("DEG")},
-        {QStringLiteral("radius"), QStringLiteral("Nautical miles the vessels keep to around the own position (default 12)."),
+        {QStringLiteral("radius"),
+         QStringLiteral("Nautical miles the vessels keep to around the own position (default 12)."),
          QStringLiteral("NM")},
         {QStringLiteral("baud"),
-         QStringLiteral("Line speed the live output is paced to; 0 for real time without a line limit (default 38400)."),
+         QStringLiteral(
+             "Line speed the live output is paced to; 0 for real time without a line limit (default 38400)."),
          QStringLiteral("B"), QStringLiteral("38400")},
         {QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal and stream into it; prints its path.")},
         {QStringLiteral("device"), QStringLiteral("Stream into a serial device."), QStringLiteral("PATH")},
@@ -163,8 +165,7 @@ int main(int argc, char** argv)
     } else {
         opts.dtStart = QDateTime::currentDateTime();
     }
-    opts.dtStart.setTime(QTime(opts.dtStart.time().hour(), opts.dtStart.time().minute(),
-                               opts.dtStart.time().second()));
+    opts.dtStart.setTime(QTime(opts.dtStart.time().hour(), opts.dtStart.time().minute(), opts.dtStart.time().second()));
     // Record stamps have four-digit years, and the monitor reads no other: the whole run,
     // its --duration or else a day, stays within years 1000 to 9999 of local time.
     {

@@ -51,7 +51,8 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
     if (s.imo)
         add("IMO", QString::number(*s.imo));
     if (s.shipTypeCode)
-        add("Type", QString::number(*s.shipTypeCode) + (s.shipType.isEmpty() ? QString() : QStringLiteral(" ") + s.shipType));
+        add("Type",
+            QString::number(*s.shipTypeCode) + (s.shipType.isEmpty() ? QString() : QStringLiteral(" ") + s.shipType));
     else
         add("Type", s.shipType);
     add("Flag", s.flag);
@@ -71,12 +72,14 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
     if (s.aisVersion)
         add("AIS version", QString::number(*s.aisVersion));
     if (s.epfd)
-        add("Position fixing", core::AisEpfdText(*s.epfd).isEmpty() ? QString::number(*s.epfd) : core::AisEpfdText(*s.epfd));
+        add("Position fixing",
+            core::AisEpfdText(*s.epfd).isEmpty() ? QString::number(*s.epfd) : core::AisEpfdText(*s.epfd));
     if (s.reportedUtcMs)
         add("Reported UTC", TimeText(*s.reportedUtcMs));
 
     if (s.latitude && s.longitude) {
-        add("Position", core::LatitudeToString(*s.latitude) + QStringLiteral(" ") + core::LongitudeToString(*s.longitude));
+        add("Position",
+            core::LatitudeToString(*s.latitude) + QStringLiteral(" ") + core::LongitudeToString(*s.longitude));
         if (s.positionTimeMs)
             add("Position time", TimeText(s.positionTimeMs));
     }

@@ -22,19 +22,15 @@ bool IsNumberColumn(Column c)
     case Column::Imo:
     case Column::Messages:
     case Column::Signal:
-    case Column::Age:
-        return true;
-    default:
-        return false;
+    case Column::Age: return true;
+    default: return false;
     }
 }
 
 qint64 Seconds(qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
 } // namespace
 
-StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store)
-{
-}
+StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
 
 const Station& StationModel::station(int row) const
 {
@@ -55,10 +51,8 @@ QVariant StationModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const Column column = Column(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return columnText(station(index.row()), column, m_nowMs);
-    case SortRole:
-        return columnValue(station(index.row()), column, m_nowMs);
+    case Qt::DisplayRole: return columnText(station(index.row()), column, m_nowMs);
+    case SortRole: return columnValue(station(index.row()), column, m_nowMs);
     case Qt::ForegroundRole: {
         const Station& s = station(index.row());
         if (m_store.isDangerous(s))
@@ -69,8 +63,7 @@ QVariant StationModel::data(const QModelIndex& index, int role) const
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (IsNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft));
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 

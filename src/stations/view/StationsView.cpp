@@ -7,8 +7,8 @@
 #include "stations/view/StationFilter.h"
 #include "stations/view/StationModel.h"
 
-#include <QHBoxLayout>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -152,8 +152,7 @@ void StationsView::currentChanged()
     if (m_bSyncing)
         return;
     const QModelIndex current = m_table->selectionModel()->currentIndex();
-    const std::uint32_t mmsi =
-        current.isValid() ? m_model->station(m_filter->mapToSource(current).row()).mmsi : 0;
+    const std::uint32_t mmsi = current.isValid() ? m_model->station(m_filter->mapToSource(current).row()).mmsi : 0;
     m_store.setSelected(mmsi);
     updateDetails();
 }
@@ -171,8 +170,8 @@ void StationsView::showSelected()
     }
     m_bSyncing = true;
     if (wanted.isValid()) {
-        m_table->selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect
-                                                              | QItemSelectionModel::Rows);
+        m_table->selectionModel()->setCurrentIndex(wanted,
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_table->scrollTo(wanted);
     } else {
         m_table->selectionModel()->clear();
@@ -241,7 +240,8 @@ void StationsView::exportClicked()
     refresh(); // the rows as they are now
     QString sError;
     if (!exportCsv(dialog.FileName, &sError))
-        platform::MsgBox(this, QStringLiteral("Export failed - ") + dialog.FileName + QStringLiteral(": ") + sError, true);
+        platform::MsgBox(this, QStringLiteral("Export failed - ") + dialog.FileName + QStringLiteral(": ") + sError,
+                         true);
 }
 
 } // namespace stations

@@ -74,7 +74,7 @@ private:
     std::unique_ptr<Listener> m_listener;
     platform::ViewPacer* m_pacer;
     QTimer m_ageTimer;
-    bool m_bSyncing = false; // selection set from the store, not by the user
+    bool m_bSyncing = false;         // selection set from the store, not by the user
     std::vector<int> m_headerWidths; // per column, measured once
 };
 

@@ -26,7 +26,8 @@ void frmMain::ComposeStationsTab()
     QWidget* page = SSTab->AddPage(QStringLiteral("Stations"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_stationsView.reset(new stations::StationsView(m_stationStore, [this] { return stationsNowMs(); }, page));
+    m_stationsView.reset(new stations::StationsView(
+        m_stationStore, [this] { return stationsNowMs(); }, page));
     layout->addWidget(m_stationsView.get());
     // As typing the MMSI into the Targets tab's station box.
     m_stationsView->setPickHandler([this](std::uint32_t mmsi) { cmbTargetTarget->SetText(QString::number(mmsi)); });
