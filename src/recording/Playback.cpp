@@ -125,18 +125,22 @@ bool frmMain::PlaybackReadLine(short Index)
     }
 }
 
-// Each line is due when the time since the first line was read has reached its time stamp
-// minus the first line's; every line is measured from the same start, so the pace does not
-// drift. A line stamped before the first line is due at once.
+// Each line is due when the time since the first stamped line was read has reached its time
+// stamp minus that line's; every line is measured from the same start, so the pace does not
+// drift. A line stamped before the first line is due at once, and so are the lines without a
+// stamp before it (empty lines at the top of a file).
 void frmMain::PlaybackStep(short Index)
 {
     if (m_playback.LineNumber() == 0) {
-        m_dPlaybackStart = platform::Clock::Now();
         if (!PlaybackReadLine(Index))
             return;
-        m_dPlaybackFirst = m_dCommTime[Index];
+        m_dPlaybackFirst = QDateTime();
     }
     for (;;) {
+        if (!m_dPlaybackFirst.isValid() && m_dCommTime[Index].isValid()) {
+            m_dPlaybackStart = platform::Clock::Now();
+            m_dPlaybackFirst = m_dCommTime[Index];
+        }
         const qint64 msPassed = m_dPlaybackStart.msecsTo(platform::Clock::Now());
         const qint64 msDue = m_dPlaybackFirst.msecsTo(m_dCommTime[Index]);
         if (msPassed + kTickSlackMs < msDue)

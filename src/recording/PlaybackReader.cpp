@@ -26,6 +26,7 @@ bool PlaybackReader::Open(const QString& sPath, bool bNmea, QString* psError)
     m_iFilePos = 0;
     m_lLine = 0;
     m_iStampText = 0;
+    m_dStamp = QDateTime(); // a line before the file's first stamp has none
     return true;
 }
 

@@ -365,4 +365,27 @@ TEST_F(Playback, StopEndsARealTimePlaybackAndTheNextStartsAfresh)
     EXPECT_EQ(StatusBar()->PanelText(1), "Done");
 }
 
+// The pace starts at the first stamped line, whatever an earlier playback read: an empty line
+// at the top of a file has no stamp of its own.
+TEST_F(Playback, EmptyLinesBeforeTheFirstStampDoNotSetThePace)
+{
+    const QString first = WriteFile("first.txt", Rec("12/17/2006 22:54:44", kGll) + Rec("12/17/2006 22:55:44", kVdm));
+    const QString second =
+        WriteFile("second.txt", "\r\n" + Rec("01/01/2024 00:00:00", kStatus) + Rec("01/01/2024 00:00:01", kRmc));
+    platform::Clock::Set(QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0)));
+    StartPlayback(false, first);
+    tmrTime_Timer();
+    Toolbar()->Click("Stop");
+    lstCommData()[0]->Clear();
+
+    StartPlayback(false, second);
+    Tick();
+    EXPECT_TRUE(Lines(*lstCommData()[0]).contains(kStatus));
+    EXPECT_FALSE(Lines(*lstCommData()[0]).contains(kRmc));
+    EXPECT_EQ(m_dPlaybackFirst(), QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0)));
+    Tick();
+    EXPECT_TRUE(Lines(*lstCommData()[0]).contains(kRmc));
+    EXPECT_EQ(StatusBar()->PanelText(1), "Done");
+}
+
 } // namespace
