@@ -9,6 +9,7 @@
 #include "pictures/ReceptionView.h"
 #include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
+#include "platform/Dialogs.h"
 #include "platform/SerialComm.h"
 #include "storage/StationMemory.h"
 
@@ -90,5 +91,5 @@ void frmMain::receptionMemoryOpen()
         return;
     const QString sError = m_reception->OpenMemory(m_stationMemory->path());
     if (!sError.isEmpty())
-        std::fprintf(stderr, "marvolt: reception statistics not kept: %s\n", qPrintable(sError));
+        platform::ErrorLine(QStringLiteral("reception statistics not kept: ") + sError);
 }

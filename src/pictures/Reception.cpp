@@ -1,8 +1,7 @@
 #include "pictures/Reception.h"
 
 #include "platform/Clock.h"
-
-#include <cstdio>
+#include "platform/Dialogs.h"
 
 namespace pictures {
 
@@ -112,7 +111,7 @@ void Reception::SaveMemory()
         return;
     }
     // Once, then the program goes on without the kept coverage.
-    std::fprintf(stderr, "marvolt: reception statistics not kept: %s\n", qPrintable(m_memory->error()));
+    platform::ErrorLine(QStringLiteral("reception statistics not kept: ") + m_memory->error());
     m_saveTimer.stop();
 }
 

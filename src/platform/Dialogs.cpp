@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cstdio>
 #include <deque>
 
 namespace platform {
@@ -101,6 +102,14 @@ void MsgBox(QWidget* parent, const QString& sText, bool bWarning)
     QMessageBox box(bWarning ? QMessageBox::Warning : QMessageBox::NoIcon, QApplication::applicationName(), sText,
                     QMessageBox::Ok, parent);
     box.exec();
+}
+
+void ErrorLine(const QString& sText)
+{
+    QString sProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (sProgram.isEmpty())
+        sProgram = QStringLiteral("marvolt");
+    std::fprintf(stderr, "%s: %s\n", sProgram.toLocal8Bit().constData(), sText.toLocal8Bit().constData());
 }
 
 void MessageBoxLog::Record(bool bOn)

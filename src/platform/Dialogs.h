@@ -41,6 +41,10 @@ private:
 // Message box with an OK button, titled with the application's title.
 void MsgBox(QWidget* parent, const QString& sText, bool bWarning = false);
 
+// Writes "<program>: " sText and a line end to standard error, the program named as its file
+// is (marvolt, marvolt-replay): the same code runs in the window and in the replay tool.
+void ErrorLine(const QString& sText);
+
 // Test seam: while recording, boxes are kept instead of shown.
 class MessageBoxLog {
 public:

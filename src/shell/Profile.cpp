@@ -5,6 +5,7 @@
 #include "core/ProfileFile.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
+#include "platform/Dialogs.h"
 #include "platform/TextBox.h"
 #include "shell/ProfilePlace.h"
 #include "shell/ProfileSettings.h"
@@ -244,7 +245,7 @@ void frmMain::ProfileSave()
             return;
         sError += QStringLiteral("; ") + sUserError;
     }
-    std::fprintf(stderr, "marvolt: settings not saved: %s\n", qPrintable(sError));
+    platform::ErrorLine(QStringLiteral("settings not saved: ") + sError);
 }
 
 // Outer window rectangle (frame included) in twips, screen coordinates.

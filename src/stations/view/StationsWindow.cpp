@@ -7,6 +7,7 @@
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
+#include "platform/Dialogs.h"
 #include "platform/SerialComm.h"
 #include "shell/ProfilePlace.h"
 #include "stations/view/StationsView.h"
@@ -14,8 +15,6 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace {
 constexpr int kStationMemoryIntervalMs = 10000;
@@ -58,7 +57,7 @@ void frmMain::stationMemoryFailed(const QString& sReason)
 {
     const QString sLine = QStringLiteral("Station memory off - ") + sReason;
     StatusBar->SetPanelText(2, sLine);
-    std::fprintf(stderr, "marvolt: %s\n", sLine.toLocal8Bit().constData());
+    platform::ErrorLine(sLine);
     m_stationMemory.reset();
     m_stationMemoryMarks.clear();
 }
