@@ -91,21 +91,23 @@ RangeBearing Compute(double dLatitude1, double dLongitude1, double dLatitude2, d
     return rb;
 }
 
-// Results by the bits of their four coordinates: a station at anchor swings among a few
-// positions, and the own ship holds its own between fixes.
+// Results and their texts by the bits of their four coordinates: a station at anchor
+// swings among a few positions, and the own ship holds its own between fixes. A slot's
+// texts are made when first asked for.
 struct RangeBearingSlot {
     std::uint64_t uKey[4] = {};
     bool bUsed = false;
+    bool bText = false;
     RangeBearing rb;
+    RangeBearingText text;
 };
 constexpr int kRangeBearingSlotBits = 12;
 struct RangeBearingTable {
     RangeBearingSlot entries[1 << kRangeBearingSlotBits];
 };
 
-} // namespace
-
-RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2)
+// The slot of the four coordinates, its result worked out.
+RangeBearingSlot& SlotFor(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2)
 {
     RangeBearingSlot* table = ThreadTable<RangeBearingTable>().entries;
     const std::uint64_t uKey[4] = {Bits(dLatitude1), Bits(dLongitude1), Bits(dLatitude2), Bits(dLongitude2)};
@@ -114,35 +116,25 @@ RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLat
         slot.rb = Compute(dLatitude1, dLongitude1, dLatitude2, dLongitude2);
         std::memcpy(slot.uKey, uKey, sizeof uKey);
         slot.bUsed = true;
+        slot.bText = false;
     }
-    return slot.rb;
+    return slot;
 }
 
-namespace {
-// The texts the same way.
-struct RangeBearingTextSlot {
-    std::uint64_t uKey[4] = {};
-    bool bUsed = false;
-    RangeBearingText text;
-};
-constexpr int kRangeBearingTextSlotBits = 12;
-struct RangeBearingTextTable {
-    RangeBearingTextSlot entries[1 << kRangeBearingTextSlotBits];
-};
 } // namespace
+
+RangeBearing RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2)
+{
+    return SlotFor(dLatitude1, dLongitude1, dLatitude2, dLongitude2).rb;
+}
 
 RangeBearingText RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
                                       double dTargetLongitude)
 {
-    RangeBearingTextSlot* table = ThreadTable<RangeBearingTextTable>().entries;
-    const std::uint64_t uKey[4] = {Bits(dOwnLatitude), Bits(dOwnLongitude), Bits(dTargetLatitude),
-                                   Bits(dTargetLongitude)};
-    RangeBearingTextSlot& slot = table[SlotOf(uKey, kRangeBearingTextSlotBits)];
-    if (!slot.bUsed || std::memcmp(slot.uKey, uKey, sizeof uKey) != 0) {
-        const RangeBearing rb = RangeBearingCalc(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);
-        slot.text = {FormatNumber(rb.dRange, "0.0"), FormatNumber(rb.dBearing, "0")};
-        std::memcpy(slot.uKey, uKey, sizeof uKey);
-        slot.bUsed = true;
+    RangeBearingSlot& slot = SlotFor(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);
+    if (!slot.bText) {
+        slot.text = {FormatNumber(slot.rb.dRange, "0.0"), FormatNumber(slot.rb.dBearing, "0")};
+        slot.bText = true;
     }
     return slot.text;
 }

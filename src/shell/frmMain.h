@@ -381,13 +381,6 @@ private:
     // owns it), m_targetRows mirrors the grid's rows and knows how many are in order.
     targets::TargetStations* m_targetStations = nullptr;
     targets::TargetRows m_targetRows;
-    // The time cell's text of the latest message, its second of the day (-1: none yet) and
-    // its sort key: messages come many to a second.
-    struct TargetTime {
-        int iSecond = -1;
-        QString sText;
-        qint32 iKey = targets::TargetRows::kNoTime;
-    } m_targetTime;
 
     // ---- target counts in status panel 2: the text last put there and what it was made of
     int m_iStatusTargets = -1;

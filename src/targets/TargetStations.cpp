@@ -40,14 +40,6 @@ bool TargetStations::Insert(int i, const QString& sText, qint32 lData)
     return true;
 }
 
-QString TargetStations::MmsiText(qint32 lMmsi) const
-{
-    TextSlot& slot = m_texts[static_cast<quint32>(lMmsi) % m_texts.size()];
-    if (slot.lMmsi != lMmsi || slot.sText.isNull()) {
-        slot.sText = core::IntegerText(lMmsi);
-        slot.lMmsi = lMmsi;
-    }
-    return slot.sText;
-}
+QString TargetStations::MmsiText(qint32 lMmsi) { return core::IntegerText(lMmsi); }
 
 } // namespace targets

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <array>
 #include <cstddef>
 #include <limits>
 
@@ -48,8 +47,8 @@ public:
     // A new station at place k (Find's), for the list to be told of (ComboBox::ItemInserted).
     void Add(size_t k, const Station& station) { m_stations.insert(k, station); }
 
-    // An MMSI's decimal, the text of its item; the texts of recent stations are kept.
-    QString MmsiText(qint32 lMmsi) const;
+    // An MMSI's decimal, the text of its item (core::IntegerText keeps the recent ones).
+    static QString MmsiText(qint32 lMmsi);
 
     // As the list's store: an item's text must be an MMSI's decimal (TargetRows::MmsiKey),
     // and a station added so has no full time yet.
@@ -63,12 +62,6 @@ public:
 
 private:
     core::ChunkedVector<Station> m_stations;
-    // Texts by MMSI, one slot for each MMSI modulo the size.
-    struct TextSlot {
-        qint32 lMmsi = -1;
-        QString sText;
-    };
-    mutable std::array<TextSlot, 4096> m_texts;
 };
 
 } // namespace targets

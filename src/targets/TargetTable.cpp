@@ -111,12 +111,7 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
         cmbTargetTarget->ItemInserted(static_cast<int>(place.k));
     }
 
-    // The time text, made once a second.
-    if (iTime != m_targetTime.iSecond || !time.isValid()) {
-        m_targetTime.sText = core::FormatTime(time);
-        m_targetTime.iKey = TargetRows::TimeKey(m_targetTime.sText);
-        m_targetTime.iSecond = time.isValid() ? iTime : -1;
-    }
+    const QString sTime = core::FormatTime(time); // made once a second and shared
 
     TargetRowsMirror();
     if (grid.Rows() > kTargetKeep) {
@@ -145,11 +140,11 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     ++m_lTargetMessage;
     const long lRow = grid.Rows();
     grid.SetRows(lRow + 1);
-    m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, m_targetTime.iKey});
+    m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, TargetRows::TimeKey(sTime)});
     grid.SetTextMatrix(lRow, ColMessage, core::IntegerText(m_lTargetMessage));
     grid.SetTextMatrix(lRow, ColMmsi, sMmsi);
     grid.SetTextMatrix(lRow, ColChannel, sChannel);
-    grid.SetTextMatrix(lRow, ColTime, m_targetTime.sText);
+    grid.SetTextMatrix(lRow, ColTime, sTime);
     grid.SetRow(lRow);
     grid.SetCol(ColMessageId);
     grid.SetCellAlignment(FlexGrid::AlignLeftCenter);
