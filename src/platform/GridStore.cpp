@@ -134,6 +134,18 @@ void GridStore::SetRows(long lRows)
     m_changes.bLayout = true;
 }
 
+// The rows or columns, or the fixed ones, changed: the view is told to take its shape
+// again, or, with none listening, every row and the header and layout are marked.
+void GridStore::Reshaped()
+{
+    if (m_listener) {
+        m_listener->ShapeChanged();
+        return;
+    }
+    MarkRows(0, m_lRows);
+    m_changes.bHeader = m_changes.bLayout = true;
+}
+
 void GridStore::SetCols(long lCols)
 {
     lCols = std::max(0L, lCols);
@@ -146,12 +158,7 @@ void GridStore::SetCols(long lCols)
     m_mergeCol.resize(static_cast<size_t>(lCols), 0);
     m_lCols = lCols;
     SpanColsChanged();
-    if (m_listener) {
-        m_listener->ShapeChanged();
-        return;
-    }
-    MarkRows(0, m_lRows);
-    m_changes.bHeader = m_changes.bLayout = true;
+    Reshaped();
 }
 
 void GridStore::SetFixedRows(long lFixedRows)
@@ -161,12 +168,7 @@ void GridStore::SetFixedRows(long lFixedRows)
         return;
     m_lFixedRows = lFixedRows;
     ++m_uRowLayoutStamp;
-    if (m_listener) {
-        m_listener->ShapeChanged();
-        return;
-    }
-    MarkRows(0, m_lRows);
-    m_changes.bHeader = m_changes.bLayout = true;
+    Reshaped();
 }
 
 void GridStore::SetFixedCols(long lFixedCols)
@@ -175,12 +177,7 @@ void GridStore::SetFixedCols(long lFixedCols)
     if (lFixedCols == m_lFixedCols)
         return;
     m_lFixedCols = lFixedCols;
-    if (m_listener) {
-        m_listener->ShapeChanged();
-        return;
-    }
-    MarkRows(0, m_lRows);
-    m_changes.bHeader = m_changes.bLayout = true;
+    Reshaped();
 }
 
 void GridStore::SetText(long lRow, long lCol, const QString& sText)

@@ -249,6 +249,7 @@ private:
         return lRow >= m_lFixedRows && m_spanCol[static_cast<size_t>(lCol)];
     }
     void SpanColsChanged();
+    void Reshaped();
     void Touched(long lRow, long lCol, bool bSpans)
     {
         if (Q_UNLIKELY(m_listener)) {

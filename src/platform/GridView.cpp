@@ -141,6 +141,18 @@ private:
 
 int SectionPixels(double dTwips) { return dTwips > 0 ? std::max(0, TwipsToPixels(dTwips)) : 0; }
 
+namespace {
+// A section of iPixels, hidden at 0; a header is changed only where it differs.
+void ApplySection(QHeaderView* header, int iSection, int iPixels)
+{
+    const bool bHide = iPixels == 0;
+    if (header->isSectionHidden(iSection) != bHide)
+        header->setSectionHidden(iSection, bHide);
+    if (!bHide && header->sectionSize(iSection) != iPixels)
+        header->resizeSection(iSection, iPixels);
+}
+} // namespace
+
 GridViewAdapter::GridViewAdapter(GridStore& store, FlexGridView* view)
     : m_store(store), m_view(view), m_viewAlive(view), m_model(std::make_unique<GridModel>(this))
 {
@@ -411,13 +423,7 @@ void GridViewAdapter::ApplyCol(long lCol)
     QHeaderView* header = m_view->horizontalHeader();
     if (lCol >= header->count())
         return;
-    const int iCol = static_cast<int>(lCol);
-    const int iWidth = SectionPixels(m_store.ColWidth(lCol));
-    const bool bHide = iWidth == 0;
-    if (header->isSectionHidden(iCol) != bHide)
-        header->setSectionHidden(iCol, bHide);
-    if (!bHide && header->sectionSize(iCol) != iWidth)
-        header->resizeSection(iCol, iWidth);
+    ApplySection(header, static_cast<int>(lCol), SectionPixels(m_store.ColWidth(lCol)));
 }
 
 void GridViewAdapter::ApplyRow(long lRow)
@@ -426,12 +432,7 @@ void GridViewAdapter::ApplyRow(long lRow)
     const int iRow = static_cast<int>(lRow) - m_iViewHeaderRows;
     if (iRow < 0 || iRow >= header->count())
         return;
-    const int iHeight = SectionPixels(m_store.RowHeight(lRow));
-    const bool bHide = iHeight == 0;
-    if (header->isSectionHidden(iRow) != bHide)
-        header->setSectionHidden(iRow, bHide);
-    if (!bHide && header->sectionSize(iRow) != iHeight)
-        header->resizeSection(iRow, iHeight);
+    ApplySection(header, iRow, SectionPixels(m_store.RowHeight(lRow)));
 }
 
 void GridViewAdapter::SyncColumns()
