@@ -1,5 +1,7 @@
 #include "core/Csv.h"
 
+#include <QSaveFile>
+
 namespace core {
 
 namespace {
@@ -30,6 +32,50 @@ QString CsvField(const QString& sField)
     }
     s += QChar('"');
     return s;
+}
+
+QString CsvTextCell(const QString& sText)
+{
+    if (sText.isEmpty())
+        return sText;
+    switch (sText.front().unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r': return QChar('\'') + sText;
+    default: return sText;
+    }
+}
+
+bool CsvWriteFile(const QString& sPath, const QByteArray& text, QString* psError)
+{
+    QSaveFile file(sPath);
+    // Unbuffered: every write reaches the file system here, where its count is checked.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *psError = file.errorString();
+        return false;
+    }
+    // A write the file system takes only in part (a full disk, a file-size limit) returns
+    // fewer bytes without an error; the next write of the rest then fails with the reason.
+    qint64 written = 0;
+    while (written < text.size()) {
+        const qint64 n = file.write(text.constData() + written, text.size() - written);
+        if (n <= 0) {
+            *psError = file.error() != QFileDevice::NoError
+                           ? file.errorString()
+                           : QStringLiteral("only %1 of %2 bytes written").arg(written).arg(text.size());
+            file.cancelWriting(); // the file beside it goes with `file`
+            return false;
+        }
+        written += n;
+    }
+    if (!file.commit()) {
+        *psError = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString CsvRecord(const QStringList& fields)

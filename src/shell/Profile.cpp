@@ -135,6 +135,9 @@ std::vector<shell::ProfileSetting> frmMain::ProfileSettings(shell::StationSettin
         {kStations, QStringLiteral("Remove Minutes"), shell::NumberSetting{&stations.dRemoveMinutes, 1, kWeekMinutes}});
     rows.push_back({kStations, QStringLiteral("CPA Alarm"), shell::NumberSetting{&stations.dCpaNm, 0, 100}});
     rows.push_back({kStations, QStringLiteral("TCPA Alarm"), shell::NumberSetting{&stations.dTcpaMinutes, 0, 24 * 60}});
+    // Stations the store holds at most; beyond them the longest unheard is dropped.
+    rows.push_back(
+        {kStations, QStringLiteral("Max Stations"), shell::NumberSetting{&stations.dMaxStations, 1, 1000000}});
     // Window position and outer size, twips.
     for (const char* sPart : {"Top", "Left", "Height", "Width"})
         rows.push_back({kWindow, QString::fromLatin1(sPart), shell::WindowSetting{sPart[0]}});
@@ -171,6 +174,7 @@ void frmMain::ProfileLoad(const QString& sFrom)
     }
     PullIntoView();
     stationsApplySettings(stations);
+    stationsLayoutLoad(profile);
 }
 
 // One stored window value, applied at once: the outer rectangle changes by that value
@@ -220,6 +224,7 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
                        row.holder);
         profile.WriteString(row.sSection, row.sKey, sValue);
     }
+    stationsLayoutWrite(profile);
 }
 
 void frmMain::ProfileSave()

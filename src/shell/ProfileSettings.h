@@ -19,6 +19,7 @@ struct StationSettings {
     double dRemoveMinutes = 0;
     double dCpaNm = 0;
     double dTcpaMinutes = 0;
+    double dMaxStations = 0; // whole stations
 };
 
 // A number held in *pValue; a stored text is applied only when it reads as a number

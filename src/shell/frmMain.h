@@ -470,6 +470,9 @@ private:
     void stationsClear();
     shell::StationSettings stationsSettings() const;
     void stationsApplySettings(const shell::StationSettings& settings);
+    // The Stations tab's layout ([Stations Tab]: sort, columns, splitter).
+    void stationsLayoutLoad(const core::ProfileFile& profile);
+    void stationsLayoutWrite(core::ProfileFile& profile) const;
     stations::StationStore m_stationStore;
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;

@@ -69,6 +69,8 @@ QString Number(const QVariant& v, int decimals)
 
 } // namespace
 
+bool columnIsNumber(Column column) { return Info(column).decimals >= 0; }
+
 QString columnHeader(Column column) { return QString::fromUtf8(Info(column).header); }
 
 QString stationClassText(StationClass stationClass)

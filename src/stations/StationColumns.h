@@ -40,6 +40,9 @@ enum class Column {
 
 inline constexpr int kColumnCount = int(Column::Count);
 
+// A column of numbers (the MMSI, range, TCPA, age, ...), as opposed to one of texts.
+bool columnIsNumber(Column column);
+
 // "Name", "MMSI", ..., "Range (nm)", "Bearing (°)", "SOG (kn)", ..., "Age (s)".
 QString columnHeader(Column column);
 

@@ -211,8 +211,10 @@ void StationStore::setLimits(const StationLimits& limits)
 {
     m_limits = limits;
     m_limits.maxStations = std::max(1, m_limits.maxStations);
-    while (size() > m_limits.maxStations && m_oldest >= 0)
+    while (size() > m_limits.maxStations && m_oldest >= 0) {
         removeAt(m_oldest);
+        ++m_droppedForCap;
+    }
     ++m_revision;
 }
 
@@ -258,8 +260,10 @@ void StationStore::linkNewest(int i)
 
 int StationStore::create(std::uint32_t mmsi, qint64 timeMs)
 {
-    if (size() >= std::max(1, m_limits.maxStations) && m_oldest >= 0)
+    if (size() >= std::max(1, m_limits.maxStations) && m_oldest >= 0) {
         removeAt(m_oldest);
+        ++m_droppedForCap;
+    }
     const int i = size();
     Station s;
     s.mmsi = mmsi;
@@ -578,6 +582,7 @@ void StationStore::clear()
     m_oldest = m_newest = -1;
     std::fill(std::begin(m_lastOnPort), std::end(m_lastOnPort), 0u);
     m_selected = 0;
+    m_droppedForCap = 0;
     ++m_layoutRevision;
     ++m_revision;
     for (StationListener* l : m_listeners)

@@ -147,6 +147,10 @@ public:
     const Station* find(std::uint32_t mmsi) const;
     int indexOf(std::uint32_t mmsi) const; // -1 when absent
 
+    // Stations that left the store for maxStations since it was last cleared (heard in
+    // this run, then dropped to make room for another).
+    qint64 droppedForCap() const { return m_droppedForCap; }
+
     // Raised by every change; layoutRevision() only when stations come or go.
     quint64 revision() const { return m_revision; }
     quint64 layoutRevision() const { return m_layoutRevision; }
@@ -199,6 +203,7 @@ private:
     std::vector<StationListener*> m_listeners;
     std::uint32_t m_lastOnPort[kPorts] = {};
     qint64 m_lastExpireMs = 0;
+    qint64 m_droppedForCap = 0;
 
     struct OwnShip {
         std::optional<double> latitude;

@@ -520,6 +520,9 @@ TEST(StationStore, CapDropsTheLongestUnheard)
     store.addMessage(Buffer(core::AisEncodePositionA(PositionA(4, 50, 1, 1, 1))), kT0 + 11, 0, u'A');
     EXPECT_EQ(store.size(), 3);
     EXPECT_FALSE(store.find(2)) << "station 2 was heard longest ago";
+    EXPECT_EQ(store.droppedForCap(), 1);
+    store.expire(kT0 + 3600'000 + 11);
+    EXPECT_EQ(store.droppedForCap(), 1) << "stations not heard for the removal time are not dropped for the cap";
     // Many more stations than the cap: the store stays at the cap and its index consistent.
     for (std::uint32_t m = 100; m < 1100; ++m)
         store.addMessage(Buffer(core::AisEncodePositionA(PositionA(m, 50, 1, 1, 1))), kT0 + m, 0, u'A');
@@ -527,9 +530,13 @@ TEST(StationStore, CapDropsTheLongestUnheard)
     for (int i = 0; i < store.size(); ++i)
         EXPECT_EQ(store.indexOf(store.at(i).mmsi), i);
     EXPECT_TRUE(store.find(1099) && store.find(1098) && store.find(1097));
+    EXPECT_EQ(store.droppedForCap(), 1 + 997);
     store.setLimits({600, 3600, 1, 0.5, 30});
     EXPECT_EQ(store.size(), 1);
     EXPECT_TRUE(store.find(1099));
+    EXPECT_EQ(store.droppedForCap(), 1 + 997 + 2);
+    store.clear(); // a new run
+    EXPECT_EQ(store.droppedForCap(), 0);
 }
 
 // ---- listeners, selection, restore, clear

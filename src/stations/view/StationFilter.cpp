@@ -45,8 +45,41 @@ void StationFilter::setFilterText(const QString& sText)
     const QString sTrimmed = sText.trimmed();
     if (sTrimmed == m_sFilter)
         return;
+    const bool bHeld = m_bHeld;
+    holdOrder(false);
     m_sFilter = sTrimmed;
     invalidateFilter();
+    holdOrder(bHeld);
+}
+
+void StationFilter::holdOrder(bool bHold)
+{
+    if (bHold == m_bHeld)
+        return;
+    m_heldRank.clear();
+    if (bHold) {
+        const int rows = rowCount();
+        m_heldRank.reserve(std::size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            m_heldRank.emplace(m_model.station(mapToSource(index(r, 0)).row()).mmsi, r);
+        m_bHeld = true;
+    } else {
+        m_bHeld = false;
+        invalidate(); // the order the values call for now
+    }
+}
+
+void StationFilter::sort(int column, Qt::SortOrder order)
+{
+    const bool bNew = column != sortColumn() || order != sortOrder();
+    const bool bHeld = m_bHeld && bNew;
+    if (bHeld) {
+        m_bHeld = false;
+        m_heldRank.clear();
+    }
+    QSortFilterProxyModel::sort(column, order);
+    if (bHeld)
+        holdOrder(true);
 }
 
 bool StationFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
@@ -60,14 +93,24 @@ bool StationFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 
 bool StationFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
+    // A descending sort asks lessThan(b, a): "first" is then the "greater" one.
+    const bool bAscending = sortOrder() == Qt::AscendingOrder;
+    if (m_bHeld) {
+        const auto a = m_heldRank.find(m_model.station(left.row()).mmsi);
+        const auto b = m_heldRank.find(m_model.station(right.row()).mmsi);
+        const bool bHeldA = a != m_heldRank.end();
+        const bool bHeldB = b != m_heldRank.end();
+        if (bHeldA && bHeldB)
+            return bAscending ? a->second < b->second : a->second > b->second;
+        if (bHeldA != bHeldB)
+            return bAscending ? bHeldA : bHeldB;
+    }
     const QVariant a = left.data(StationModel::SortRole);
     const QVariant b = right.data(StationModel::SortRole);
     const bool bEmptyA = !a.isValid();
     const bool bEmptyB = !b.isValid();
-    if (bEmptyA != bEmptyB) {
-        // A descending sort asks lessThan(b, a): an empty cell is then the "smaller" one.
-        return sortOrder() == Qt::AscendingOrder ? bEmptyB : bEmptyA;
-    }
+    if (bEmptyA != bEmptyB) // empty cells last either way
+        return bAscending ? bEmptyB : bEmptyA;
     if (!bEmptyA) {
         if (const int c = Compare(a, b); c != 0)
             return c < 0;

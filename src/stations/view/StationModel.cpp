@@ -6,27 +6,6 @@
 namespace stations {
 
 namespace {
-bool IsNumberColumn(Column c)
-{
-    switch (c) {
-    case Column::Mmsi:
-    case Column::Range:
-    case Column::Bearing:
-    case Column::Sog:
-    case Column::Cog:
-    case Column::Heading:
-    case Column::Cpa:
-    case Column::Tcpa:
-    case Column::Size:
-    case Column::Draught:
-    case Column::Imo:
-    case Column::Messages:
-    case Column::Signal:
-    case Column::Age: return true;
-    default: return false;
-    }
-}
-
 qint64 Seconds(qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
 } // namespace
 
@@ -62,7 +41,7 @@ QVariant StationModel::data(const QModelIndex& index, int role) const
         return QVariant();
     }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::AlignVCenter | (IsNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (columnIsNumber(column) ? Qt::AlignRight : Qt::AlignLeft));
     default: return QVariant();
     }
 }

@@ -7,18 +7,24 @@
 #include "stations/view/StationFilter.h"
 #include "stations/view/StationModel.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +40,76 @@ struct StationsView::Listener : StationListener {
     void stationRemoved(const Station&) override { m_pacer->Request(); }
     platform::ViewPacer* m_pacer;
 };
+
+namespace {
+
+// The columns a watch-keeper reads first, then the others in Column order.
+std::vector<int> DefaultOrder()
+{
+    std::vector<int> order;
+    for (const Column c : {Column::Name, Column::Mmsi, Column::Range, Column::Bearing, Column::Cpa, Column::Tcpa,
+                           Column::Sog, Column::Cog, Column::Age})
+        order.push_back(int(c));
+    for (int c = 0; c < kColumnCount; ++c)
+        if (std::find(order.begin(), order.end(), c) == order.end())
+            order.push_back(c);
+    return order;
+}
+
+// Numbers with thousands separators as the count label shows them: 190,133.
+QString Count(qint64 n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
+
+// "6,2,0" -> {6, 2, 0}; nullopt when any part is not a whole number from 0 to iMax.
+std::optional<std::vector<int>> Numbers(const QString& sText, int iMax)
+{
+    std::vector<int> out;
+    if (sText.trimmed().isEmpty())
+        return out;
+    for (const QString& sPart : sText.split(u',')) {
+        bool bOk = false;
+        const int v = sPart.trimmed().toInt(&bOk);
+        if (!bOk || v < 0 || v > iMax)
+            return std::nullopt;
+        out.push_back(v);
+    }
+    return out;
+}
+
+QString Join(const std::vector<int>& numbers)
+{
+    QStringList parts;
+    for (const int n : numbers)
+        parts << QString::number(n);
+    return parts.join(u',');
+}
+
+// A cell whose text does not fit shows it whole as its tip.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int iMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
+        if (!opt.text.isEmpty() && opt.fontMetrics.horizontalAdvance(opt.text) + iMargin > text.width()) {
+            QToolTip::showText(event->globalPos(), opt.text, view->viewport(), option.rect);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
 
 StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, QWidget* parent)
     : QWidget(parent), m_store(store), m_nowMs(std::move(nowMs))
@@ -60,27 +136,45 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
-    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->setItemDelegate(new CellDelegate(m_table));
+    m_table->viewport()->setMouseTracking(true);
+    m_table->viewport()->installEventFilter(this);
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setSectionsMovable(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu* menu = columnMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_table->horizontalHeader()->viewport()->mapToGlobal(pos));
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int iNew) {
+        if (!m_bSizing && iNew > 0 && !m_table->horizontalHeader()->isSectionHidden(logical))
+            m_userWidths.insert(logical);
+    });
 
+    // Lines wrap at the pane's width: every line is seen whole.
     m_details = new QPlainTextEdit(this);
     m_details->setReadOnly(true);
-    m_details->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_details->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_details->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_details->setPlaceholderText(QStringLiteral("Select a station to see everything heard of it."));
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_filterBox, 1);
     top->addWidget(m_countLabel, 2);
     top->addWidget(m_exportButton);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(m_table);
-    splitter->addWidget(m_details);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->addWidget(m_table);
+    m_splitter->addWidget(m_details);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(top);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(m_splitter, 1);
+    resetColumns();
 
     m_pacer = new platform::ViewPacer(m_table, [this] { refresh(); });
     m_pacer->setParent(this);
@@ -90,6 +184,14 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     m_ageTimer.setInterval(1000);
     connect(&m_ageTimer, &QTimer::timeout, m_pacer, [this] { m_pacer->Request(); });
     m_ageTimer.start();
+    m_holdTimer.setObjectName(QStringLiteral("holdTimer"));
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(kHoldMs);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        releaseHold();
+        if (m_table->viewport()->underMouse())
+            hold();
+    });
 
     connect(m_filterBox, &QLineEdit::textChanged, this, [this](const QString& sText) {
         m_filter->setFilterText(sText);
@@ -98,11 +200,6 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     });
     connect(m_exportButton, &QPushButton::clicked, this, &StationsView::exportClicked);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &StationsView::currentChanged);
-    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!index.isValid() || !m_pick)
-            return;
-        m_pick(m_model->station(m_filter->mapToSource(index).row()).mmsi);
-    });
     m_pacer->Request();
 }
 
@@ -138,13 +235,218 @@ void StationsView::fitColumns()
     iLast = std::min(iLast, iFirst + 200);
     const QFontMetrics metrics(m_table->font());
     const int iMargin = 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 8;
+    m_bSizing = true;
     for (int c = 0; c < kColumnCount; ++c) {
+        if (m_userWidths.count(c) || header->isSectionHidden(c))
+            continue;
         int iWanted = m_headerWidths[std::size_t(c)];
         for (int r = iFirst; r <= iLast; ++r)
             iWanted = std::max(iWanted, metrics.horizontalAdvance(m_filter->index(r, c).data().toString()) + iMargin);
         if (iWanted > header->sectionSize(c))
             header->resizeSection(c, iWanted);
     }
+    m_bSizing = false;
+}
+
+void StationsView::resetColumns()
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    m_bSizing = true;
+    const std::vector<int> order = DefaultOrder();
+    for (int v = 0; v < kColumnCount; ++v) {
+        header->moveSection(header->visualIndex(order[std::size_t(v)]), v);
+        header->setSectionHidden(v, false);
+    }
+    for (int c = 0; c < kColumnCount && !m_headerWidths.empty(); ++c)
+        header->resizeSection(c, m_headerWidths[std::size_t(c)]);
+    m_bSizing = false;
+    m_userWidths.clear();
+    fitColumns();
+}
+
+QMenu* StationsView::columnMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QHeaderView* header = m_table->horizontalHeader();
+    const int iShown = kColumnCount - header->hiddenSectionCount();
+    for (int v = 0; v < kColumnCount; ++v) {
+        const int c = header->logicalIndex(v);
+        QAction* action = menu->addAction(columnHeader(Column(c)));
+        action->setCheckable(true);
+        action->setChecked(!header->isSectionHidden(c));
+        action->setEnabled(header->isSectionHidden(c) || iShown > 1); // one column stays
+        connect(action, &QAction::toggled, this, [this, c](bool bShown) {
+            QHeaderView* h = m_table->horizontalHeader();
+            if (!bShown && h->hiddenSectionCount() >= kColumnCount - 1)
+                return;
+            m_bSizing = true;
+            h->setSectionHidden(c, !bShown);
+            m_bSizing = false;
+            if (bShown)
+                fitColumns();
+        });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Default Columns")), &QAction::triggered, this,
+            &StationsView::resetColumns);
+    return menu;
+}
+
+std::vector<std::pair<QString, QString>> StationsView::layoutSettings() const
+{
+    const QHeaderView* header = m_table->horizontalHeader();
+    std::vector<int> order;
+    std::vector<int> hidden;
+    for (int v = 0; v < kColumnCount; ++v)
+        order.push_back(header->logicalIndex(v));
+    for (int c = 0; c < kColumnCount; ++c)
+        if (header->isSectionHidden(c))
+            hidden.push_back(c);
+    QStringList widths;
+    for (const int c : m_userWidths)
+        widths << QStringLiteral("%1:%2").arg(c).arg(header->sectionSize(c));
+    std::vector<int> panes;
+    for (const int size : m_splitter->sizes())
+        panes.push_back(size);
+    const int iSort = header->sortIndicatorSection();
+    return {
+        {QStringLiteral("Sort Column"), QString::number(iSort >= 0 && iSort < kColumnCount ? iSort : int(Column::Mmsi))},
+        {QStringLiteral("Sort Order"),
+         header->sortIndicatorOrder() == Qt::DescendingOrder ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("Column Order"), Join(order)},
+        {QStringLiteral("Hidden Columns"), Join(hidden)},
+        {QStringLiteral("Column Widths"), widths.join(u',')},
+        {QStringLiteral("Splitter"), Join(panes)},
+    };
+}
+
+void StationsView::applyLayoutSettings(const std::function<std::optional<QString>(const QString& sKey)>& read)
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    const auto sortColumn = read(QStringLiteral("Sort Column"));
+    const auto sortOrder = read(QStringLiteral("Sort Order"));
+    const auto column = sortColumn ? Numbers(*sortColumn, kColumnCount - 1) : std::nullopt;
+    const auto order = sortOrder ? Numbers(*sortOrder, 1) : std::nullopt;
+    if (column && column->size() == 1) {
+        const bool bDown = order && order->size() == 1 && order->front() == 1;
+        m_table->sortByColumn(column->front(), bDown ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    m_bSizing = true;
+    // A whole permutation of the columns, or nothing.
+    if (const auto text = read(QStringLiteral("Column Order"))) {
+        const auto visual = Numbers(*text, kColumnCount - 1);
+        std::vector<int> sorted = visual.value_or(std::vector<int>());
+        std::sort(sorted.begin(), sorted.end());
+        if (int(sorted.size()) == kColumnCount && std::unique(sorted.begin(), sorted.end()) == sorted.end()) {
+            for (int v = 0; v < kColumnCount; ++v)
+                header->moveSection(header->visualIndex((*visual)[std::size_t(v)]), v);
+        }
+    }
+    if (const auto text = read(QStringLiteral("Hidden Columns"))) {
+        const auto hidden = Numbers(*text, kColumnCount - 1);
+        if (hidden && int(std::set<int>(hidden->begin(), hidden->end()).size()) < kColumnCount) {
+            for (int c = 0; c < kColumnCount; ++c)
+                header->setSectionHidden(c, std::find(hidden->begin(), hidden->end(), c) != hidden->end());
+        }
+    }
+    if (const auto text = read(QStringLiteral("Column Widths")); text && !text->trimmed().isEmpty()) {
+        std::vector<std::pair<int, int>> widths;
+        for (const QString& sPart : text->split(u',')) {
+            const QStringList pair = sPart.split(u':');
+            bool bColumn = false;
+            bool bWidth = false;
+            const int c = pair.size() == 2 ? pair[0].trimmed().toInt(&bColumn) : -1;
+            const int w = pair.size() == 2 ? pair[1].trimmed().toInt(&bWidth) : -1;
+            if (!bColumn || !bWidth || c < 0 || c >= kColumnCount || w < 1 || w > 10000) {
+                widths.clear();
+                break;
+            }
+            widths.emplace_back(c, w);
+        }
+        for (const auto& [c, w] : widths) {
+            header->resizeSection(c, w);
+            m_userWidths.insert(c);
+        }
+    }
+    m_bSizing = false;
+    if (const auto text = read(QStringLiteral("Splitter"))) {
+        const auto panes = Numbers(*text, 100000);
+        if (panes && panes->size() == 2 && (*panes)[0] > 0 && (*panes)[1] > 0)
+            m_splitter->setSizes({(*panes)[0], (*panes)[1]});
+    }
+    fitColumns();
+}
+
+std::uint32_t StationsView::mmsiAt(const QPoint& viewportPos) const
+{
+    const QModelIndex index = m_table->indexAt(viewportPos);
+    return index.isValid() ? m_model->station(m_filter->mapToSource(index).row()).mmsi : 0;
+}
+
+void StationsView::selectStation(std::uint32_t mmsi)
+{
+    m_store.setSelected(mmsi);
+    showSelected();
+    updateDetails();
+}
+
+void StationsView::hold()
+{
+    m_filter->holdOrder(true);
+    m_holdTimer.start();
+}
+
+void StationsView::releaseHold()
+{
+    m_holdTimer.stop();
+    if (m_filter->isHeld()) {
+        m_filter->holdOrder(false);
+        showSelected();
+    }
+}
+
+bool StationsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_table->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove: hold(); break;
+    case QEvent::Leave:
+    case QEvent::Hide: releaseHold(); break;
+    case QEvent::MouseButtonPress: {
+        hold();
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint pos = me->position().toPoint();
+        // The second press of a double-click belongs to the first one's station.
+        const bool bSecond = m_pressedMmsi != 0 && me->button() == Qt::LeftButton
+                             && me->timestamp() - m_pressedTimestamp <= quint64(QApplication::doubleClickInterval())
+                             && (pos - m_pressedPos).manhattanLength() <= QApplication::startDragDistance();
+        if (!bSecond) {
+            m_pressedMmsi = mmsiAt(pos);
+            m_pressedTimestamp = me->timestamp();
+            m_pressedPos = pos;
+        } else if (mmsiAt(pos) != m_pressedMmsi) {
+            selectStation(m_pressedMmsi);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        hold();
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton)
+            break;
+        if (m_pressedMmsi != 0) {
+            selectStation(m_pressedMmsi);
+            if (m_pick)
+                m_pick(m_pressedMmsi);
+        }
+        return true;
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StationsView::currentChanged()
@@ -193,9 +495,12 @@ void StationsView::updateCount()
     for (int i = 0; i < m_model->rowCount(); ++i)
         if (m_store.isDangerous(m_model->station(i)))
             ++iDangerous;
-    QString sText = QStringLiteral("%1 shown of %2 heard").arg(m_filter->rowCount()).arg(m_model->rowCount());
+    QString sText = QStringLiteral("%1 shown of %2 heard").arg(Count(m_filter->rowCount()), Count(m_model->rowCount()));
     if (iDangerous > 0)
-        sText += QStringLiteral(", %1 dangerous").arg(iDangerous);
+        sText += QStringLiteral(", %1 dangerous").arg(Count(iDangerous));
+    if (const qint64 dropped = m_store.droppedForCap(); dropped > 0)
+        sText += QStringLiteral(", %1 dropped for the limit of %2")
+                     .arg(Count(dropped), Count(m_store.limits().maxStations));
     if (sText != m_countLabel->text()) {
         m_countLabel->setText(sText);
         m_countLabel->setStyleSheet(iDangerous > 0 ? QStringLiteral("QLabel { color: #c80000; font-weight: bold; }")
@@ -205,26 +510,27 @@ void StationsView::updateCount()
 
 bool StationsView::exportCsv(const QString& sPath, QString* psError)
 {
+    const QHeaderView* header = m_table->horizontalHeader();
+    std::vector<Column> columns;
+    for (int v = 0; v < kColumnCount; ++v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            columns.push_back(Column(header->logicalIndex(v)));
     std::vector<QStringList> rows;
     rows.reserve(std::size_t(m_filter->rowCount()) + 1);
-    QStringList header;
-    for (int c = 0; c < kColumnCount; ++c)
-        header << columnHeader(Column(c));
-    rows.push_back(header);
+    QStringList headers;
+    for (const Column c : columns)
+        headers << columnHeader(c);
+    rows.push_back(headers);
     const qint64 nowMs = m_model->nowMs();
     for (int r = 0; r < m_filter->rowCount(); ++r) {
         const Station& s = m_model->station(m_filter->mapToSource(m_filter->index(r, 0)).row());
         QStringList row;
-        for (int c = 0; c < kColumnCount; ++c)
-            row << columnText(s, Column(c), nowMs);
+        // Texts from the air can read as formulas; the numbers are this program's own.
+        for (const Column c : columns)
+            row << (columnIsNumber(c) ? columnText(s, c, nowMs) : core::CsvTextCell(columnText(s, c, nowMs)));
         rows.push_back(row);
     }
-    QSaveFile file(sPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(core::CsvText(rows)) < 0 || !file.commit()) {
-        *psError = file.errorString();
-        return false;
-    }
-    return true;
+    return core::CsvWriteFile(sPath, core::CsvText(rows), psError);
 }
 
 void StationsView::exportClicked()

@@ -7,6 +7,15 @@
 // sight (platform::ViewPacer): the store's listener only asks for an update, and the
 // model reads the store at the update. The selection is the store's (shared with the other
 // station views).
+//
+// The watch columns come first (Name, MMSI, Range, Bearing, CPA, TCPA, SOG, COG, Age); the
+// user may move, hide (the header's menu) and size columns, and the layout is kept in the
+// profile. The model's columns stay in Column order, which the replay tool prints.
+//
+// Rows do not move under the mouse: while the pointer is over the table the order is held
+// (StationFilter::holdOrder) and sorted afresh when it leaves or has rested kHoldMs without
+// a click; a click or double-click acts on the station that was under the pointer when the
+// button first went down.
 
 #include "platform/ViewPacer.h"
 #include "stations/StationStore.h"
@@ -17,9 +26,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 class QLabel;
+class QMenu;
+class QSplitter;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,6 +46,13 @@ class StationModel;
 
 class StationsView : public QWidget {
 public:
+    // The pointer at rest over the table this long without a click: the order is sorted
+    // afresh (and held again).
+    static constexpr int kHoldMs = 5000;
+    // The profile section of the tab's layout.
+    static constexpr const char* kProfileSection = "Stations Tab";
+
+
     // nowMs: the store's clock (the time of the latest line of a playback, or the clock).
     StationsView(StationStore& store, std::function<qint64()> nowMs, QWidget* parent = nullptr);
     ~StationsView() override;
@@ -41,8 +62,23 @@ public:
 
     // Brings the view up to the store now (the paced update calls it).
     void refresh();
-    // Writes the rows as shown, header first, to sPath; false with *psError on failure.
+    // Writes the rows and columns as shown, header first, to sPath, whole or not at all
+    // (core::CsvWriteFile); false with *psError on failure.
     bool exportCsv(const QString& sPath, QString* psError);
+
+    // The layout as profile keys and values: sort column and order, column order, hidden
+    // columns, the widths the user gave, the splitter. Columns are numbered from 0 in Column
+    // order.
+    std::vector<std::pair<QString, QString>> layoutSettings() const;
+    // Applies what `read` gives for each key (nullopt: not stored); a value that does not
+    // read whole leaves that part as it is.
+    void applyLayoutSettings(const std::function<std::optional<QString>(const QString& sKey)>& read);
+    // The default layout: watch columns first, every column shown and fitted.
+    void resetColumns();
+
+    // The header's menu: a check per column to show or hide it, and "Default Columns".
+    // Owned by the caller.
+    QMenu* columnMenu(QWidget* parent);
 
     QTableView* table() const { return m_table; }
     QLineEdit* filterBox() const { return m_filterBox; }
@@ -51,6 +87,11 @@ public:
     QPushButton* exportButton() const { return m_exportButton; }
     StationModel& model() const { return *m_model; }
     StationFilter& filter() const { return *m_filter; }
+    QSplitter* splitter() const { return m_splitter; }
+
+protected:
+    // The table's viewport: the hold and the presses.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Listener;
@@ -60,6 +101,10 @@ private:
     void fitColumns();
     void updateDetails();
     void updateCount();
+    std::uint32_t mmsiAt(const QPoint& viewportPos) const;
+    void selectStation(std::uint32_t mmsi);
+    void hold();
+    void releaseHold();
 
     StationStore& m_store;
     std::function<qint64()> m_nowMs;
@@ -71,11 +116,19 @@ private:
     QPushButton* m_exportButton;
     QTableView* m_table;
     QPlainTextEdit* m_details;
+    QSplitter* m_splitter;
     std::unique_ptr<Listener> m_listener;
     platform::ViewPacer* m_pacer;
     QTimer m_ageTimer;
+    QTimer m_holdTimer;              // the pointer at rest over the table
     bool m_bSyncing = false;         // selection set from the store, not by the user
+    bool m_bSizing = false;          // sections sized by the view, not by the user
     std::vector<int> m_headerWidths; // per column, measured once
+    std::set<int> m_userWidths;      // columns the user sized: not fitted any more
+    // The press that began the latest click or double-click.
+    std::uint32_t m_pressedMmsi = 0;
+    quint64 m_pressedTimestamp = 0;
+    QPoint m_pressedPos;
 };
 
 } // namespace stations
