@@ -134,8 +134,7 @@ TEST(Csv, AFileIsWrittenWholeOrNotAtAll)
         EXPECT_FALSE(bOk);
         EXPECT_TRUE(sError.contains(QString::fromLatin1(c.says))) << sError.toStdString();
         EXPECT_EQ(ReadAll(sPath), QByteArray("old\r\n")) << "the old file stays as it was";
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QStringLiteral("stations.csv")})
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stations.csv")})
             << "nothing left beside it";
     }
 

@@ -11,20 +11,28 @@
 #include "support/Pty.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -295,6 +303,180 @@ TEST_F(StationsTab, DoubleClickPutsTheMmsiIntoTheTargetsStationBox)
     EXPECT_EQ(SSTab()->Tab(), kStationsTab);
 }
 
+// Rows that moved between the presses of a double-click: the station is the one under
+// the pointer when the button first went down.
+TEST_F(StationsTab, ADoubleClickActsOnTheStationFirstPressed)
+{
+    Traffic();
+    ShowStations();
+    Table().sortByColumn(int(Column::Mmsi), Qt::AscendingOrder);
+    const QPoint at = Table().visualRect(Shown().index(RowOf(kYacht), int(Column::Name))).center();
+    QTest::mouseClick(Table().viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(w->stationStore().selected(), kYacht);
+    Table().sortByColumn(int(Column::Mmsi), Qt::DescendingOrder); // another station under the pointer
+    ASSERT_NE(RowOf(kYacht), Table().indexAt(at).row());
+    cmbTargetTarget()->SetText(QString());
+    QTest::mouseDClick(Table().viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(cmbTargetTarget()->Text(), QStringLiteral("235009000"));
+    EXPECT_EQ(w->stationStore().selected(), kYacht);
+}
+
+// Sorted by a live column, the rows keep their places while the pointer is over the table,
+// and take the sort's order when it leaves or rests without a click.
+TEST_F(StationsTab, RowsHoldStillUnderThePointer)
+{
+    Traffic();
+    ShowStations();
+    Table().sortByColumn(int(Column::Range), Qt::AscendingOrder);
+    const std::vector<std::uint32_t> before{kRunner, kTrawler, kFar, kYacht}; // 2, 9.5, 10 nm, none
+    ASSERT_EQ(Order(), before);
+    const QPoint over = Table().visualRect(Shown().index(0, int(Column::Name))).center();
+    QTest::mouseMove(Table().viewport(), over);
+    ASSERT_TRUE(View().filter().isHeld());
+
+    // The trawler comes to 1 nm and a new station appears at 0.5 nm.
+    const double dOwnLon = -Lat(123, 11.12);
+    const double dNm = 1.0 / 60 / std::cos(Lat(49, 16.45) * M_PI / 180);
+    Position(kTrawler, Lat(49, 16.45), dOwnLon + dNm, 0, 0);
+    Position(911000001, Lat(49, 16.45), dOwnLon - dNm / 2, 0, 0);
+    View().refresh();
+    EXPECT_EQ(Order(), (std::vector<std::uint32_t>{kRunner, kTrawler, kFar, kYacht, 911000001}))
+        << "the rows stay; the newcomer goes below them";
+    EXPECT_EQ(Shown().index(1, int(Column::Range)).data().toString(), QStringLiteral("1.0")) << "values go on";
+
+    const std::vector<std::uint32_t> sorted{911000001, kTrawler, kRunner, kFar, kYacht};
+    QTimer* rest = View().findChild<QTimer*>(QStringLiteral("holdTimer"));
+    ASSERT_TRUE(rest);
+    QTest::mouseClick(Table().viewport(), Qt::LeftButton, {}, over);
+    ASSERT_TRUE(rest->isActive()) << "a click starts the rest time again";
+    QMetaObject::invokeMethod(rest, "timeout"); // the pointer rested without a click
+    EXPECT_EQ(Order(), sorted);
+    EXPECT_TRUE(View().filter().isHeld()) << "and holds that order again";
+    EXPECT_EQ(w->stationStore().selected(), kRunner) << "the selection stays with its station";
+
+    Position(kFar, Lat(49, 16.45), dOwnLon - dNm / 4, 0, 0); // now the nearest
+    View().refresh();
+    EXPECT_EQ(Order(), sorted);
+    QTest::mouseMove(View().filterBox()); // the pointer leaves the table; seen at the next update at the latest
+    View().refresh();
+    EXPECT_FALSE(View().filter().isHeld());
+    EXPECT_EQ(Order(), (std::vector<std::uint32_t>{kFar, 911000001, kTrawler, kRunner, kYacht}));
+}
+
+// The watch columns first; columns move and hide (the header's menu), and the layout comes
+// back from the profile in the next window.
+TEST_F(StationsTab, ColumnsMoveHideAndAreKeptInTheProfile)
+{
+    Traffic();
+    ShowStations();
+    QHeaderView& header = *Table().horizontalHeader();
+    QStringList shown;
+    for (int v = 0; v < 10; ++v)
+        shown << Shown().headerData(header.logicalIndex(v), Qt::Horizontal).toString();
+    EXPECT_EQ(shown.join(u'|'), QStringLiteral("Name|MMSI|Range (nm)|Bearing (°)|CPA (nm)|TCPA (min)|SOG (kn)|COG "
+                                               "(°)|Age (s)|Flag"));
+    EXPECT_TRUE(header.sectionsMovable());
+
+    // The menu hides a column and shows it again; the last shown column cannot go.
+    std::unique_ptr<QMenu> menu(View().columnMenu(nullptr));
+    auto action = [&](const QString& sText) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text() == sText)
+                return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(action(QStringLiteral("Flag")));
+    EXPECT_TRUE(action(QStringLiteral("Flag"))->isChecked());
+    action(QStringLiteral("Flag"))->trigger();
+    EXPECT_TRUE(header.isSectionHidden(int(Column::Flag)));
+    action(QStringLiteral("Flag"))->trigger();
+    EXPECT_FALSE(header.isSectionHidden(int(Column::Flag)));
+    for (QAction* a : menu->actions())
+        if (a->isCheckable() && a->text() != QStringLiteral("Age (s)"))
+            a->trigger();
+    EXPECT_EQ(header.hiddenSectionCount(), stations::kColumnCount - 1);
+    menu.reset(View().columnMenu(nullptr));
+    EXPECT_FALSE(action(QStringLiteral("Age (s)"))->isEnabled()) << "one column stays";
+    action(QStringLiteral("Default Columns"))->trigger();
+    EXPECT_EQ(header.hiddenSectionCount(), 0);
+
+    // A layout of the user's: Age first, Flag hidden, Name narrowed, sorted by CPA
+    // downwards, the details pane wider.
+    header.moveSection(header.visualIndex(int(Column::Age)), 0);
+    header.hideSection(int(Column::Flag));
+    header.resizeSection(int(Column::Name), 31);
+    Table().sortByColumn(int(Column::Cpa), Qt::DescendingOrder);
+    View().splitter()->setSizes({300, 200});
+    const QList<int> panes = View().splitter()->sizes();
+    View().refresh();
+    EXPECT_EQ(header.sectionSize(int(Column::Name)), 31) << "a width the user gave is not fitted again";
+
+    QTemporaryDir dir;
+    const QString sProfile = dir.filePath(QStringLiteral("marvolt.Ini"));
+    m_sProfileFile() = sProfile;
+    ProfileSave();
+    w.reset();
+    w = std::make_unique<frmMain>();
+    w->show();
+    QHeaderView& fresh = *Table().horizontalHeader();
+    EXPECT_EQ(fresh.visualIndex(int(Column::Age)), 8) << "a new window has the default layout";
+    m_sProfileFile() = sProfile;
+    ProfileLoad();
+    Traffic();
+    ShowStations();
+    EXPECT_EQ(fresh.logicalIndex(0), int(Column::Age));
+    EXPECT_EQ(fresh.logicalIndex(1), int(Column::Name));
+    EXPECT_TRUE(fresh.isSectionHidden(int(Column::Flag)));
+    EXPECT_EQ(fresh.hiddenSectionCount(), 1);
+    EXPECT_EQ(fresh.sectionSize(int(Column::Name)), 31);
+    EXPECT_EQ(fresh.sortIndicatorSection(), int(Column::Cpa));
+    EXPECT_EQ(fresh.sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(View().splitter()->sizes(), panes);
+
+    // Damaged values leave the layout as it is.
+    {
+        QFile f(sProfile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Stations Tab]\nSort Column=99\nColumn Order=1,1,2\nHidden Columns=x\nColumn Widths=0:-5\n"
+                "Splitter=0,0\n");
+    }
+    ProfileLoad();
+    EXPECT_EQ(fresh.logicalIndex(0), int(Column::Age));
+    EXPECT_EQ(fresh.hiddenSectionCount(), 1);
+    EXPECT_EQ(fresh.sortIndicatorSection(), int(Column::Cpa));
+    EXPECT_EQ(View().splitter()->sizes(), panes);
+}
+
+// A cell too narrow for its text shows the whole text as its tip; one that fits shows none.
+// The details pane wraps its lines at its width.
+TEST_F(StationsTab, CutOffTextIsShownWhole)
+{
+    Traffic();
+    ShowStations();
+    QHeaderView& header = *Table().horizontalHeader();
+    header.resizeSection(int(Column::Name), 24);
+    const int r = RowOf(kRunner);
+    auto tipAt = [&](Column c) {
+        QToolTip::hideText();
+        const QRect rect = Table().visualRect(Shown().index(r, int(c)));
+        QHelpEvent help(QEvent::ToolTip, rect.center(), Table().viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(Table().viewport(), &help);
+        return help.isAccepted() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(Column::Name), QStringLiteral("COAST RUNNER"));
+    EXPECT_EQ(tipAt(Column::Mmsi), QString()) << "it fits";
+
+    Table().selectRow(r);
+    View().splitter()->setSizes({600, 120});
+    View().details()->resize(120, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(View().details()->horizontalScrollBar()->maximum(), 0);
+    const QTextDocument& doc = *View().details()->document();
+    const QTextBlock types = doc.findBlock(int(doc.toPlainText().indexOf(QStringLiteral("Message types:"))));
+    ASSERT_TRUE(types.isValid());
+    EXPECT_GT(types.layout()->lineCount(), 1) << "the long line wraps";
+}
+
 TEST_F(StationsTab, ExportWritesTheTableAsSortedAndFiltered)
 {
     Traffic();
@@ -313,10 +495,11 @@ TEST_F(StationsTab, ExportWritesTheTableAsSortedAndFiltered)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
     ASSERT_EQ(lines.size(), 6) << "header, four rows, and the end after the last CR LF";
-    EXPECT_TRUE(lines[0].startsWith("Name,MMSI,Flag,Class,Type,Status,Range (nm),Bearing (\xC2\xB0),SOG (kn),"))
-        << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].endsWith(",Age (s)\r"));
-    EXPECT_TRUE(lines[1].startsWith("COAST RUNNER,316001234,Canada,A,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Name,MMSI,Range (nm),Bearing (\xC2\xB0),CPA (nm),TCPA (min),SOG (kn),COG "
+                                    "(\xC2\xB0),Age (s),Flag,Class,Type,Status,Heading (\xC2\xB0),"))
+        << "the columns as shown: " << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(",Signal (dBm)\r"));
+    EXPECT_TRUE(lines[1].startsWith("COAST RUNNER,316001234,2.0,")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(",227006000,")) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(",244820000,")) << lines[3].toStdString();
     EXPECT_TRUE(lines[4].startsWith("SEA WIND,235009000,")) << lines[4].toStdString();
@@ -332,6 +515,128 @@ TEST_F(StationsTab, ExportWritesTheTableAsSortedAndFiltered)
     EXPECT_TRUE(
         boxes[0].startsWith(QStringLiteral("Export failed - ") + dir.filePath(QStringLiteral("missing/stations.csv"))))
         << boxes[0].toStdString();
+}
+
+// A disk that fills up during the export (here a file-size limit, which holds root too):
+// the earlier file stays as it was and the box says why.
+TEST_F(StationsTab, AnExportThatCannotBeWrittenWholeLeavesTheOldFile)
+{
+    Traffic();
+    ShowStations();
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath(QStringLiteral("stations.csv"));
+    {
+        QFile f(sPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier export\r\n");
+    }
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 300; // the header and a row
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    platform::FileDialog::QueueAnswer(sPath);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QTest::mouseClick(View().exportButton(), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    const QStringList boxes = platform::MessageBoxLog::Take();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], QStringLiteral("Export failed - ") + sPath + QStringLiteral(": File too large"));
+    QFile f(sPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier export\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stations.csv")});
+}
+
+// Names from the air that a spreadsheet would run are written as text; numbers, negative
+// ones too, stay numbers.
+TEST_F(StationsTab, ExportedTextCannotRunAsAFormula)
+{
+    Feed(1, WithChecksum("$GPRMC,225444,A,4916.45,N,12311.12,W,0.0,000.0,191194,020.3,E") + "\r");
+    struct Case {
+        std::uint32_t mmsi;
+        const char* name;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {911000001, "=1+2", "'=1+2"},
+        {911000002, "+CMD", "'+CMD"},
+        {911000003, "-LINE", "'-LINE"},
+        {911000004, "NORMAL-1", "NORMAL-1"},
+    };
+    for (const Case& c : cases) {
+        Static(c.mmsi, QString::fromLatin1(c.name), QString());
+        // 3 nm north, going away north: a negative TCPA.
+        Position(c.mmsi, Lat(49, 19.45), -Lat(123, 11.12), 100, 0);
+    }
+    ShowStations();
+    Table().sortByColumn(int(Column::Mmsi), Qt::AscendingOrder);
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath(QStringLiteral("stations.csv"));
+    platform::FileDialog::QueueAnswer(sPath);
+    QTest::mouseClick(View().exportButton(), Qt::LeftButton);
+    QFile f(sPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 2 + int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QList<QByteArray> cells = lines[int(i) + 1].split(',');
+        ASSERT_GT(cells.size(), 6);
+        EXPECT_EQ(cells[0], QByteArray(cases[i].cell)) << cases[i].name;
+        EXPECT_TRUE(cells[5].startsWith('-')) << "TCPA " << cells[5].toStdString();
+    }
+}
+
+// The cap on stations is a profile key, and the count says how many it dropped.
+TEST_F(StationsTab, TheStationLimitIsAProfileKeyAndTheCountTellsWhatItDropped)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        int limit;
+    };
+    const Case cases[] = {
+        {"design value", "", 10000},
+        {"a thousand", "Max Stations=1000\n", 1000},
+        {"beyond a million", "Max Stations=1000001\n", 10000},
+        {"not a number", "Max Stations=many\n", 10000},
+        {"a million", "Max Stations=1000000\n", 1000000},
+    };
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath(QStringLiteral("marvolt.Ini"));
+    for (const Case& c : cases) {
+        QFile f(sPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Station Data]\n") + c.key);
+        f.close();
+        w->stationStore().setLimits({});
+        m_sProfileFile() = sPath;
+        ProfileLoad();
+        EXPECT_EQ(w->stationStore().limits().maxStations, c.limit) << c.name;
+    }
+    ProfileSave();
+    QFile saved(sPath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.contains("Max Stations=1000000\n")) << text.toStdString();
+
+    {
+        QFile f(sPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Station Data]\nMax Stations=1000\n");
+    }
+    ProfileLoad();
+    ShowStations();
+    for (std::uint32_t i = 0; i < 1205; ++i)
+        Position(911000000 + i, Lat(49, 16.45), -123, 0, 0);
+    View().refresh();
+    EXPECT_EQ(View().countLabel()->text(),
+              QStringLiteral("1,000 shown of 1,000 heard, 205 dropped for the limit of 1,000"));
+    DisplayClear(); // a new run
+    View().refresh();
+    EXPECT_EQ(View().countLabel()->text(), QStringLiteral("0 shown of 0 heard"));
 }
 
 // ---- station memory

@@ -8,6 +8,7 @@
 #include "stations/view/StationModel.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -184,12 +185,13 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     m_ageTimer.setInterval(1000);
     connect(&m_ageTimer, &QTimer::timeout, m_pacer, [this] { m_pacer->Request(); });
     m_ageTimer.start();
-    m_holdTimer.setObjectName(QStringLiteral("holdTimer"));
-    m_holdTimer.setSingleShot(true);
-    m_holdTimer.setInterval(kHoldMs);
-    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+    m_holdTimer = new QTimer(this);
+    m_holdTimer->setObjectName(QStringLiteral("holdTimer"));
+    m_holdTimer->setSingleShot(true);
+    m_holdTimer->setInterval(kHoldMs);
+    connect(m_holdTimer, &QTimer::timeout, this, [this] {
         releaseHold();
-        if (m_table->viewport()->underMouse())
+        if (pointerOverTable())
             hold();
     });
 
@@ -207,6 +209,10 @@ StationsView::~StationsView() { m_store.removeListener(m_listener.get()); }
 
 void StationsView::refresh()
 {
+    // A leave is not always told (a window opened over the table, a grab): the pointer's
+    // place is asked too.
+    if (m_filter->isHeld() && !pointerOverTable())
+        releaseHold();
     m_bSyncing = true;
     m_model->refresh(m_nowMs());
     m_bSyncing = false;
@@ -287,8 +293,7 @@ QMenu* StationsView::columnMenu(QWidget* parent)
         });
     }
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Default Columns")), &QAction::triggered, this,
-            &StationsView::resetColumns);
+    connect(menu->addAction(QStringLiteral("Default Columns")), &QAction::triggered, this, &StationsView::resetColumns);
     return menu;
 }
 
@@ -310,7 +315,8 @@ std::vector<std::pair<QString, QString>> StationsView::layoutSettings() const
         panes.push_back(size);
     const int iSort = header->sortIndicatorSection();
     return {
-        {QStringLiteral("Sort Column"), QString::number(iSort >= 0 && iSort < kColumnCount ? iSort : int(Column::Mmsi))},
+        {QStringLiteral("Sort Column"),
+         QString::number(iSort >= 0 && iSort < kColumnCount ? iSort : int(Column::Mmsi))},
         {QStringLiteral("Sort Order"),
          header->sortIndicatorOrder() == Qt::DescendingOrder ? QStringLiteral("1") : QStringLiteral("0")},
         {QStringLiteral("Column Order"), Join(order)},
@@ -393,12 +399,18 @@ void StationsView::selectStation(std::uint32_t mmsi)
 void StationsView::hold()
 {
     m_filter->holdOrder(true);
-    m_holdTimer.start();
+    m_holdTimer->start();
+}
+
+bool StationsView::pointerOverTable() const
+{
+    const QWidget* viewport = m_table->viewport();
+    return viewport->isVisible() && viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos()));
 }
 
 void StationsView::releaseHold()
 {
-    m_holdTimer.stop();
+    m_holdTimer->stop();
     if (m_filter->isHeld()) {
         m_filter->holdOrder(false);
         showSelected();
@@ -499,8 +511,8 @@ void StationsView::updateCount()
     if (iDangerous > 0)
         sText += QStringLiteral(", %1 dangerous").arg(Count(iDangerous));
     if (const qint64 dropped = m_store.droppedForCap(); dropped > 0)
-        sText += QStringLiteral(", %1 dropped for the limit of %2")
-                     .arg(Count(dropped), Count(m_store.limits().maxStations));
+        sText +=
+            QStringLiteral(", %1 dropped for the limit of %2").arg(Count(dropped), Count(m_store.limits().maxStations));
     if (sText != m_countLabel->text()) {
         m_countLabel->setText(sText);
         m_countLabel->setStyleSheet(iDangerous > 0 ? QStringLiteral("QLabel { color: #c80000; font-weight: bold; }")

@@ -52,7 +52,6 @@ public:
     // The profile section of the tab's layout.
     static constexpr const char* kProfileSection = "Stations Tab";
 
-
     // nowMs: the store's clock (the time of the latest line of a playback, or the clock).
     StationsView(StationStore& store, std::function<qint64()> nowMs, QWidget* parent = nullptr);
     ~StationsView() override;
@@ -105,6 +104,7 @@ private:
     void selectStation(std::uint32_t mmsi);
     void hold();
     void releaseHold();
+    bool pointerOverTable() const;
 
     StationStore& m_store;
     std::function<qint64()> m_nowMs;
@@ -120,7 +120,7 @@ private:
     std::unique_ptr<Listener> m_listener;
     platform::ViewPacer* m_pacer;
     QTimer m_ageTimer;
-    QTimer m_holdTimer;              // the pointer at rest over the table
+    QTimer* m_holdTimer;             // the pointer at rest over the table
     bool m_bSyncing = false;         // selection set from the store, not by the user
     bool m_bSizing = false;          // sections sized by the view, not by the user
     std::vector<int> m_headerWidths; // per column, measured once
