@@ -417,11 +417,11 @@ TEST_F(StationsTab, ColumnsMoveHideAndAreKeptInTheProfile)
     ProfileSave();
     w.reset();
     w = std::make_unique<frmMain>();
-    w->show();
     QHeaderView& fresh = *Table().horizontalHeader();
     EXPECT_EQ(fresh.visualIndex(int(Column::Age)), 8) << "a new window has the default layout";
     m_sProfileFile() = sProfile;
-    ProfileLoad();
+    ProfileLoad(); // as at start, before the window shows
+    w->show();
     Traffic();
     ShowStations();
     EXPECT_EQ(fresh.logicalIndex(0), int(Column::Age));
