@@ -137,6 +137,15 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    m_holdTimer = new QTimer(this);
+    m_holdTimer->setObjectName(QStringLiteral("holdTimer"));
+    m_holdTimer->setSingleShot(true);
+    m_holdTimer->setInterval(kHoldMs);
+    connect(m_holdTimer, &QTimer::timeout, this, [this] {
+        releaseHold();
+        if (pointerOverTable())
+            hold();
+    });
     m_table->setItemDelegate(new CellDelegate(m_table));
     m_table->viewport()->setMouseTracking(true);
     m_table->viewport()->installEventFilter(this);
@@ -185,15 +194,6 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     m_ageTimer.setInterval(1000);
     connect(&m_ageTimer, &QTimer::timeout, m_pacer, [this] { m_pacer->Request(); });
     m_ageTimer.start();
-    m_holdTimer = new QTimer(this);
-    m_holdTimer->setObjectName(QStringLiteral("holdTimer"));
-    m_holdTimer->setSingleShot(true);
-    m_holdTimer->setInterval(kHoldMs);
-    connect(m_holdTimer, &QTimer::timeout, this, [this] {
-        releaseHold();
-        if (pointerOverTable())
-            hold();
-    });
 
     connect(m_filterBox, &QLineEdit::textChanged, this, [this](const QString& sText) {
         m_filter->setFilterText(sText);
@@ -205,7 +205,11 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     m_pacer->Request();
 }
 
-StationsView::~StationsView() { m_store.removeListener(m_listener.get()); }
+StationsView::~StationsView()
+{
+    m_table->viewport()->removeEventFilter(this);
+    m_store.removeListener(m_listener.get());
+}
 
 void StationsView::refresh()
 {
