@@ -254,7 +254,10 @@ std::optional<double> AisDataValue(const AisBuffer& buffer, int bits, int layout
     return v * row->scale;
 }
 
-int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char* out)
+namespace {
+// AisDataText without the dropping of trailing blanks and without the NUL: the number of
+// characters before "@", the end of the field or the end of the bits held.
+int SixBitText(const AisBuffer& buffer, int bits, int iStart, int iChars, char* out)
 {
     int n = 0;
     int k = 0;
@@ -282,10 +285,21 @@ int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char*
             break;
         out[n++] = SixBitChar(c);
     }
+    return n;
+}
+
+int TrimmedText(char* out, int n)
+{
     while (n > 0 && out[n - 1] == ' ')
         --n;
     out[n] = '\0';
     return n;
+}
+} // namespace
+
+int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char* out)
+{
+    return TrimmedText(out, SixBitText(buffer, bits, iStart, iChars, out));
 }
 
 int AisDataTextOf(const AisBuffer& buffer, int bits, int layout, AisData field, char* out)
@@ -293,14 +307,17 @@ int AisDataTextOf(const AisBuffer& buffer, int bits, int layout, AisData field, 
     const AisDataRow* row = AisDataFind(field, layout);
     if (!row || !row->isText || row->start + 6 > bits)
         return -1;
-    int n = AisDataText(buffer, bits, row->start, row->width / 6, out);
-    if (layout == 21 && field == AisData::Name && n == 20) {
+    const int chars = row->width / 6;
+    int n = SixBitText(buffer, bits, row->start, chars, out);
+    if (layout == 21 && field == AisData::Name && n == chars) {
+        // bits counts the message's own bits only (not the sentence's fill bits), so a
+        // part of a character at the end is never read as one.
         const AisDataRow* ext = AisDataFind(AisData::NameExtension, 21);
-        const int chars = std::min(ext->width / 6, (bits - ext->start) / 6);
-        if (chars > 0)
-            n += AisDataText(buffer, bits, ext->start, chars, out + n);
+        const int extChars = std::min(ext->width / 6, (bits - ext->start) / 6);
+        if (extChars > 0)
+            n += SixBitText(buffer, bits, ext->start, extChars, out + n);
     }
-    return n;
+    return TrimmedText(out, n);
 }
 
 QString AisDataTextField(const AisBuffer& buffer, int bits, int layout, AisData field)

@@ -84,8 +84,13 @@ struct AisDataRow {
 // the message holds it.
 int AisDataLayout(const AisBuffer& buffer);
 
-// Bits the message holds: six per payload character.
-inline int AisDataBits(const AisBuffer& buffer) { return buffer.Count * 6; }
+// Bits the message holds: six per payload character, less the fill bits of its last
+// sentence (never below 0).
+inline int AisDataBits(const AisBuffer& buffer)
+{
+    const int bits = buffer.Count * 6 - buffer.FillBits;
+    return bits > 0 ? bits : 0;
+}
 
 // The row of a field in a layout, nullptr when the layout has no such field.
 const AisDataRow* AisDataFind(AisData field, int layout);
@@ -131,8 +136,10 @@ std::optional<double> AisDataValue(const AisBuffer& buffer, int bits, int layout
 int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char* out);
 
 // The text of a text field of a layout into out (at least 64 bytes), as AisDataText;
-// for type 21 the name carries its extension. -1 when the layout has no such field or
-// the message holds not one character of it.
+// for type 21 a name that fills all its 20 characters (trailing blanks count, "@" ends it
+// early) goes on with its extension: the whole characters the message holds from bit 272
+// on. Blanks are dropped only from the end of the joined name. -1 when the layout has no
+// such field or the message holds not one character of it.
 int AisDataTextOf(const AisBuffer& buffer, int bits, int layout, AisData field, char* out);
 
 // The same as a text, empty when absent.

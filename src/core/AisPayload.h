@@ -31,6 +31,10 @@ struct AisBuffer {
     std::array<std::int32_t, kAisBufferSlots + 1> Values{};
     // Number of values held, 0 to kAisBufferSlots.
     std::int32_t Count = 0;
+    // Fill bits (0 to 5) of the sentence that last added to the message: the low bits of
+    // its last character that are not part of the message. 0 when that sentence's field
+    // is not a digit from 0 to 5.
+    std::int32_t FillBits = 0;
 };
 
 // The six-bit value of a payload character with code c: c - 48 below 96, c - 56

@@ -153,6 +153,19 @@ QString ChannelText(QStringView sChannel)
     return sChannel.toString();
 }
 
+// The fill-bits field after the payload: one digit from 0 to 5 up to the "*", the end or a
+// comma; 0 for anything else (no message has more than 5 bits of fill).
+std::int32_t FillBitsField(QStringView sSentence, int iPayloadEnd)
+{
+    // iPayloadEnd is the 1-based position of the comma, so the field starts at that index.
+    const QStringView sField = sSentence.mid(iPayloadEnd);
+    if (sField.isEmpty() || sField[0] < u'0' || sField[0] > u'5')
+        return 0;
+    if (sField.size() > 1 && sField[1] != u'*' && sField[1] != u',')
+        return 0;
+    return sField[0].unicode() - u'0';
+}
+
 AisDecodeResult Reject(VdmCheck check, QStringView sSentence)
 {
     AisDecodeResult r;
@@ -188,6 +201,7 @@ AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisA
     }
     AisPayloadAppend(sSentence, v.iPayloadComma, v.iPayloadEnd, buffer);
     buffer.Count += v.PayloadLength();
+    buffer.FillBits = FillBitsField(sSentence, v.iPayloadEnd);
     assembly.lLastPart = v.iSentenceNumber;
     AisDecodeResult r;
     if (v.iSentenceNumber != v.iSentenceCount) {

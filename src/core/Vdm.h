@@ -81,6 +81,8 @@ struct AisAssembly {
 //   Anything else, and a number of 0 or above the count, is rejected with
 //   "Error - Sentence, " and changes nothing.
 // - A part that would take `Count` past 512 is rejected with "Error, " and changes nothing.
+// - Each part appended sets the buffer's FillBits from its fill-bits field, so a completed
+//   message has those of its last sentence.
 AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisAssembly& assembly);
 
 } // namespace core

@@ -9,6 +9,17 @@ namespace recording {
 
 namespace {
 constexpr qsizetype kStampChars = 19; // "mm/dd/yyyy hh:nn:ss"
+
+// The first iBytes bytes of a line as text: UTF-8 when the whole line is, with the
+// continuation bytes of a character cut at iBytes; Latin-1 otherwise.
+QString LineStart(QByteArrayView line, qsizetype iBytes)
+{
+    if (!line.isValidUtf8())
+        return QString::fromLatin1(line.first(iBytes));
+    while (iBytes < line.size() && (static_cast<unsigned char>(line[iBytes]) & 0xC0) == 0x80)
+        ++iBytes;
+    return QString::fromUtf8(line.first(iBytes));
+}
 } // namespace
 
 bool PlaybackReader::Open(const QString& sPath, bool bNmea, QString* psError)
@@ -153,7 +164,7 @@ PlaybackReader::Read PlaybackReader::Next()
             || (m_iStampText == kStampChars && std::memcmp(stamp.data(), m_stampText, kStampChars) != 0)) {
             QDateTime dt;
             if (!ParseRecordStamp(QString::fromLatin1(stamp), dt)) {
-                m_badStamp = stamp.toByteArray();
+                m_badStamp = LineStart(line, stamp.size());
                 return Read::BadStamp;
             }
             std::memcpy(m_stampText, stamp.data(), size_t(stamp.size())); // 19 bytes, as parsed

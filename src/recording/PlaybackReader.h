@@ -58,8 +58,10 @@ public:
     // kept: an empty line before the first stamp (its 0 characters match the empty text)
     // takes the value last read.
     const QDateTime& Stamp() const { return m_dStamp; }
-    // After BadStamp: positions 1-19 of the line, or as many as it has.
-    QLatin1String StampText() const { return QLatin1String(m_badStamp.constData(), m_badStamp.size()); }
+    // After BadStamp: positions 1-19 of the line, or as many as it has. A line that is valid
+    // UTF-8 (a comment written in a text editor) gives them as UTF-8, a character cut at
+    // position 19 whole; any other line one character a byte, as Latin-1.
+    const QString& StampText() const { return m_badStamp; }
 
 private:
     enum class LineRead { Line, TooLong, Error };
@@ -84,7 +86,7 @@ private:
     char m_stampText[19] = {};
     qsizetype m_iStampText = 0;
     QDateTime m_dStamp;
-    QByteArray m_badStamp;
+    QString m_badStamp;
 };
 
 } // namespace recording

@@ -9,8 +9,9 @@
 #include <unistd.h>
 
 namespace {
-// SIGTERM and SIGINT close the window through the event loop, so the shutdown runs in
-// order (ports closed, then the settings saved). The handler only writes a byte.
+// SIGTERM, SIGINT and SIGHUP (the terminal it was started from closed) close the window
+// through the event loop, so the shutdown runs in order (ports closed, then the settings
+// saved). The handler only writes a byte.
 int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int)
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
         sa.sa_flags = SA_RESTART;
         sigaction(SIGTERM, &sa, nullptr);
         sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
     }
 
     window.show();

@@ -2,7 +2,9 @@
 // scaled, not-available values and short messages giving no value, six-bit text.
 #include "core/AisDataFields.h"
 #include "core/AisTables.h"
+#include "core/Vdm.h"
 #include "sim/AisEncode.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,24 @@ AisBuffer Buffer(const AisBitWriter& bits, int iChars = -1)
     AisPayloadAppend(sSentence, 1, int(sSentence.size()), b);
     b.Count = int(sPayload.size());
     return b;
+}
+
+// The buffer a port holds once the sentences of the message (with their fill bits) are in.
+AisBuffer Received(const AisBitWriter& bits)
+{
+    AisBuffer b;
+    AisAssembly assembly;
+    for (const QString& sSentence : AisVdmSentences(bits, u'B', 3))
+        AisDecodeSentence(sSentence, b, assembly);
+    return b;
+}
+
+AisAidToNavigation Aid(const char* sName)
+{
+    AisAidToNavigation a;
+    a.lMmsi = 992351234;
+    a.sName = QString::fromLatin1(sName);
+    return a;
 }
 
 } // namespace
@@ -120,6 +140,40 @@ TEST(AisDataFields, SixBitText)
     const AisBuffer undefined = Buffer(part3);
     EXPECT_EQ(AisDataLayout(undefined), kAisLayoutNone);
     EXPECT_TRUE(AisDataTextField(undefined, AisDataBits(undefined), kAisLayoutNone, AisData::Name).isEmpty());
+}
+
+// The name of an aid to navigation and its extension, from the sentences as they arrive.
+TEST(AisDataFields, AidNameExtension)
+{
+    // The last character of the extension one bit short: the sentence's 5 fill bits end
+    // the message there, and the 5 bits left of "Y" are no character.
+    AisBitWriter cut = AisEncodeAidToNavigation(Aid("NAB TOWER EAST APPROACH BUOY"));
+    cut.Resize(272 + 6 * 8 - 1);
+    // A name ended by "@" is whole, whatever follows it.
+    AisBitWriter early = AisEncodeAidToNavigation(Aid("SHORT"));
+    early.PutText(272, 4, u"XTRA");
+    early.Resize(304);
+    struct Case {
+        const char* name;
+        AisBitWriter bits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"20th character a blank", AisEncodeAidToNavigation(Aid("NORTH CHANNEL LIGHT BUOY 12")),
+         "NORTH CHANNEL LIGHT BUOY 12"},
+        {"blanks at the end of the extension dropped", AisEncodeAidToNavigation(Aid("NORTH CHANNEL LIGHT BUOY 12  ")),
+         "NORTH CHANNEL LIGHT BUOY 12"},
+        {"20 characters ending in blanks, no extension", AisEncodeAidToNavigation(Aid("BUOY 7              ")),
+         "BUOY 7"},
+        {"extension of one character", AisEncodeAidToNavigation(Aid("NORTH CHANNEL LIGHT 7")), "NORTH CHANNEL LIGHT 7"},
+        {"fill bits are no character", cut, "NAB TOWER EAST APPROACH BUO"},
+        {"name ended early", early, "SHORT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AisBuffer b = Received(c.bits);
+        EXPECT_EQ(AisDataTextField(b, AisDataBits(b), AisDataLayout(b), AisData::Name), QString::fromLatin1(c.text));
+    }
 }
 
 TEST(AisDataFields, PackedBitsReadAsAisBits)

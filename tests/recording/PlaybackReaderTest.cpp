@@ -129,6 +129,15 @@ const LinesCase kLinesCases[] = {
      QByteArray("12/17/2006 22:5\0:44 ", 20) + kGll,
      {"BadStamp 1 \"12/17/2006 22:5" + QString(QChar(0)) + ":44\""}},
     {"a comment in a record file is no stamp", false, "# harbour\n", {"BadStamp 1 \"# harbour\""}},
+    // "# From: " and five and a half Cyrillic letters make 19 bytes: the sixth is kept whole.
+    {"a UTF-8 line is shown as UTF-8",
+     false,
+     "# From: \xd0\x9c\xd1\x83\xd1\x80\xd0\xbc\xd0\xb0\xd0\xbd\xd1\x81\n",
+     {QString::fromUtf8("BadStamp 1 \"# From: \xd0\x9c\xd1\x83\xd1\x80\xd0\xbc\xd0\xb0\xd0\xbd\"")}},
+    {"any other line one character a byte",
+     false,
+     "# caf\xe9 \x85\n",
+     {"BadStamp 1 \"# caf" + QString(QChar(0xe9)) + " " + QString(QChar(0x85)) + "\""}},
 };
 INSTANTIATE_TEST_SUITE_P(PlaybackReader, Lines, ::testing::ValuesIn(kLinesCases), testsupport::NamedCase());
 

@@ -26,28 +26,41 @@ namespace {
 // Records are gathered and written in blocks.
 constexpr size_t kFlushBytes = 64 * 1024;
 
+// Control characters: C0, DEL and C1 (U+0080 to U+009F, the bytes 0x80 to 0x9F of a line
+// read as Latin-1), which a terminal or a spreadsheet would act on rather than show.
+bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+void AppendHex(std::string& s, unsigned u)
+{
+    static const char kHex[] = "0123456789abcdef";
+    s += "\\x";
+    s += kHex[(u >> 4) & 0xF];
+    s += kHex[u & 0xF];
+}
+
+// sText in UTF-8 with its control characters, and backslashes when bBackslash, as \xHH.
+void AppendEscaped(std::string& s, QStringView sText, bool bBackslash)
+{
+    const QChar* const begin = sText.begin();
+    const QChar* const end = sText.end();
+    const QChar* run = begin; // the characters since the last one escaped
+    const auto flush = [&](const QChar* p) {
+        const QByteArray utf8 = QStringView(run, p).toUtf8();
+        s.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+    };
+    for (const QChar* p = begin; p != end; ++p) {
+        if (!IsControl(p->unicode()) && !(bBackslash && *p == u'\\'))
+            continue;
+        flush(p);
+        AppendHex(s, p->unicode());
+        run = p + 1;
+    }
+    flush(end);
+}
+
 // A field of a record: control characters (a TAB or a NUL that arrived on a port) shown
 // as \xHH, so that every record keeps its fields and its one line.
-void Append(std::string& s, const QString& sText)
-{
-    const QByteArray utf8 = sText.toUtf8();
-    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
-    if (std::none_of(utf8.begin(), utf8.end(), control)) {
-        s.append(utf8.constData(), static_cast<size_t>(utf8.size()));
-        return;
-    }
-    for (const char c : utf8) {
-        if (control(c)) {
-            static const char kHex[] = "0123456789abcdef";
-            const auto u = static_cast<unsigned char>(c);
-            s += "\\x";
-            s += kHex[u >> 4];
-            s += kHex[u & 0xF];
-        } else {
-            s += c;
-        }
-    }
-}
+void Append(std::string& s, const QString& sText) { AppendEscaped(s, sText, false); }
 
 // A grid row is shown unless its height is 0; a grid without row heights shows every row.
 template <typename Grid>
@@ -64,17 +77,9 @@ bool RowShown(const Grid&, long, ...)
 // would end the text there) and backslashes shown as \xHH.
 QByteArray EscapedForTerminal(const QString& sText)
 {
-    const QByteArray bytes = sText.toLocal8Bit();
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || u == '\\')
-            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
-        else
-            out += c;
-    }
-    return out;
+    std::string s;
+    AppendEscaped(s, sText, true);
+    return QByteArray::fromStdString(s);
 }
 } // namespace
 
@@ -330,6 +335,6 @@ int ReplayDriver::Run()
     }
     if (w.StatusBar->PanelText(1) == QLatin1String("Done"))
         return 0;
-    std::fprintf(m_err, "%s\n", EscapedForTerminal(w.StatusBar->PanelText(2)).constData());
+    std::fprintf(m_err, "marvolt-replay: %s\n", EscapedForTerminal(w.StatusBar->PanelText(2)).constData());
     return 1;
 }

@@ -3,7 +3,7 @@
 // button does after its file dialog, and writes what the window received to a stream.
 //
 // Output: UTF-8, one record per line, fields separated by one TAB (control characters in
-// a field shown as \xHH):
+// a field, C1 characters U+0080-U+009F among them, shown as \xHH):
 //   lstCommData(0)<TAB>1<TAB>!AIVDM,...        a line appended to a log list (H 1: highlighted)
 //   MsgBox<TAB>text                            a message box
 // and when the playback has ended:
@@ -24,8 +24,8 @@
 // The file may be a pipe (/dev/stdin, <(...)): it is read as a stream to its end.
 //
 // Needs a QApplication. Exit codes: 0 the end of the file was reached, 1 a bad line stopped
-// the playback (panel 2's text also goes to the error stream, control characters shown as
-// \xHH), 2 usage error, a file that cannot be opened, or output that could not be written.
+// the playback (panel 2's text also goes to the error stream after "marvolt-replay: ",
+// control characters and backslashes shown as \xHH), 2 usage error, a file that cannot be opened, or output that could not be written.
 
 #include <QString>
 #include <cstdio>

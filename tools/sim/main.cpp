@@ -91,8 +91,9 @@ int main(int argc, char** argv)
         QStringLiteral("AIS traffic simulator for Marvolt: class A and B vessels, a base station, aids to\n"
                        "navigation, NASA AIS Engine status reports ($PNMLS) and a GPS (GLL, RMC).\n"
                        "Output: --pty, --device PATH, --udp HOST:PORT, --tcp-listen PORT, --record FILE, or\n"
-                       "standard output. UDP and TCP are paced by --baud when it is given, else they carry\n"
-                       "the simulated traffic as it comes."));
+                       "standard output. A pseudo-terminal, a device and standard output are paced to --baud\n"
+                       "(38400 when it is not given); UDP and TCP carry the traffic as it comes unless --baud\n"
+                       "is given."));
     parser.addHelpOption();
     const QList<QCommandLineOption> options = {
         {QStringLiteral("vessels"), QStringLiteral("Number of vessels, class A and B (default 20)."),
@@ -114,8 +115,9 @@ int main(int argc, char** argv)
          QStringLiteral("Nautical miles the vessels keep to around the own position (default 12)."),
          QStringLiteral("NM")},
         {QStringLiteral("baud"),
-         QStringLiteral(
-             "Line speed the live output is paced to; 0 for real time without a line limit (default 38400)."),
+         QStringLiteral("Line speed the live output is paced to, ten bits a character (default 38400 for --pty, "
+                        "--device and standard output; --udp and --tcp-listen are not paced unless it is given). "
+                        "0: not paced, the traffic in real time as it comes."),
          QStringLiteral("B"), QStringLiteral("38400")},
         {QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal and stream into it; prints its path.")},
         {QStringLiteral("device"), QStringLiteral("Stream into a serial device."), QStringLiteral("PATH")},
