@@ -1,7 +1,9 @@
 // Cost of a message from a station not heard before, with the station list growing to
-// 10,000, 100,000 or 1,000,000 stations in random order: the target work of each message
-// (TargetUpdate, the field setters, TargetSort) through a real window (offscreen), with an
-// event-loop pass every 64 messages so that the list's view is told as it is live.
+// 10,000, 100,000 or 1,000,000 stations in random order (the station store's limit set to
+// as many): the target work of each message (TargetUpdate, the field setters, TargetSort)
+// through a real window (offscreen), with an event-loop pass every 64 messages so that the
+// list's view is told as it is live. Then a flood of new stations at the design limit of
+// 10,000, each taking the place of the one heard longest ago.
 // time per message = 1 / items_per_second; it should not grow with the list.
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
@@ -18,8 +20,11 @@
 
 class frmMainTest {
 public:
-    explicit frmMainTest(int iStations) : m_mmsi(static_cast<size_t>(iStations))
+    frmMainTest(int iStations, int iLimit) : m_mmsi(static_cast<size_t>(iStations))
     {
+        stations::StationLimits limits = w.m_stationStore.limits();
+        limits.maxStations = iLimit;
+        w.m_stationStore.setLimits(limits);
         std::iota(m_mmsi.begin(), m_mmsi.end(), 200000000);
         std::shuffle(m_mmsi.begin(), m_mmsi.end(), std::mt19937(1));
         const QDateTime start(QDate(2024, 5, 1), QTime(8, 0));
@@ -58,9 +63,9 @@ namespace {
 
 constexpr size_t kPass = 64;
 
-void BM_NewStations(benchmark::State& state)
+// Plays every station once; the list then holds iHeld of them.
+void PlayNewStations(benchmark::State& state, frmMainTest& t, int iHeld)
 {
-    frmMainTest t(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         t.Clear();
@@ -73,10 +78,17 @@ void BM_NewStations(benchmark::State& state)
         }
         QCoreApplication::processEvents();
     }
-    if (t.Stations() != state.range(0))
-        state.SkipWithError("the list does not hold every station");
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (t.Stations() != iHeld)
+        state.SkipWithError("the list does not hold the stations it should");
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(t.m_mmsi.size()));
     state.counters["stations"] = t.Stations();
+}
+
+void BM_NewStations(benchmark::State& state)
+{
+    const int iStations = static_cast<int>(state.range(0));
+    frmMainTest t(iStations, iStations);
+    PlayNewStations(state, t, iStations);
 }
 BENCHMARK(BM_NewStations)
     ->ArgName("stations")
@@ -85,6 +97,14 @@ BENCHMARK(BM_NewStations)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+
+void BM_NewStationsAtTheLimit(benchmark::State& state)
+{
+    constexpr int kLimit = 10000;
+    frmMainTest t(static_cast<int>(state.range(0)), kLimit);
+    PlayNewStations(state, t, kLimit);
+}
+BENCHMARK(BM_NewStationsAtTheLimit)->ArgName("stations")->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

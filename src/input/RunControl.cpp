@@ -127,6 +127,9 @@ void frmMain::DisplayClear()
     m_sRunFault.clear();
     m_bCommLost = {};
     m_bOutputDropped = false;
+    // Each run's stations age by that run's clock: where an ended playback's time stood
+    // counts only until the next run starts.
+    m_bStationsPlaybackClock = false;
     stationsClear();
     m_reception->RunStarted();
 }

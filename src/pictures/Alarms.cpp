@@ -8,12 +8,25 @@ void AlarmWatch::SetOpen(const std::array<bool, kPorts>& open, qint64 nowMs)
 {
     for (int i = 0; i < kPorts; ++i) {
         Port& p = m_ports[static_cast<size_t>(i)];
-        if (open[static_cast<size_t>(i)] && !p.open) {
+        if (open[static_cast<size_t>(i)] != p.open) {
             p.openedMs = nowMs;
             p.lineSinceOpen = false;
+            p.lost = false;
         }
         p.open = open[static_cast<size_t>(i)];
     }
+}
+
+void AlarmWatch::DeviceLost(int port)
+{
+    if (port >= 0 && port < kPorts)
+        m_ports[static_cast<size_t>(port)].lost = true;
+}
+
+void AlarmWatch::DeviceBack(int port)
+{
+    if (port >= 0 && port < kPorts)
+        m_ports[static_cast<size_t>(port)].lost = false;
 }
 
 void AlarmWatch::Line(int port, qint64 nowMs)
@@ -36,6 +49,8 @@ QStringList AlarmWatch::Current(qint64 nowMs) const
     QStringList alarms;
     for (int i = 0; i < kPorts; ++i) {
         const Port& p = m_ports[static_cast<size_t>(i)];
+        if (p.open && p.lost)
+            alarms << QStringLiteral("Input #%1 device lost").arg(i + 1);
         if (p.open && since(p, p.lastLineMs) >= noLineMs)
             alarms << QStringLiteral("No line on input #%1 for %2 s").arg(i + 1).arg(m_thresholds.noLineSeconds);
     }

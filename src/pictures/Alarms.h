@@ -1,7 +1,8 @@
 #pragma once
-// The installation's alarms: an enabled input that gives no line, an AIS port that gives
-// lines but no AIS message, a GPS port without a fix. Each holds while its condition does
-// and clears itself when it ends. Times are clock milliseconds (platform::Clock).
+// The installation's alarms: an input whose device was lost, an enabled input that gives no
+// line, an AIS port that gives lines but no AIS message, a GPS port without a fix. Each
+// holds while its condition does and clears itself when it ends. Times are clock
+// milliseconds (platform::Clock).
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +27,13 @@ public:
     void SetThresholds(const AlarmThresholds& thresholds) { m_thresholds = thresholds; }
     const AlarmThresholds& thresholds() const { return m_thresholds; }
 
-    // Whether each input port is open (enabled while running); an opening starts its
-    // waits afresh.
+    // Whether each input port is watched: enabled for a live run, whether or not its device
+    // is open. Watching starts its waits afresh; a port no longer watched has no alarm.
     void SetOpen(const std::array<bool, kPorts>& open, qint64 nowMs);
+    // The port's device went away (or its connection broke): an alarm at once, until the
+    // device is back or the port is no longer watched.
+    void DeviceLost(int port);
+    void DeviceBack(int port);
     void Line(int port, qint64 nowMs);
     void AisMessage(qint64 nowMs);
     // A GLL or RMC sentence with a valid position.
@@ -43,6 +48,7 @@ private:
         qint64 openedMs = 0;
         qint64 lastLineMs = 0;
         bool lineSinceOpen = false;
+        bool lost = false;
     };
     AlarmThresholds m_thresholds;
     std::array<Port, kPorts> m_ports{};

@@ -2,13 +2,14 @@
 // settings they read.
 #include "shell/frmMain.h"
 
-#include "core/Coordinates.h"
 #include "core/ProfileFile.h"
 #include "pictures/PlotView.h"
 #include "pictures/Reception.h"
 #include "pictures/ReceptionView.h"
 #include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialComm.h"
 #include "storage/StationMemory.h"
@@ -37,17 +38,20 @@ void frmMain::ComposePictureTabs()
     m_reception = std::make_unique<pictures::Reception>();
     m_plotSource = std::make_unique<pictures::StorePlotSource>(&m_stationStore);
     m_plotSource->ownShip = [this](pictures::PlotScene& scene) {
-        scene.ownPosition = m_dGpsLatitude != core::kNoPosition && m_dGpsLongitude != core::kNoPosition;
+        scene.ownPosition = OwnPositionKnown();
         scene.ownCog = m_ownCog;
         scene.ownSog = m_ownSog;
     };
     m_plotSource->now = [this] { return stationsNowMs(); };
     m_plotTab = FillPage<pictures::PlotTab>(SSTab->AddPage(QStringLiteral("Plot")), *m_plotSource);
 
+    // The alarms watch each input port enabled for a live run, whether or not its device is
+    // open: a device lost during the run stays watched until Stop.
     m_reception->openPorts = [this] {
         std::array<bool, 2> open{};
+        const bool bLive = tmrComm->Enabled() && !m_bPlayback && !m_bPlaybackBurst;
         for (size_t i = 0; i < open.size(); ++i)
-            open[i] = MSComm[i] && MSComm[i]->PortOpen();
+            open[i] = bLive && chkCommEnabled[i]->Value() == 1;
         return open;
     };
     m_receptionTab = FillPage<pictures::ReceptionTab>(SSTab->AddPage(QStringLiteral("Reception")), *m_reception);

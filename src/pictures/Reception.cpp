@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/SerialComm.h"
 
 namespace pictures {
 
@@ -29,10 +30,25 @@ void Reception::PortEvent(int port, int eventCode)
 {
     m_ports.Event(port, eventCode);
     ++m_revision;
+    // A lost device is an alarm at once, not at the next tick; the ports watched are
+    // brought up to date first, so that the loss counts for this run.
+    const bool bLost = eventCode == platform::comEventDeviceLost || eventCode == platform::comEventConnectionLost;
+    if (!bLost && eventCode != platform::comEventConnected)
+        return;
+    if (openPorts)
+        m_alarms.SetOpen(openPorts(), NowMs());
+    if (bLost)
+        m_alarms.DeviceLost(port);
+    else
+        m_alarms.DeviceBack(port);
+    CheckAlarms();
 }
 
 void Reception::RunStarted()
 {
+    // Nothing is watched until the next tick sees the run's ports: their waits and losses
+    // start afresh even when the last run ended within the same second.
+    m_alarms.SetOpen({}, NowMs());
     m_ports.Clear();
     m_tickLines = {};
     m_tickStatus = {};

@@ -11,6 +11,11 @@
 // profile) gives way to the start text at the first key or click, so that it can be
 // repaired in place. A text set by the program keeps the selected place. Every change of a box's text, by the user or by code,
 // is read at once into m_dGpsLatitude / m_dGpsLongitude (-999 when it does not read).
+//
+// The start texts read as 0°N 0°W, which is no one's position: for the views beside the
+// designed tabs the own position is known only once a box holds another text (a GPS fix,
+// a position typed or stepped, one kept in the profile from an earlier run) or the user
+// typed into a box, and while both boxes read.
 #include "shell/frmMain.h"
 
 #include "core/Coordinates.h"
@@ -53,6 +58,10 @@ constexpr BoxLayout kLongitudeBox{
     4, 7, 10, 10, 'E', 'W', 180.0, {100.0, 10.0, 1.0, 0.0, 10.0 / 60, 1.0 / 60, 0.0, 0.1 / 60, 0.01 / 60, 0.0, 0.0}};
 
 const BoxLayout& Layout(bool bLatitude) { return bLatitude ? kLatitudeBox : kLongitudeBox; }
+
+// The boxes' texts before anything set them.
+const QString kLatitudeStart = QStringLiteral("00 00.00 N");
+const QString kLongitudeStart = QStringLiteral("000 00.00 W");
 
 // The value after one arrow-key step at iPlace: up (dDelta +1) moves away from the equator
 // or the zero meridian, down towards it and on into the other hemisphere; the hemisphere
@@ -180,7 +189,7 @@ bool frmMain::GpsTextRepair(platform::TextBox& txtBox, bool bLatitude)
         return false;
     // The start text's layout, blank separators and all: it reads as 0, and every place
     // can be typed over or stepped from there.
-    txtBox.SetText(bLatitude ? QStringLiteral("00 00.00 N") : QStringLiteral("000 00.00 W"));
+    txtBox.SetText(bLatitude ? kLatitudeStart : kLongitudeStart);
     txtBox.SetSelStart(0);
     txtBox.SetSelLength(1);
     return true;
@@ -268,6 +277,10 @@ void frmMain::GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& Ke
     } else if (KeyAscii < '0' || KeyAscii > '9') {
         KeyAscii = 0;
     }
+    if (KeyAscii != 0 && !m_bGpsTyped) {
+        m_bGpsTyped = true;
+        stationsOwnShip();
+    }
     // Typing the character already there changes no text, so no change handling moves
     // the cursor on: do it here, as it would.
     if (KeyAscii != 0 && txtBox.SelText() == QString(QChar(KeyAscii))) {
@@ -275,6 +288,13 @@ void frmMain::GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& Ke
         txtBox.SetSelStart(txtBox.SelStart() + 1);
         GpsTextSelectChar(txtBox, +1, L.lSep1, L.lSep2, L.lSep3);
     }
+}
+
+bool frmMain::OwnPositionKnown() const
+{
+    if (m_dGpsLatitude == core::kNoPosition || m_dGpsLongitude == core::kNoPosition)
+        return false;
+    return m_bGpsTyped || txtGpsLat->Text() != kLatitudeStart || txtGpsLon->Text() != kLongitudeStart;
 }
 
 void frmMain::txtGpsLat_Change()

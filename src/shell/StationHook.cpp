@@ -85,7 +85,7 @@ void frmMain::stationsRmc(short Index)
 
 void frmMain::stationsOwnShip()
 {
-    const bool bKnown = m_dGpsLatitude != core::kNoPosition && m_dGpsLongitude != core::kNoPosition;
+    const bool bKnown = OwnPositionKnown();
     m_stationStore.setOwnShip(bKnown ? std::optional<double>(m_dGpsLatitude) : std::nullopt,
                               bKnown ? std::optional<double>(m_dGpsLongitude) : std::nullopt, m_ownCog, m_ownSog);
 }

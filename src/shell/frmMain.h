@@ -415,6 +415,10 @@ private:
     // Degrees, north and east positive; -999 while the box's text does not read.
     double m_dGpsLatitude = -999.0;
     double m_dGpsLongitude = -999.0;
+    // The own position for the tabs beside the designed ones (Stations, Plot, Reception);
+    // the designed tabs use m_dGpsLatitude / m_dGpsLongitude as they stand.
+    bool OwnPositionKnown() const;
+    bool m_bGpsTyped = false; // a key was typed into a box (even over the same character)
     // Raw fields of the last GLL sentence for the RMC made from it: "4916.45,N",
     // "12311.12,W", "225444" (empty when that GLL failed before them).
     QString m_sGllLatitude;

@@ -5,6 +5,12 @@
 // item's text is its MMSI's decimal, made when asked. Twelve bytes a station and one sorted
 // store for the list and the table's lookup, so a message costs about the same with a
 // million stations heard as with ten thousand. No widget.
+//
+// The table bounds the list: beyond its limit the station heard longest ago (Oldest) goes.
+// Oldest keeps a batch of the oldest stations, gathered in one pass over the list, and takes
+// them in turn, passing over those heard since; a time earlier than the batch's newest (a
+// clock set back, another file played) makes it gather again. So a flood of new stations at
+// the limit costs a few comparisons per station, not a pass over the list.
 #pragma once
 
 #include "core/ChunkedVector.h"
@@ -15,6 +21,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 namespace targets {
 
@@ -45,7 +52,10 @@ public:
     // A known station's message on Julian day lDay, second iTime of the day.
     void Heard(size_t k, qint32 lDay, qint32 iTime);
     // A new station at place k (Find's), for the list to be told of (ComboBox::ItemInserted).
-    void Add(size_t k, const Station& station) { m_stations.insert(k, station); }
+    void Add(size_t k, const Station& station);
+    // The place of the station heard longest ago: the earliest full time, a station without
+    // a day before all others, the lower MMSI first among equals. The list is not empty.
+    size_t Oldest() const;
 
     // An MMSI's decimal, the text of its item (core::IntegerText keeps the recent ones).
     static QString MmsiText(qint32 lMmsi);
@@ -56,12 +66,30 @@ public:
     QString Text(int i) const override { return MmsiText(m_stations[static_cast<size_t>(i)].lMmsi); }
     qint32 Data(int i) const override { return m_stations[static_cast<size_t>(i)].iTime; }
     void SetData(int i, qint32 lData) override;
-    void Remove(int i) override { m_stations.erase(static_cast<size_t>(i)); }
+    void Remove(int i) override;
     bool Insert(int i, const QString& sText, qint32 lData) override;
-    void Clear() override { m_stations.clear(); }
+    void Clear() override;
 
 private:
+    // The order of Oldest: full time (kNoDay first), then MMSI.
+    struct Age {
+        qint64 lSeconds;
+        qint32 lMmsi;
+        bool operator<(const Age& o) const { return lSeconds != o.lSeconds ? lSeconds < o.lSeconds : lMmsi < o.lMmsi; }
+    };
+    static Age AgeOf(const Station& s)
+    {
+        return Age{s.lDay == kNoDay ? std::numeric_limits<qint64>::min() : s.Seconds(0), s.lMmsi};
+    }
+    // A station took this age: the batch stands only while no station outside it is older
+    // than one in it.
+    void Aged(const Age& age);
+    void Gather() const;
+
     core::ChunkedVector<Station> m_stations;
+    // The oldest stations when gathered, newest first (the oldest last); entries whose
+    // station has gone or been heard since are passed over.
+    mutable std::vector<Age> m_oldest;
 };
 
 } // namespace targets

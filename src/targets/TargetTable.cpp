@@ -107,8 +107,18 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
         lPrevious = place.station.Seconds(lDay);
         stations.Heard(place.k, lDay, iTime);
     } else {
-        stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lDay}); // k == Size() appends
-        cmbTargetTarget->ItemInserted(static_cast<int>(place.k));
+        // The list holds at most as many stations as the station store: a new one beyond
+        // that takes the place of the one heard longest ago.
+        size_t k = place.k;
+        const size_t lMost = static_cast<size_t>(std::max(1, m_stationStore.limits().maxStations));
+        while (stations.Size() >= lMost) {
+            const size_t kOldest = stations.Oldest();
+            cmbTargetTarget->RemoveItem(static_cast<int>(kOldest));
+            if (kOldest < k)
+                --k;
+        }
+        stations.Add(k, TargetStations::Station{lMmsi, iTime, lDay}); // k == Size() appends
+        cmbTargetTarget->ItemInserted(static_cast<int>(k));
     }
 
     const QString sTime = core::FormatTime(time); // made once a second and shared

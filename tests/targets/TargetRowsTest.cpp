@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -230,6 +232,61 @@ TEST(TargetStations, FindsKnownStationsAndPlacesNewOnesInOrder)
         EXPECT_EQ(stations.At(static_cast<size_t>(k)).Seconds(0), lSeconds);
         ++k;
     }
+}
+
+// The station heard longest ago, against a look at every station, through a list held at a
+// bound by dropping it: new stations, stations heard again, a second shared by several and
+// a clock set back now and then.
+TEST(TargetStations, OldestIsTheStationHeardLongestAgo)
+{
+    TargetStations stations;
+    std::mt19937 random(7);
+    constexpr size_t kBound = 700;
+    const auto order = [](const TargetStations::Station& s) {
+        return std::make_pair(s.lDay == TargetStations::kNoDay ? std::numeric_limits<qint64>::min() : s.Seconds(0),
+                              s.lMmsi);
+    };
+    const auto oldest = [&] {
+        size_t best = 0;
+        for (size_t k = 1; k < stations.Size(); ++k)
+            if (order(stations.At(k)) < order(stations.At(best)))
+                best = k;
+        return best;
+    };
+    qint64 lNow = qint64(2460000) * 86400 + 86000; // crosses midnight soon
+    int iDropped = 0;
+    for (int i = 0; i < 12000; ++i) {
+        lNow += random() % 3;
+        if (i % 4000 == 3999)
+            lNow -= 1800;
+        const qint32 lMmsi = 200000000 + static_cast<qint32>(random() % 2000);
+        const qint32 lDay = static_cast<qint32>(lNow / 86400), iTime = static_cast<qint32>(lNow % 86400);
+        const TargetStations::Place place = stations.Find(lMmsi);
+        if (place.bKnown) {
+            stations.Heard(place.k, lDay, iTime);
+            continue;
+        }
+        size_t k = place.k;
+        while (stations.Size() >= kBound) {
+            const size_t kOldest = stations.Oldest();
+            ASSERT_EQ(kOldest, oldest()) << "message " << i;
+            stations.Remove(static_cast<int>(kOldest));
+            k -= kOldest < k ? 1 : 0;
+            ++iDropped;
+        }
+        stations.Add(k, TargetStations::Station{lMmsi, iTime, lDay});
+    }
+    EXPECT_GT(iDropped, 1000);
+
+    // An item the list took from elsewhere has no day: it goes first; equal times go by MMSI.
+    ASSERT_TRUE(stations.Insert(0, QStringLiteral("2570"), 5));
+    EXPECT_EQ(stations.Oldest(), 0u);
+    stations.Clear();
+    for (const qint32 lMmsi : {366000001, 211000002, 503000003})
+        stations.Add(stations.Find(lMmsi).k, TargetStations::Station{lMmsi, 100, 2460000});
+    EXPECT_EQ(stations.At(stations.Oldest()).lMmsi, 211000002);
+    stations.Heard(stations.Find(211000002).k, 2460001, 50); // the next day, earlier in it
+    EXPECT_EQ(stations.At(stations.Oldest()).lMmsi, 366000001);
 }
 
 struct ItemCase {

@@ -80,6 +80,41 @@ TEST_F(TargetsTest, StationsAreListedInAscendingOrderOnce)
     EXPECT_EQ(Status(), "5 Targets, 6 Messages");
 }
 
+// The list holds at most as many stations as the station store; beyond that the station
+// heard longest ago leaves it, a station that comes back is new again, and the selection,
+// only text, stays.
+TEST_F(TargetsTest, StationListDropsTheLongestUnheardBeyondTheStoresLimit)
+{
+    stations::StationLimits limits = w->stationStore().limits();
+    limits.maxStations = 3;
+    w->stationStore().setLimits(limits);
+    const auto items = [this] {
+        QStringList texts;
+        for (int i = 0; i < cmbTargetTarget()->ListCount(); ++i)
+            texts << cmbTargetTarget()->List(i) + QChar('@') + QString::number(cmbTargetTarget()->ItemData(i));
+        return texts;
+    };
+    Enter({"10:00:00", 366000001});
+    Enter({"10:00:05", 211000002});
+    Enter({"10:00:10", 503000003});
+    Enter({"10:00:15", 366000001});
+    cmbTargetTarget()->SetText(QStringLiteral("211000002"));
+    Enter({"10:00:20", 400000004});
+    EXPECT_EQ(items(), (QStringList{"366000001@36015", "400000004@36020", "503000003@36010"}));
+    EXPECT_EQ(cmbTargetTarget()->Text(), "211000002");
+    EXPECT_EQ(Status(), "3 Targets, 5 Messages");
+
+    Enter({"10:00:30", 211000002});
+    EXPECT_EQ(items(), (QStringList{"211000002@36030", "366000001@36015", "400000004@36020"}));
+    EXPECT_EQ(grdTargetData()->TextMatrix(m_lTargetRow(), 14), "") << "new again: no Last";
+    Enter({"10:00:40", 366000001});
+    EXPECT_EQ(grdTargetData()->TextMatrix(m_lTargetRow(), 14), "25");
+    EXPECT_EQ(Status(), "3 Targets, 7 Messages");
+
+    TargetGridInit(true);
+    EXPECT_EQ(cmbTargetTarget()->ListCount(), 0);
+}
+
 TEST_F(TargetsTest, LastIsTheGapToTheStationsPreviousMessage)
 {
     struct Case {
