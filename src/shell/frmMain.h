@@ -482,6 +482,7 @@ private:
     void stationMemorySave();
     void stationMemoryClose(); // saved, then the file is free for the next copy
     void stationMemoryFailed(const QString& sReason);
+    void stationMemoryNote(const QString& sLine);
     // When set, windows made from now on keep their station memory in this file in place
     // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
     static inline std::optional<QString> s_sStationMemoryFile;
@@ -500,6 +501,8 @@ private:
         std::uint32_t messages = 0;
     };
     std::unordered_map<std::uint32_t, StationMemoryMark> m_stationMemoryMarks;
+    QString m_sStationMemoryNote;        // the memory's state in panel 2, leading m_sRunFault
+    qint64 m_stationMemoryForgotten = 0; // stations forgotten for the bound, as last shown
     bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
     qint64 m_stationsPlaybackMs = 0;
 
