@@ -363,13 +363,18 @@ bool StationMemory::openChecked()
     case Schema::Version2: m_iVersion = 2; break;
     }
     // The pages an open reads (the table's and the index's first and last) are checked;
-    // a file is not read whole at start.
+    // a file is not read whole at start. One aggregate a query: so each is a walk down the
+    // tree, not a scan.
     if (m_iVersion >= 1) {
-        const QString sProbe = m_iVersion >= 2 ? QStringLiteral("SELECT MAX(mmsi), MIN(last_heard), MAX(last_heard),"
-                                                                " (SELECT n FROM station_count) FROM stations")
-                                               : QStringLiteral("SELECT MAX(mmsi), MIN(mmsi) FROM stations");
-        if (!q.exec(sProbe) || !q.next())
-            return fail(QStringLiteral("read"), q.lastError());
+        QStringList probes = {QStringLiteral("SELECT MAX(mmsi) FROM stations"),
+                              QStringLiteral("SELECT MIN(mmsi) FROM stations")};
+        if (m_iVersion >= 2)
+            probes << QStringLiteral("SELECT MIN(last_heard) FROM stations")
+                   << QStringLiteral("SELECT MAX(last_heard) FROM stations")
+                   << QStringLiteral("SELECT n FROM station_count");
+        for (const QString& sProbe : probes)
+            if (!q.exec(sProbe) || !q.next())
+                return fail(QStringLiteral("read"), q.lastError());
     }
     q.finish();
     if (!q.exec(QStringLiteral("COMMIT")))
