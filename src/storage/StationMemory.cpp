@@ -335,6 +335,10 @@ bool StationMemory::openChecked()
     QSqlQuery q(db);
     // Damage in a page is found when the page is read.
     q.exec(QStringLiteral("PRAGMA cell_size_check = ON"));
+    // A new file gives freed pages back to the file system (PRAGMA incremental_vacuum)
+    // without a rewrite: set before its first page is written, outside a transaction.
+    if (!m_bReadOnly && QFileInfo(m_sPath).size() == 0)
+        q.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
     // A write transaction from the start: a file or folder that cannot be written fails
     // here, not at the first save. Nothing is written before the schema is known to be ours.
     if (!q.exec(m_bReadOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
@@ -431,10 +435,6 @@ StationMemory::Schema StationMemory::inspect(QSqlQuery& q, bool& bOk)
 
 bool StationMemory::create(QSqlQuery& q)
 {
-    // Freed pages go back to the file system (PRAGMA incremental_vacuum) without a
-    // rewrite of the file; set before the first table, in a file still empty.
-    if (!q.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")))
-        return fail(QStringLiteral("write"), q.lastError());
     for (const char* sStatement : kCreate)
         if (!q.exec(QString::fromLatin1(sStatement)))
             return fail(QStringLiteral("write"), q.lastError());
@@ -625,9 +625,17 @@ void StationMemory::compact(bool bFull)
     if (freePages < kCompactMinPages || freePages * 4 < pages)
         return;
     if (mode == 2) { // incremental
-        q.exec(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(bFull ? freePages : kCompactStepPages));
-        while (q.next()) {
-        }
+        // Each step of the statement gives back one page (and makes a row Qt does not
+        // fetch): one run of it a page, all in one transaction.
+        if (!db.transaction())
+            return;
+        const qint64 n = bFull ? freePages : std::min(freePages, kCompactStepPages);
+        if (q.prepare(QStringLiteral("PRAGMA incremental_vacuum(1)")))
+            for (qint64 i = 0; i < n && q.exec(); ++i)
+                q.finish();
+        q.finish();
+        if (!db.commit())
+            db.rollback();
     } else if (bFull) {
         q.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
         q.exec(QStringLiteral("VACUUM"));

@@ -231,6 +231,7 @@ TEST_F(StationMemoryTest, CompactsAFileThatShrankALot)
         }
         const qint64 full = QFileInfo(sPath).size();
         ASSERT_GT(full, 1000000) << c.name;
+        EXPECT_EQ(Scalar(sPath, QStringLiteral("PRAGMA auto_vacuum")).toInt(), c.version1 ? 0 : 2) << c.name;
         {
             storage::StationMemory memory;
             ASSERT_TRUE(memory.open(sPath, 500)) << c.name << ": " << memory.error().toStdString();
