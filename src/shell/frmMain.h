@@ -486,6 +486,8 @@ private:
     // When set, windows made from now on keep their station memory in this file in place
     // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
     static inline std::optional<QString> s_sStationMemoryFile;
+    // Stations the memory keeps (storage::StationMemory::kDefaultKept); lower in tests.
+    static inline int s_iStationMemoryKept = storage::StationMemory::kDefaultKept;
     // Declared after the store it listens to: destroyed before it.
     struct StationsViewDeleter {
         void operator()(stations::StationsView* view) const;

@@ -306,21 +306,20 @@ bool StationMemory::open(const QString& sPath, int iKept)
 bool StationMemory::openChecked()
 {
     const QString sFile = QFileInfo(m_sPath).absoluteFilePath();
-    // One copy of the program at a time: a lock file beside the database, held while it
-    // is open. A lock left by a copy that died is taken over (its process is gone). A
-    // read-only memory is read without one when its folder cannot take it.
-    m_lock = std::make_unique<QLockFile>(m_sPath + QStringLiteral(".lock"));
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        if (m_lock->error() == QLockFile::LockFailedError) {
-            m_sError = QStringLiteral("%1 is in use by another copy of the program").arg(sFile);
+    // One copy of the program at a time writes: a lock file beside the database, held
+    // while it is open. A lock left by a copy that died is taken over (its process is
+    // gone). A read-only memory takes none: it writes nothing, and SQLite's own locks keep
+    // its reads whole beside a copy that writes.
+    if (!m_bReadOnly) {
+        m_lock = std::make_unique<QLockFile>(m_sPath + QStringLiteral(".lock"));
+        m_lock->setStaleLockTime(0);
+        if (!m_lock->tryLock(0)) {
+            if (m_lock->error() == QLockFile::LockFailedError)
+                m_sError = QStringLiteral("%1 is in use by another copy of the program").arg(sFile);
+            else
+                m_sError = QStringLiteral("%1: cannot open (its folder is missing or cannot be written)").arg(sFile);
             return false;
         }
-        if (!m_bReadOnly) {
-            m_sError = QStringLiteral("%1: cannot open (its folder is missing or cannot be written)").arg(sFile);
-            return false;
-        }
-        m_lock.reset();
     }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_sConnection);

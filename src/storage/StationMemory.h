@@ -18,8 +18,8 @@
 // (<file>.lock), so that a second copy of the program finds it in use and goes on without
 // memory rather than the two overwriting each other; other connections of the same copy
 // (other tables of the same file) work beside it. A file that this user cannot write (or
-// whose folder cannot be written) is opened read-only: stations are recalled, nothing is
-// written. A file that holds another program's data is refused and left as it is. Each save
+// whose folder cannot be written) is opened read-only, without a lock: stations are
+// recalled, nothing is written. A file that holds another program's data is refused and left as it is. Each save
 // is one transaction. Any failure leaves the object closed with a one-line reason; the
 // caller goes on without memory.
 

@@ -30,6 +30,11 @@ protected:
         frmMainTest::SetUp();
         platform::Clock::Set(kNow);
     }
+    void TearDown() override
+    {
+        frmMainTest::TearDown();
+        SetStationMemoryKept(storage::StationMemory::kDefaultKept);
+    }
     // A new window keeping its memory in sPath, as a start of the program.
     void Open(const QString& sPath)
     {
@@ -126,6 +131,36 @@ TEST_F(StationMemoryWindow, AStartReadsNothingAndForgetsNothing)
     CloseWindow();
     w.reset();
     EXPECT_EQ(Scalar(DbPath(), QStringLiteral("SELECT COUNT(*) FROM stations")).toInt(), 12001);
+}
+
+// Beyond its bound the memory forgets the stations heard longest ago, and says so beside
+// the counts.
+TEST_F(StationMemoryWindow, AFullMemoryForgetsTheLongestUnheardAndSaysSo)
+{
+    SetStationMemoryKept(3);
+    Open(DbPath());
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        platform::Clock::Set(kNow.addSecs(i));
+        Position(211000000 + i);
+    }
+    QMetaObject::invokeMethod(m_stationMemoryTimer(), "timeout");
+    const QString sLine = QStringLiteral("Station memory full - 2 stations heard longest ago forgotten, 3 kept");
+    EXPECT_EQ(StatusBar()->PanelText(2), sLine);
+    EXPECT_EQ(Scalar(DbPath(), QStringLiteral("SELECT COUNT(*) FROM stations")).toInt(), 3);
+    EXPECT_FALSE(Scalar(DbPath(), QStringLiteral("SELECT 1 FROM stations WHERE mmsi = 211000001")).isValid());
+    EXPECT_TRUE(Scalar(DbPath(), QStringLiteral("SELECT 1 FROM stations WHERE mmsi = 211000002")).isValid());
+
+    chkCommEnabled()[0]->SetValue(1);
+    Toolbar_ButtonClick(QStringLiteral("Start"));
+    for (std::uint32_t i = 0; i < 2; ++i)
+        Position(212000000 + i);
+    QMetaObject::invokeMethod(m_stationMemoryTimer(), "timeout");
+    Position(212000000); // the counts come back with the next message
+    const QString sPanel = StatusBar()->PanelText(2);
+    EXPECT_TRUE(
+        sPanel.startsWith(QStringLiteral("Station memory full - 4 stations heard longest ago forgotten, 3 kept; ")))
+        << sPanel.toStdString();
+    EXPECT_EQ(sPanel.count(QStringLiteral("Station memory")), 1) << sPanel.toStdString();
 }
 
 // Remembered voyage data is not the station's own: apart, with when it was heard, until the

@@ -91,7 +91,7 @@ void frmMain::stationMemoryOpen()
     if (!s_sStationMemoryFile)
         shell::MakeUserFolderFor(sPath);
     m_stationMemory = std::make_unique<storage::StationMemory>();
-    if (!m_stationMemory->open(sPath)) {
+    if (!m_stationMemory->open(sPath, s_iStationMemoryKept)) {
         stationMemoryFailed(m_stationMemory->error());
         return;
     }
