@@ -154,6 +154,7 @@ TEST_F(StationMemoryTest, ALaterSaveKeepsWhatItDoesNotKnow)
     EXPECT_EQ(s.firstHeardMs, 1000);
     EXPECT_EQ(s.lastHeardMs, 8000);
     EXPECT_EQ(s.messages, 12u); // counts add up
+    EXPECT_EQ(memory.count(), 1) << "an update is no new row";
 
     // Its own voyage data replaces the remembered one whole: no draught in it is no draught.
     Station later = Vessel(211000001, QString(), 0, 9000, 1);

@@ -82,8 +82,9 @@ public:
     }
     ~AsOrdinaryUser()
     {
-        if (m_bSwitched)
+        if (m_bSwitched) {
             EXPECT_EQ(::setresuid(0, 0, 0), 0);
+        }
     }
     AsOrdinaryUser(const AsOrdinaryUser&) = delete;
     AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
