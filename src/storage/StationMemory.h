@@ -38,7 +38,7 @@ namespace storage {
 
 class StationMemory {
 public:
-    // Most stations kept (those heard most recently): about 200 bytes each on disk.
+    // Most stations kept (those heard most recently): about 115 bytes each on disk.
     static constexpr int kDefaultKept = 1000000;
     // Highest MMSI kept (nine digits).
     static constexpr std::uint32_t kMaxMmsi = 999999999;
