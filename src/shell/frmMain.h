@@ -503,8 +503,10 @@ private:
         std::uint32_t messages = 0;
     };
     std::unordered_map<std::uint32_t, StationMemoryMark> m_stationMemoryMarks;
-    QString m_sStationMemoryNote;        // the memory's state in panel 2, leading m_sRunFault
-    qint64 m_stationMemoryForgotten = 0; // stations forgotten for the bound, as last shown
+    // The memory's state in panel 2 (leading m_sRunFault), and the stations it forgot for
+    // its bound as last shown there.
+    QString m_sStationMemoryNote;
+    qint64 m_stationMemoryForgotten = 0;
     bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
     qint64 m_stationsPlaybackMs = 0;
 
