@@ -91,7 +91,7 @@ void frmMain::PicturesLoad(const QString& sProfileRead)
 // when this copy holds the station memory, so a second copy never writes into the first's file.
 void frmMain::receptionMemoryOpen()
 {
-    if (!m_stationMemory || !m_stationMemory->isOpen())
+    if (!m_stationMemory || !m_stationMemory->isOpen() || m_stationMemory->isReadOnly())
         return;
     const QString sError = m_reception->OpenMemory(m_stationMemory->path());
     if (!sError.isEmpty())

@@ -6,6 +6,7 @@
 #include "core/Coordinates.h"
 #include "core/Format.h"
 #include "core/RxNasa.h"
+#include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/SerialComm.h"
 
@@ -99,4 +100,12 @@ void frmMain::stationsTick()
     m_stationStore.expire(stations::stationTimeMs(platform::Clock::Now()));
 }
 
-void frmMain::stationsClear() { m_stationStore.clear(); }
+// At Start: the station memory's state stays beside the new run's counts.
+void frmMain::stationsClear()
+{
+    m_stationStore.clear();
+    if (!m_sStationMemoryNote.isEmpty()) {
+        m_sRunFault = m_sStationMemoryNote;
+        StatusBar->SetPanelText(2, m_sRunFault);
+    }
+}

@@ -489,9 +489,12 @@ private:
     void stationMemorySave();
     void stationMemoryClose(); // saved, then the file is free for the next copy
     void stationMemoryFailed(const QString& sReason);
+    void stationMemoryNote(const QString& sLine);
     // When set, windows made from now on keep their station memory in this file in place
     // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
     static inline std::optional<QString> s_sStationMemoryFile;
+    // Stations the memory keeps (storage::StationMemory::kDefaultKept); lower in tests.
+    static inline int s_iStationMemoryKept = storage::StationMemory::kDefaultKept;
     // Declared after the store it listens to: destroyed before it.
     struct StationsViewDeleter {
         void operator()(stations::StationsView* view) const;
@@ -507,6 +510,10 @@ private:
         std::uint32_t messages = 0;
     };
     std::unordered_map<std::uint32_t, StationMemoryMark> m_stationMemoryMarks;
+    // The memory's state in panel 2 (leading m_sRunFault), and the stations it forgot for
+    // its bound as last shown there.
+    QString m_sStationMemoryNote;
+    qint64 m_stationMemoryForgotten = 0;
     bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
     qint64 m_stationsPlaybackMs = 0;
 

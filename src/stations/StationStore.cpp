@@ -185,6 +185,15 @@ QString EtaText(int code)
     return date + QStringLiteral(" %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
 }
 
+// The voyage data of a station as another run or a later return sees it: its own when it
+// sent some, else what it remembered.
+RememberedVoyage VoyageOf(const Station& s)
+{
+    if (s.voyageTimeMs > 0)
+        return RememberedVoyage{s.destination, s.eta, s.draught, s.voyageTimeMs};
+    return s.remembered;
+}
+
 // UTC of a type 4 or 11 report, when it is a whole date and time.
 void ReportedUtc(const Reader& r, Station& s)
 {
@@ -271,21 +280,12 @@ int StationStore::create(std::uint32_t mmsi, qint64 timeMs)
     s.flag = core::AisMidCountry(core::AisMmsiMid(mmsi));
     const auto restored = m_restored.find(mmsi);
     if (restored != m_restored.end()) {
-        const Station& r = restored->second;
-        s.stationClass = r.stationClass;
-        s.name = r.name;
-        s.callSign = r.callSign;
-        s.imo = r.imo;
-        s.shipTypeCode = r.shipTypeCode;
-        s.shipType = r.shipType;
-        s.length = r.length;
-        s.beam = r.beam;
-        s.draught = r.draught;
-        s.destination = r.destination;
-        s.eta = r.eta;
-        s.vendorId = r.vendorId;
-        s.motherShip = r.motherShip;
+        takeIdentity(s, restored->second);
         m_restored.erase(restored);
+    } else if (m_recall) {
+        Station remembered;
+        if (m_recall(mmsi, remembered))
+            takeIdentity(s, remembered);
     }
     m_stations.push_back(std::move(s));
     m_links.push_back(Link{});
@@ -295,12 +295,29 @@ int StationStore::create(std::uint32_t mmsi, qint64 timeMs)
     return i;
 }
 
+// The identity of `from` as current, into a station new in the store; its voyage data
+// only as remembered.
+void StationStore::takeIdentity(Station& s, const Station& from)
+{
+    s.stationClass = from.stationClass;
+    s.name = from.name;
+    s.callSign = from.callSign;
+    s.imo = from.imo;
+    s.shipTypeCode = from.shipTypeCode;
+    s.shipType = from.shipType;
+    s.length = from.length;
+    s.beam = from.beam;
+    s.vendorId = from.vendorId;
+    s.motherShip = from.motherShip;
+    s.remembered = VoyageOf(from);
+}
+
 // What a station told of itself stays known when it leaves, as if restored.
 void StationStore::keepIdentity(Station& s)
 {
     if (int(m_restored.size()) >= std::max(1, m_limits.maxStations))
         return;
-    if (!s.name.isEmpty() || !s.callSign.isEmpty() || s.imo || s.shipTypeCode)
+    if (!s.name.isEmpty() || !s.callSign.isEmpty() || s.imo || s.shipTypeCode || VoyageOf(s).heardMs)
         m_restored[s.mmsi] = std::move(s);
 }
 
@@ -426,6 +443,10 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
         r.number(AisData::Imo, s.imo, 1.0, 1073741823.0);
         r.number(AisData::Draught, s.draught, 0.1, 25.5);
         r.text(AisData::Destination, s.destination);
+        // The station's own voyage data: what was remembered of it is past.
+        s.voyageTimeMs = s.lastHeardMs;
+        if (s.remembered.heardMs)
+            s.remembered = RememberedVoyage();
         if (r.held(AisData::EtaMinute) || r.held(AisData::EtaDay)) {
             const int code = EtaCode(r);
             if (code != link.etaCode) {
@@ -630,11 +651,10 @@ void StationStore::restore(const Station& identity)
         }
         fill(s.length, identity.length);
         fill(s.beam, identity.beam);
-        fill(s.draught, identity.draught);
-        fillText(s.destination, identity.destination);
-        fillText(s.eta, identity.eta);
         fillText(s.vendorId, identity.vendorId);
         fill(s.motherShip, identity.motherShip);
+        if (s.voyageTimeMs == 0 && !s.remembered.heardMs)
+            s.remembered = VoyageOf(identity);
         if (s.stationClass == StationClass::Other)
             s.stationClass = identity.stationClass;
         changed(s);

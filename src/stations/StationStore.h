@@ -35,6 +35,16 @@ inline qint64 stationTimeMs(const QDateTime& localTime)
 
 enum class StationClass { A, B, BaseStation, AidToNavigation, SarAircraft, Other };
 
+// Voyage data a station sent before it was heard in this run (kept by the station memory, or
+// when it left the store): not current, so kept apart from the station's own, with the time
+// it was heard.
+struct RememberedVoyage {
+    QString destination;
+    QString eta;
+    std::optional<double> draught; // m
+    qint64 heardMs = 0;            // when the station sent it; 0: nothing remembered
+};
+
 struct Station {
     std::uint32_t mmsi = 0;
     StationClass stationClass = StationClass::Other;
@@ -50,6 +60,8 @@ struct Station {
     std::optional<double> draught;   // m
     QString destination;
     QString eta;                             // "MM-DD hh:mm" ("MM-DD" without a time), empty when not available
+    qint64 voyageTimeMs = 0;                 // time of the latest type 5 (draught, destination, ETA) heard, 0 when none
+    RememberedVoyage remembered;             // until the station sends its own (voyageTimeMs set)
     QString flag;                            // country of the MMSI's MID, empty when none
     QString vendorId;                        // type 24B
     std::optional<std::uint32_t> motherShip; // type 24B, auxiliary craft
@@ -162,8 +174,15 @@ public:
     // Identity from the station memory, for a station not heard yet in this run:
     // shown with its name at once, not counted as heard. Kept aside until the station is
     // heard (at most maxStations of them); a station already heard takes the fields it
-    // lacks. Only the identity fields and the class are taken.
+    // lacks. The identity (class, name, call sign, IMO, type, size, vendor, mother ship)
+    // is taken as current; its voyage data (remembered, or its own when it has a time)
+    // only as remembered, and only by a station that has sent none of its own.
     void restore(const Station& identity);
+    // Asked for the remembered identity of each station the store takes in (not one kept
+    // aside by restore or by leaving); fills `into` as restore's argument and says whether
+    // there is one. Empty: none asked.
+    using Recall = std::function<bool(std::uint32_t mmsi, Station& into)>;
+    void setRecall(Recall recall) { m_recall = std::move(recall); }
 
     void addListener(StationListener* listener);
     void removeListener(StationListener* listener);
@@ -183,6 +202,7 @@ private:
     int create(std::uint32_t mmsi, qint64 timeMs);
     void removeAt(int index);
     void keepIdentity(Station& s);
+    static void takeIdentity(Station& s, const Station& from);
     void unlink(int index);
     void linkNewest(int index);
     void refresh(int index, bool withCpa) const;
@@ -195,6 +215,7 @@ private:
     mutable std::vector<Link> m_links;
     FlatIndex m_index;
     std::unordered_map<std::uint32_t, Station> m_restored;
+    Recall m_recall;
     int m_oldest = -1;
     int m_newest = -1;
     quint64 m_revision = 0;

@@ -195,6 +195,7 @@ public:
     MARVOLT_MEMBER(m_stationMemoryTimer)
     // The station memory of windows made from now on (empty: none).
     static void SetStationMemoryFile(const QString& sPath) { frmMain::s_sStationMemoryFile = sPath; }
+    static void SetStationMemoryKept(int iKept) { frmMain::s_iStationMemoryKept = iKept; }
     // The station memory where the window keeps it: beside the profile it writes.
     static void UseStationMemoryBesideProfile() { frmMain::s_sStationMemoryFile.reset(); }
     MARVOLT_CALL(stationMemoryOpen)

@@ -61,6 +61,18 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
     addNumber("Draught", s.draught, 1, " m");
     add("Destination", s.destination);
     add("ETA", s.eta);
+    // Voyage data of an earlier run, until the station sends its own: with when it was heard.
+    if (const RememberedVoyage& voyage = s.remembered; voyage.heardMs) {
+        const QString sWhen = QStringLiteral(" (remembered, heard %1)")
+                                  .arg(QDateTime::fromMSecsSinceEpoch(voyage.heardMs, Qt::UTC)
+                                           .toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+        if (voyage.draught)
+            add("Draught", Number(*voyage.draught, 1) + QStringLiteral(" m") + sWhen);
+        if (!voyage.destination.isEmpty())
+            add("Destination", voyage.destination + sWhen);
+        if (!voyage.eta.isEmpty())
+            add("ETA", voyage.eta + sWhen);
+    }
     add("Vendor", s.vendorId);
     if (s.motherShip)
         add("Mother ship", QString::number(*s.motherShip));

@@ -1,7 +1,8 @@
 #pragma once
 // Everything the store knows of one station, as lines of "Field: value" for the details
 // pane: identity, latest state, reception, range and CPA, and the message types heard.
-// Unknown fields are left out.
+// Unknown fields are left out. Voyage data remembered from an earlier run is marked so, with
+// the time it was heard.
 
 #include "stations/StationStore.h"
 

@@ -1,6 +1,6 @@
 // The window's side of the Stations tab and of the station memory: the tab after the
-// designed ones, the store's clock, and the memory read at start and written at most every
-// 10 seconds and at the end of each run.
+// designed ones, the store's clock, and the memory read as stations are heard and written at
+// most every 10 seconds and at the end of each run.
 #include "shell/frmMain.h"
 
 #include "pictures/ReceptionMemory.h"
@@ -13,6 +13,8 @@
 #include "stations/view/StationsView.h"
 #include "storage/StationMemory.h"
 
+#include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -56,10 +58,27 @@ void frmMain::stationsRunEnding()
 void frmMain::stationMemoryFailed(const QString& sReason)
 {
     const QString sLine = QStringLiteral("Station memory off - ") + sReason;
-    StatusBar->SetPanelText(2, sLine);
+    stationMemoryNote(sLine);
     platform::ErrorLine(sLine);
+    m_stationStore.setRecall({});
     m_stationMemory.reset();
     m_stationMemoryMarks.clear();
+}
+
+// Panel 2 leads with the memory's state (off, read-only, full) beside the counts, until it
+// changes; a Start keeps it.
+void frmMain::stationMemoryNote(const QString& sLine)
+{
+    QString sRest = m_sRunFault;
+    if (!m_sStationMemoryNote.isEmpty() && sRest.startsWith(m_sStationMemoryNote)) {
+        sRest.remove(0, m_sStationMemoryNote.size());
+        if (sRest.startsWith(QLatin1String("; ")))
+            sRest.remove(0, 2);
+    }
+    m_sStationMemoryNote = sLine;
+    m_sRunFault =
+        sLine.isEmpty() || sRest.isEmpty() ? QString(sLine + sRest) : QString(sLine + QStringLiteral("; ") + sRest);
+    StatusBar->SetPanelText(2, m_sRunFault);
 }
 
 void frmMain::stationMemoryOpen()
@@ -72,12 +91,22 @@ void frmMain::stationMemoryOpen()
     if (!s_sStationMemoryFile)
         shell::MakeUserFolderFor(sPath);
     m_stationMemory = std::make_unique<storage::StationMemory>();
-    if (!m_stationMemory->open(sPath, m_stationStore.limits().maxStations)) {
+    if (!m_stationMemory->open(sPath, s_iStationMemoryKept)) {
         stationMemoryFailed(m_stationMemory->error());
         return;
     }
-    for (const stations::Station& s : m_stationMemory->load())
-        m_stationStore.restore(s);
+    // Each station's identity is read when the store takes the station in. A read that
+    // fails closes the memory; the next save says so.
+    m_stationStore.setRecall([this](std::uint32_t mmsi, stations::Station& into) {
+        return m_stationMemory && m_stationMemory->recall(mmsi, into);
+    });
+    m_stationMemoryForgotten = 0;
+    if (m_stationMemory->isReadOnly()) {
+        const QString sLine =
+            QStringLiteral("Station memory read-only - ") + QFileInfo(m_stationMemory->path()).absoluteFilePath();
+        stationMemoryNote(sLine);
+        platform::ErrorLine(sLine);
+    }
     m_stationMemoryRevision = m_stationStore.revision();
     if (!m_stationMemoryTimer) {
         m_stationMemoryTimer = new QTimer(this);
@@ -92,6 +121,7 @@ void frmMain::stationMemoryClose()
     stationMemorySave();
     if (m_stationMemoryTimer)
         m_stationMemoryTimer->stop();
+    m_stationStore.setRecall({});
     m_stationMemory.reset();
     m_stationMemoryMarks.clear();
 }
@@ -100,7 +130,13 @@ void frmMain::stationMemoryClose()
 // add are those heard since.
 void frmMain::stationMemorySave()
 {
-    if (!m_stationMemory || m_stationStore.revision() == m_stationMemoryRevision)
+    if (!m_stationMemory)
+        return;
+    if (!m_stationMemory->isOpen()) { // a recall failed
+        stationMemoryFailed(m_stationMemory->error());
+        return;
+    }
+    if (m_stationMemory->isReadOnly() || m_stationStore.revision() == m_stationMemoryRevision)
         return;
     std::vector<stations::Station> changed;
     for (int i = 0; i < m_stationStore.size(); ++i) {
@@ -120,6 +156,17 @@ void frmMain::stationMemorySave()
         for (auto it = m_stationMemoryMarks.begin(); it != m_stationMemoryMarks.end();)
             it = m_stationStore.indexOf(it->first) < 0 ? m_stationMemoryMarks.erase(it) : std::next(it);
     }
-    if (!m_stationMemory->save(changed))
+    if (!m_stationMemory->save(changed)) {
         stationMemoryFailed(m_stationMemory->error());
+        return;
+    }
+    if (m_stationMemory->forgotten() != m_stationMemoryForgotten) {
+        m_stationMemoryForgotten = m_stationMemory->forgotten();
+        const QLocale english(QLocale::English);
+        const QString sLine =
+            QStringLiteral("Station memory full - %1 stations heard longest ago forgotten, %2 kept")
+                .arg(english.toString(m_stationMemoryForgotten), english.toString(m_stationMemory->kept()));
+        stationMemoryNote(sLine);
+        platform::ErrorLine(sLine);
+    }
 }
