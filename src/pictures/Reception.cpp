@@ -25,9 +25,9 @@ Reception::~Reception()
     SaveMemory();
 }
 
-void Reception::PortEvent(int port, int eventCode)
+void Reception::PortEvent(int port, int eventCode, quint64 count)
 {
-    m_ports.Event(port, eventCode);
+    m_ports.Event(port, eventCode, count);
     ++m_revision;
 }
 
