@@ -58,6 +58,7 @@ QString CommEventMarker(int iCode)
     case 1100: return QStringLiteral("<<Device Lost>>");
     case 1101: return QStringLiteral("<<Connection Lost>>");
     case 1102: return QStringLiteral("<<Connected>>");
+    case 1103: return QStringLiteral("<<Connecting>>");
     default: return QStringLiteral("<<Event %1>>").arg(iCode);
     }
 }

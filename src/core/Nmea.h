@@ -22,8 +22,9 @@ namespace core {
 // Marker line of a serial event code, for the port's log: 1001 "<<Break Signal Received>>",
 // 1004 "<<Framing Error>>", 1006 "<<Port Overrun>>", 1008 "<<Rx Overflow>>",
 // 1009 "<<Parity Error>>", 1100 (device lost) "<<Device Lost>>", 1101 (a network
-// connection broke) "<<Connection Lost>>", 1102 (it is back) "<<Connected>>", any other
-// code "<<Event N>>" (3 gives "<<Event 3>>").
+// connection broke) "<<Connection Lost>>", 1102 (it is made) "<<Connected>>", 1103 (the
+// first attempt failed, it is being tried again) "<<Connecting>>", any other code
+// "<<Event N>>" (3 gives "<<Event 3>>").
 QString CommEventMarker(int iCode);
 
 } // namespace core

@@ -29,7 +29,13 @@ void frmMain::MSComm_OnComm(short Index)
         return;
     }
     CommData(Index, core::CommEventMarker(iEvent), false);
-    m_reception->PortEvent(Index, iEvent);
+    m_reception->PortEvent(Index, iEvent, port.CommEventCount());
+    if (iEvent == platform::comEventConnectionLost) {
+        // The line the lost connection left open is never ended: the next connection
+        // starts a line of its own.
+        m_sCommBuffer[Index].clear();
+        m_bCommDiscard[Index] = false;
+    }
     if (iEvent == platform::comEventDeviceLost) {
         // The run goes on with the other ports; the fault stays in view beside the counts
         // and the port's panel keeps counting from its last line until the next Start.

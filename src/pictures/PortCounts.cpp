@@ -23,7 +23,7 @@ void PortCounter::Line(int port, LineOutcome outcome)
     }
 }
 
-void PortCounter::Event(int port, int eventCode)
+void PortCounter::Event(int port, int eventCode, quint64 count)
 {
     PortCounts* p = Port(port);
     if (!p)
@@ -32,9 +32,10 @@ void PortCounter::Event(int port, int eventCode)
     case platform::comEventRxParity: ++p->parityErrors; break;
     case platform::comEventFrame: ++p->framingErrors; break;
     case platform::comEventOverrun:
-    case platform::comEventRxOver: ++p->overruns; break;
+    case platform::comEventRxOver: p->overruns += count; break;
     case platform::comEventBreak: ++p->breaks; break;
-    case platform::comEventDeviceLost: ++p->deviceLosses; break;
+    case platform::comEventDeviceLost:
+    case platform::comEventConnectionLost: ++p->deviceLosses; break;
     default: break;
     }
 }

@@ -15,10 +15,10 @@ struct PortCounts {
     quint64 sizeErrors = 0;
     quint64 parityErrors = 0;
     quint64 framingErrors = 0;
-    quint64 overruns = 0; // hardware overrun and receive buffer overflow
+    quint64 overruns = 0; // hardware overruns, receive buffer overflows, datagrams the system dropped
     quint64 breaks = 0;
-    quint64 tooLong = 0; // lines cut off at the longest kept
-    quint64 deviceLosses = 0;
+    quint64 tooLong = 0;       // lines cut off at the longest kept
+    quint64 deviceLosses = 0;  // devices gone and network connections lost
     quint64 statusReports = 0; // receiver status reports
     // Clock times of the last line and the last status report, 0 when none. Stamped by
     // the owner's one-second tick, not per line: reading the clock costs more than a line.
@@ -33,8 +33,9 @@ public:
     static constexpr int kPorts = 2;
 
     void Line(int port, LineOutcome outcome);
-    // A port event other than received characters (platform::comEvent* codes).
-    void Event(int port, int eventCode);
+    // A port event other than received characters (platform::comEvent* codes); count: the
+    // losses it stands for (the datagrams of a system drop).
+    void Event(int port, int eventCode, quint64 count = 1);
     void StatusReport(int port);
     void SetTimes(int port, qint64 lastLineMs, qint64 lastStatusMs);
     void Clear() { m_ports = {}; }

@@ -26,9 +26,9 @@ Reception::~Reception()
     SaveMemory();
 }
 
-void Reception::PortEvent(int port, int eventCode)
+void Reception::PortEvent(int port, int eventCode, quint64 count)
 {
-    m_ports.Event(port, eventCode);
+    m_ports.Event(port, eventCode, count);
     ++m_revision;
     // A lost device is an alarm at once, not at the next tick; the ports watched are
     // brought up to date first, so that the loss counts for this run.

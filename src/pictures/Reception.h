@@ -32,7 +32,7 @@ public:
         m_ports.Line(port, outcome);
         ++m_revision;
     }
-    void PortEvent(int port, int eventCode);
+    void PortEvent(int port, int eventCode, quint64 count = 1);
     void StatusReport(int port)
     {
         m_ports.StatusReport(port);

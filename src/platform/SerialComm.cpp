@@ -195,6 +195,10 @@ void SerialComm::Attach(CommBackend* backend)
     connect(backend, &CommBackend::Received, this, &SerialComm::OnReceived, Qt::DirectConnection);
     connect(backend, &CommBackend::LineEvent, this, &SerialComm::OnLineEvent, Qt::DirectConnection);
     connect(backend, &CommBackend::Lost, this, &SerialComm::OnLost, Qt::DirectConnection);
+    connect(
+        backend, &CommBackend::SystemDropped, this, [this](quint64 n) { Raise(comEventRxOver, n); },
+        Qt::DirectConnection);
+    backend->SetReceiveRoom([this] { return qMax<qsizetype>(0, m_iInBufferSize - m_waiting.size()); });
 }
 
 void SerialComm::SetSettings(const QString& sSettings)
@@ -267,6 +271,7 @@ QString SerialComm::Input()
     const QString s = QString::fromLatin1(m_waiting);
     m_waiting.clear();
     m_bOverflowed = false;
+    m_active->RoomMade();
     return s;
 }
 
@@ -315,16 +320,20 @@ void SerialComm::OnLost(const QString& sDescription)
     Raise(comEventDeviceLost);
 }
 
-void SerialComm::Raise(int iCode)
+void SerialComm::Raise(int iCode, quint64 nCount)
 {
     // A handler may run the event loop and so take a nested event; it must find its own
     // code again afterwards.
     const int iOuter = m_iCommEvent;
+    const quint64 nOuter = m_nCommEventCount;
     ++m_iRaiseDepth;
     m_iCommEvent = iCode;
+    m_nCommEventCount = nCount;
     emit OnComm();
-    if (--m_iRaiseDepth > 0)
+    if (--m_iRaiseDepth > 0) {
         m_iCommEvent = iOuter;
+        m_nCommEventCount = nOuter;
+    }
 }
 
 } // namespace platform

@@ -24,6 +24,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -38,7 +39,9 @@ constexpr int comEventRxOver = 1008;         // receive buffer overflow: charact
 constexpr int comEventRxParity = 1009;       // parity error
 constexpr int comEventDeviceLost = 1100;     // the device disappeared; the port is now closed
 constexpr int comEventConnectionLost = 1101; // a network connection broke; it is being made again
-constexpr int comEventConnected = 1102;      // the connection is back after comEventConnectionLost
+constexpr int comEventConnected = 1102;      // the connection is made after comEventConnectionLost or
+                                             // comEventConnecting
+constexpr int comEventConnecting = 1103;     // the first connection failed; it is being made again
 
 // Bytes that may wait to be written on one device or one client of a server.
 constexpr qint64 kWriteBound = 64 * 1024;
@@ -120,6 +123,13 @@ public:
         Q_UNUSED(msStall);
     }
 
+    // What the receiver of Received can take now, in bytes. A backend that can leave data
+    // with its sender (a TCP stream) or the system (datagrams) hands on no more than this.
+    void SetReceiveRoom(std::function<qsizetype()> room) { m_room = std::move(room); }
+    // The receiver took what it had; a backend that held data back for want of room goes on
+    // from the event loop (never from within this call).
+    virtual void RoomMade() {}
+
 signals:
     // An in-order chunk of data bytes (line-error marks already removed).
     void Received(const QByteArray& bytes);
@@ -128,6 +138,15 @@ signals:
     void LineEvent(int iCode);
     // The device went away; the backend has closed itself.
     void Lost(const QString& sDescription);
+    // The system dropped this many datagrams (its receive buffer was full) at this point
+    // of the stream.
+    void SystemDropped(quint64 nDatagrams);
+
+protected:
+    qsizetype ReceiveRoom() const { return m_room ? m_room() : std::numeric_limits<qsizetype>::max(); }
+
+private:
+    std::function<qsizetype()> m_room;
 };
 
 class SerialComm : public QObject {
@@ -187,6 +206,9 @@ public:
     // Code of the event being reported; valid inside OnComm (0 before the first event; after
     // a nested event returns, the outer event's code again).
     int CommEvent() const { return m_iCommEvent; }
+    // How many losses the event stands for: for the comEventRxOver of a network input, the
+    // datagrams the system dropped; 1 otherwise.
+    quint64 CommEventCount() const { return m_nCommEventCount; }
     // Description of the last comEventDeviceLost ("/dev/ttyUSB0: device disconnected (...)").
     QString LostDescription() const { return m_sLostDescription; }
 
@@ -207,7 +229,7 @@ private:
     void OnReceived(const QByteArray& bytes);
     void OnLineEvent(int iCode);
     void OnLost(const QString& sDescription);
-    void Raise(int iCode);
+    void Raise(int iCode, quint64 nCount = 1);
     void Attach(CommBackend* backend);
     void OpenNetwork();
 
@@ -223,6 +245,7 @@ private:
     QByteArray m_waiting;
     bool m_bOverflowed = false; // comEventRxOver raised; cleared when the buffer is emptied
     int m_iCommEvent = 0;
+    quint64 m_nCommEventCount = 1;
     int m_iRaiseDepth = 0; // OnComm emissions in progress (a handler may run the event loop)
     QString m_sLostDescription;
 };

@@ -1,10 +1,11 @@
 // The window on real serial devices: pseudo-terminals stand in for the receiver, the GPS
-// and the output device.
+// and the output device, beside a network port whose peer is down.
 #include "support/CaseName.h"
 #include "support/Pty.h"
 #include "support/frmMainTest.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 
 namespace {
 
@@ -86,6 +87,34 @@ TEST_F(PtyIntake, ForwardsToTheOutputDeviceAndSurvivesItsLoss)
     EXPECT_EQ(StatusBar()->PanelText(1), "Stopped");
 }
 
+// A network peer that is down at Start is tried again during the run; the serial ports
+// beside it run, and keep their own line rules (each CR ends a line; an empty one is a size
+// error).
+TEST_F(PtyIntake, ANetworkPeerDownAtStartLeavesTheSerialPortsRunning)
+{
+    testsupport::Pty ais;
+    ASSERT_TRUE(ais.IsOpen()) << ais.Error().toStdString();
+    quint16 iClosed = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        iClosed = gone.serverPort();
+    }
+    txtCommPort()[0]->SetText(ais.SlavePath());
+    chkCommEnabled()[1]->SetValue(1);
+    txtCommPort()[1]->SetText(QString("tcp://127.0.0.1:%1").arg(iClosed));
+    Toolbar()->Click("Start");
+    ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return Lines(*lstCommData()[1]).contains("<<Connecting>>"); }));
+
+    WriteAtLineSpeed(ais, ("\r\r\n" + kVdm + "\r\n").toLatin1());
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return lstAisData()->ListCount() > 0; }));
+    EXPECT_EQ(Lines(*lstCommData()[0]), (QStringList{"<<Size Error>>", "<<Size Error>>", kVdm}));
+    EXPECT_EQ(StatusBar()->PanelText(1), "Running");
+    Toolbar()->Click("Stop");
+    EXPECT_FALSE(MSComm()[1]->PortOpen());
+}
+
 struct FailedStartCase {
     const char* name;
     const char* port2; // nullptr: a second real device
@@ -121,6 +150,7 @@ TEST_P(FailedStartClosesTheDevicesItOpened, Case)
 const FailedStartCase kFailedStartCases[] = {
     {"port #2 not a number", "two", false, "Input Comm - "},
     {"output cannot open", nullptr, true, "Output Comm - /dev/nonexistent-marvolt"},
+    {"output cannot open beside a network input", "tcp://127.0.0.1:1", true, "Output Comm - /dev/nonexistent-marvolt"},
 };
 INSTANTIATE_TEST_SUITE_P(PtyIntake, FailedStartClosesTheDevicesItOpened, ::testing::ValuesIn(kFailedStartCases),
                          testsupport::NamedCase());
