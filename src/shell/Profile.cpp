@@ -220,6 +220,7 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
                        row.holder);
         profile.WriteString(row.sSection, row.sKey, sValue);
     }
+    PicturesWrite(profile);
 }
 
 void frmMain::ProfileSave()
