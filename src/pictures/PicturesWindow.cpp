@@ -45,6 +45,12 @@ void frmMain::ComposePictureTabs()
     m_plotSource->now = [this] { return stationsNowMs(); };
     m_plotTab = FillPage<pictures::PlotTab>(SSTab->AddPage(QStringLiteral("Plot")), *m_plotSource);
 
+    // The coverage's own position is the plot's.
+    m_reception->ownPosition = [this] {
+        pictures::PlotScene scene;
+        m_plotSource->ownShip(scene);
+        return scene.ownPosition;
+    };
     // The alarms watch each input port enabled for a live run, whether or not its device is
     // open: a device lost during the run stays watched until Stop.
     m_reception->openPorts = [this] {
@@ -85,6 +91,16 @@ void frmMain::PicturesLoad(const QString& sProfileRead)
         }
     }
     m_reception->alarms().SetThresholds(thresholds);
+    // [Plot] Scale: nm to the outer ring, one of the plot's scales; 0 (or anything else)
+    // fits the scale to the stations.
+    QString sScale;
+    if (!sProfileRead.isEmpty() && profile.ReadString(u"Plot", u"Scale", sScale) > 0)
+        m_plotTab->view().ChooseScale(sScale.trimmed().toDouble());
+}
+
+void frmMain::PicturesWrite(core::ProfileFile& profile) const
+{
+    profile.WriteString(u"Plot", u"Scale", QString::number(m_plotTab->view().ChosenScaleNm(), 'g', 10));
 }
 
 // The kept statistics share the station memory's database, and its lock: they are kept only

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,37 @@ public:
     bool Free(const QRectF& r) const { return Cells(r, false); }
     // Takes the cells of `r` when all are free and inside; false otherwise.
     bool Take(const QRectF& r) { return Cells(r, false) && Cells(r, true); }
+    // Takes the cells of `r` that are inside, free or not.
+    void Mark(const QRectF& r)
+    {
+        const int c0 = std::max(0, int(std::floor((r.left() - m_origin.x()) / kLabelCell)));
+        const int c1 = std::min(m_cols - 1, int(std::floor((r.right() - m_origin.x()) / kLabelCell)));
+        const int r0 = std::max(0, int(std::floor((r.top() - m_origin.y()) / kLabelCell)));
+        const int r1 = std::min(m_rows - 1, int(std::floor((r.bottom() - m_origin.y()) / kLabelCell)));
+        for (int y = r0; y <= r1; ++y)
+            for (int x = c0; x <= c1; ++x)
+                m_used[size_t(y) * size_t(m_cols) + size_t(x)] = true;
+    }
+    // How many cells of `r` are taken (those outside count as taken).
+    int Taken(const QRectF& r) const
+    {
+        int n = 0;
+        const int c0 = int(std::floor((r.left() - m_origin.x()) / kLabelCell));
+        const int c1 = int(std::floor((r.right() - m_origin.x()) / kLabelCell));
+        const int r0 = int(std::floor((r.top() - m_origin.y()) / kLabelCell));
+        const int r1 = int(std::floor((r.bottom() - m_origin.y()) / kLabelCell));
+        for (int y = r0; y <= r1; ++y)
+            for (int x = c0; x <= c1; ++x)
+                n += x < 0 || y < 0 || x >= m_cols || y >= m_rows || m_used[size_t(y) * size_t(m_cols) + size_t(x)];
+        return n;
+    }
+    // Takes the cells a line passes through.
+    void Mark(const QLineF& line)
+    {
+        const int steps = std::max(1, int(std::ceil(line.length() / (kLabelCell / 2))));
+        for (int i = 0; i <= steps; ++i)
+            Mark(QRectF(line.pointAt(double(i) / steps), QSizeF(0, 0)));
+    }
 
 private:
     bool Cells(const QRectF& r, bool take) const
@@ -101,7 +133,8 @@ Outline OutlineOf(stations::StationClass c)
 }
 
 // The symbol of a station at `at`, turned to `direction` (degrees true) for the classes
-// that move; without transforms on the painter, which cost more than the symbol.
+// that move, round for those when no direction is known; without transforms on the
+// painter, which cost more than the symbol.
 void DrawSymbol(QPainter& p, stations::StationClass c, const QPointF& at, std::optional<double> direction)
 {
     using stations::StationClass;
@@ -110,7 +143,14 @@ void DrawSymbol(QPainter& p, stations::StationClass c, const QPointF& at, std::o
         p.drawEllipse(at, 3.5, 3.5);
         return;
     }
-    const bool turns = (c == StationClass::A || c == StationClass::B || c == StationClass::SarAircraft) && direction;
+    const bool moves = c == StationClass::A || c == StationClass::B || c == StationClass::SarAircraft;
+    if (moves && !direction) {
+        // Which way it points is not known: a round symbol, as large as the outline.
+        const double r = c == StationClass::B ? 4 : 4.5;
+        p.drawEllipse(at, r, r);
+        return;
+    }
+    const bool turns = moves && direction;
     const double sine = turns ? std::sin(Rad(*direction)) : 0.0;
     const double cosine = turns ? std::cos(Rad(*direction)) : 1.0;
     QPointF points[16];
@@ -127,8 +167,24 @@ void DrawSymbol(QPainter& p, stations::StationClass c, const QPointF& at, std::o
 constexpr int kSpriteHalf = 10;     // pixels from a sprite's centre to its edge
 constexpr int kDirectionSteps = 72; // 5 degrees each; step 72 for no direction
 
-const QImage& Sprite(stations::StationClass c, const QColor& fill, int shade, std::optional<double> direction,
-                     qreal ratio)
+constexpr int kArrowKind = 7; // beside the station classes: an edge arrow
+
+// An edge arrow around `at`, 9 pixels long and 8 wide, pointing to `direction` (degrees
+// true): its tip ahead of `at` by half its length.
+void DrawArrow(QPainter& p, const QPointF& at, double direction)
+{
+    static const QPointF kArrow[] = {{0, -4.5}, {4, 4.5}, {-4, 4.5}};
+    const double sine = std::sin(Rad(direction));
+    const double cosine = std::cos(Rad(direction));
+    QPointF points[3];
+    for (int i = 0; i < 3; ++i)
+        points[i] =
+            at + QPointF(kArrow[i].x() * cosine - kArrow[i].y() * sine, kArrow[i].x() * sine + kArrow[i].y() * cosine);
+    p.drawPolygon(points, 3);
+}
+
+// `kind`: a station class, or kArrowKind.
+const QImage& Sprite(int kind, const QColor& fill, int shade, std::optional<double> direction, qreal ratio)
 {
     static std::unordered_map<quint64, QImage> sprites;
     int step = kDirectionSteps;
@@ -137,7 +193,7 @@ const QImage& Sprite(stations::StationClass c, const QColor& fill, int shade, st
         if (step < 0)
             step += kDirectionSteps;
     }
-    const quint64 key = ((quint64(c) * 8 + quint64(shade)) * (kDirectionSteps + 1) + quint64(step)) * 1000
+    const quint64 key = ((quint64(kind) * 8 + quint64(shade)) * (kDirectionSteps + 1) + quint64(step)) * 1000
                         + quint64(std::lround(ratio * 100));
     auto it = sprites.find(key);
     if (it != sprites.end())
@@ -150,8 +206,12 @@ const QImage& Sprite(stations::StationClass c, const QColor& fill, int shade, st
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Thin(fill.darker(130)));
     p.setBrush(fill);
-    DrawSymbol(p, c, QPointF(kSpriteHalf, kSpriteHalf),
-               step == kDirectionSteps ? std::optional<double>() : std::optional<double>(step * 5.0));
+    const QPointF centre(kSpriteHalf, kSpriteHalf);
+    if (kind == kArrowKind)
+        DrawArrow(p, centre, step == kDirectionSteps ? 0.0 : step * 5.0);
+    else
+        DrawSymbol(p, static_cast<stations::StationClass>(kind), centre,
+                   step == kDirectionSteps ? std::optional<double>() : std::optional<double>(step * 5.0));
     p.end();
     return sprites.emplace(key, std::move(image)).first->second;
 }
@@ -171,12 +231,61 @@ double PlotPainter::Radius(const QRectF& area)
     return std::max(10.0, std::min(area.width(), area.height()) / 2 - kMargin);
 }
 
+namespace {
+bool Placeable(const stations::Station& s)
+{
+    return s.rangeNm && s.bearingDeg && std::isfinite(*s.rangeNm) && std::isfinite(*s.bearingDeg) && *s.rangeNm >= 0;
+}
+
+// Edge arrows (DrawArrow): the tip this far inside the outer ring, and this long.
+constexpr double kArrowInset = 1;
+constexpr double kArrowLength = 9;
+
+// The part of the segment from `from` (inside the disc) to `to` that lies in the disc of
+// `radius` around `centre`.
+QLineF ClipToDisc(const QPointF& from, const QPointF& to, const QPointF& centre, double radius)
+{
+    const QPointF d = to - from;
+    const QPointF f = from - centre;
+    const double a = d.x() * d.x() + d.y() * d.y();
+    const double c = f.x() * f.x() + f.y() * f.y() - radius * radius;
+    const QPointF e = to - centre;
+    if (a <= 0 || e.x() * e.x() + e.y() * e.y() <= radius * radius)
+        return QLineF(from, to);
+    // |f + t d| = radius, the root in [0, 1] (c <= 0: `from` is inside).
+    const double b = f.x() * d.x() + f.y() * d.y();
+    const double t = std::clamp((-b + std::sqrt(std::max(0.0, b * b - a * c))) / a, 0.0, 1.0);
+    return QLineF(from, from + d * t);
+}
+
+// The range of a station beyond the outer ring, as its edge arrow says it.
+QString OutlierText(double nm) { return QString::number(nm, 'f', nm < 10 ? 1 : 0) + QStringLiteral(" nm"); }
+} // namespace
+
 std::optional<QPointF> PlotPainter::StationPoint(const QRectF& area, double scaleNm, const stations::Station& s)
 {
-    if (!s.rangeNm || !s.bearingDeg || !std::isfinite(*s.rangeNm) || !std::isfinite(*s.bearingDeg)
-        || *s.rangeNm > scaleNm || scaleNm <= 0)
+    if (!Placeable(s) || *s.rangeNm > scaleNm || scaleNm <= 0)
         return std::nullopt;
     return Centre(area) + Along(*s.bearingDeg, *s.rangeNm, Radius(area) / scaleNm);
+}
+
+std::optional<QPointF> PlotPainter::MarkPoint(const QRectF& area, double scaleNm, const stations::Station& s)
+{
+    if (!Placeable(s) || scaleNm <= 0)
+        return std::nullopt;
+    if (*s.rangeNm <= scaleNm)
+        return StationPoint(area, scaleNm, s);
+    return Centre(area) + Along(*s.bearingDeg, Radius(area) - kArrowInset - kArrowLength / 2, 1);
+}
+
+std::optional<double> PlotPainter::Direction(const stations::Station& s)
+{
+    if (s.heading && *s.heading >= 0 && *s.heading < 360)
+        return double(*s.heading);
+    // The course of a ship at rest is noise (a moored ship's is often 0, north).
+    if (s.cog && s.sog && std::isfinite(*s.cog) && std::isfinite(*s.sog) && *s.sog >= kMovingKnots)
+        return *s.cog;
+    return std::nullopt;
 }
 
 std::uint32_t PlotPainter::StationAt(const QRectF& area, const PlotScene& scene, const QPointF& point)
@@ -186,7 +295,7 @@ std::uint32_t PlotPainter::StationAt(const QRectF& area, const PlotScene& scene,
     std::uint32_t best = 0;
     double bestDistance = kHitPixels * kHitPixels;
     for (const stations::Station* s : scene.stations) {
-        const std::optional<QPointF> at = StationPoint(area, scene.scaleNm, *s);
+        const std::optional<QPointF> at = MarkPoint(area, scene.scaleNm, *s);
         if (!at)
             continue;
         const QPointF d = *at - point;
@@ -209,7 +318,7 @@ QString RangeText(double nm)
     return s + QStringLiteral(" nm");
 }
 
-void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene)
+void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene, PlotLayout* layout)
 {
     p.save();
     p.setClipRect(area);
@@ -225,6 +334,12 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene)
     const QPointF centre = Centre(area);
     const double radius = Radius(area);
     const double pixelsPerNm = radius / scene.scaleNm;
+    const double labelHeight = metrics.height();
+    const double charWidth = metrics.averageCharWidth();
+    // Labels (ring labels, bearings, names) never overlap one another; `ink` holds what
+    // symbols, arrows and vectors cover, which ring labels keep clear of.
+    LabelRoom room(area);
+    LabelRoom ink(area);
 
     // Rings: quarters of the scale, fifths of a scale that starts with a 5.
     const double first = scene.scaleNm / std::pow(10.0, std::floor(std::log10(scene.scaleNm) + 1e-9));
@@ -234,102 +349,266 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene)
     p.setBrush(Qt::NoBrush);
     for (int i = 1; i <= rings; ++i)
         p.drawEllipse(centre, radius * i / rings, radius * i / rings);
-    p.setPen(QColor(120, 120, 120));
-    for (int i = 1; i <= rings; ++i) {
-        const QPointF at = centre + QPointF(3, -radius * i / rings + metrics.ascent() + 1);
-        p.drawText(at, RangeText(scene.scaleNm * i / rings));
-    }
     // Bearings every 30 degrees: a tick outside the outer ring and the bearing beyond it.
     for (int b = 0; b < 360; b += 30) {
         p.setPen(Thin(ringColour));
         p.drawLine(centre + Along(b, radius, 1), centre + Along(b, radius + 5, 1));
         const QString text = QStringLiteral("%1").arg(b, 3, 10, QChar('0'));
-        const QPointF at = centre + Along(b, radius + 6 + metrics.height() / 2, 1);
-        const QRectF box(at.x() - metrics.horizontalAdvance(text) / 2, at.y() - metrics.height() / 2,
-                         metrics.horizontalAdvance(text), metrics.height());
+        const QPointF at = centre + Along(b, radius + 6 + labelHeight / 2, 1);
+        const QRectF box(at.x() - metrics.horizontalAdvance(text) / 2, at.y() - labelHeight / 2,
+                         metrics.horizontalAdvance(text), labelHeight);
+        room.Mark(box);
+        if (layout)
+            layout->bearingLabels.push_back(box);
         p.setPen(QColor(90, 90, 90));
         p.drawText(box, Qt::AlignCenter, text);
     }
-    p.setPen(Qt::black);
-    p.drawText(area.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignBottom,
-               QStringLiteral("Scale %1").arg(RangeText(scene.scaleNm)));
 
-    // Stations: in the order given, the dangerous ones last so that they stay on top.
-    LabelRoom room(area);
-    std::vector<const stations::Station*> order;
-    order.reserve(scene.stations.size());
-    std::vector<const stations::Station*> dangerous;
-    for (const stations::Station* s : scene.stations)
-        (scene.dangerous && scene.dangerous(*s) ? dangerous : order).push_back(s);
-    const size_t ordinary = order.size();
-    order.insert(order.end(), dangerous.begin(), dangerous.end());
-    const double circle2 = radius * radius;
-    const double charWidth = metrics.averageCharWidth();
-    const double labelHeight = metrics.height();
-
-    // Where each station inside the outer ring goes and in which colour; the course
-    // vectors first, under every symbol, one call per colour.
+    // Each station inside the outer ring at its place, each beyond it as an arrow at the
+    // edge; by rank, which orders the names (dangerous first) and, reversed, the drawing
+    // (dangerous on top).
     enum Shade { Ordinary, Stale, Danger, kShades };
+    enum Rank { RankDanger, RankSelected, RankMoving, RankOther, RankStale, kRanks };
     const QColor shades[kShades] = {PlotColours::Station(), PlotColours::Stale(), PlotColours::Dangerous()};
     struct Placed {
         const stations::Station* station;
         QPointF at;
         Shade shade;
+        bool edge;
     };
-    std::vector<Placed> placed;
-    placed.reserve(order.size());
+    std::vector<Placed> ranks[kRanks];
     std::vector<QLineF> vectors[kShades];
-    for (size_t i = 0; i < order.size(); ++i) {
-        const stations::Station& s = *order[i];
-        const std::optional<QPointF> at = StationPoint(area, scene.scaleNm, s);
-        if (!at)
+    int beyond = 0;
+    for (const stations::Station* station : scene.stations) {
+        const stations::Station& s = *station;
+        if (!Placeable(s))
             continue;
-        const QPointF d = *at - centre;
-        if (d.x() * d.x() + d.y() * d.y() > circle2)
+        const bool danger = scene.dangerous && scene.dangerous(s);
+        const bool stale = !danger && scene.stale && scene.stale(s);
+        const Shade shade = danger ? Danger : stale ? Stale : Ordinary;
+        const bool moving = s.sog && s.cog && std::isfinite(*s.sog) && std::isfinite(*s.cog) && *s.sog >= kMovingKnots;
+        const bool selected = s.mmsi == scene.selected && s.mmsi != 0;
+        const Rank rank = danger     ? RankDanger
+                          : selected ? RankSelected
+                          : stale    ? RankStale
+                          : moving   ? RankMoving
+                                     : RankOther;
+        if (*s.rangeNm > scene.scaleNm) {
+            ++beyond;
+            const QPointF at = centre + Along(*s.bearingDeg, radius - kArrowInset - kArrowLength / 2, 1);
+            ink.Mark(QRectF(at - QPointF(kArrowLength / 2, kArrowLength / 2), QSizeF(kArrowLength, kArrowLength)));
+            ranks[rank].push_back(Placed{&s, at, shade, true});
             continue;
-        const Shade shade = i >= ordinary ? Danger : scene.stale && scene.stale(s) ? Stale : Ordinary;
-        placed.push_back(Placed{&s, *at, shade});
-        if (s.sog && s.cog && *s.sog >= kMovingKnots && std::isfinite(*s.sog) && std::isfinite(*s.cog))
-            vectors[shade].emplace_back(*at, *at + Along(*s.cog, *s.sog * kVectorMinutes / 60.0, pixelsPerNm));
+        }
+        const QPointF at = centre + Along(*s.bearingDeg, *s.rangeNm, pixelsPerNm);
+        ink.Mark(QRectF(at - QPointF(7, 7), QSizeF(14, 14)));
+        ranks[rank].push_back(Placed{&s, at, shade, false});
+        if (moving) {
+            const QLineF v =
+                ClipToDisc(at, at + Along(*s.cog, *s.sog * kVectorMinutes / 60.0, pixelsPerNm), centre, radius);
+            vectors[shade].push_back(v);
+            ink.Mark(v);
+        }
     }
+
+    // The own ship: turned to its course with a course line to the outer ring while it
+    // moves, two rings (no direction) otherwise.
+    const bool ownMoving = scene.ownCog && scene.ownSog && std::isfinite(*scene.ownCog) && std::isfinite(*scene.ownSog)
+                           && *scene.ownSog >= kMovingKnots;
+    QLineF ownCourse;
+    QLineF ownVector;
+    if (ownMoving) {
+        ownCourse = QLineF(centre, centre + Along(*scene.ownCog, radius, 1));
+        ownVector = ClipToDisc(
+            centre, centre + Along(*scene.ownCog, *scene.ownSog * kVectorMinutes / 60.0, pixelsPerNm), centre, radius);
+        ink.Mark(ownCourse);
+    }
+    ink.Mark(QRectF(centre - QPointF(16, 16), QSizeF(32, 32)));
+    room.Mark(QRectF(centre - QPointF(15, 15), QSizeF(30, 30)));
+
+    // The scale, and how many stations lie beyond it, at the bottom left.
+    const QString scaleText = QStringLiteral("Scale %1").arg(RangeText(scene.scaleNm))
+                              + (beyond == 0   ? QString()
+                                 : beyond == 1 ? QStringLiteral(", 1 station beyond")
+                                               : QStringLiteral(", %1 stations beyond").arg(beyond));
+    const QRectF scaleBox = QRectF(area.adjusted(4, 2, -4, -2));
+    room.Mark(
+        QRectF(scaleBox.left(), scaleBox.bottom() - labelHeight, metrics.horizontalAdvance(scaleText), labelHeight));
+    p.setPen(Qt::black);
+    p.drawText(scaleBox, Qt::AlignLeft | Qt::AlignBottom, scaleText);
+
+    // Ring labels on one bearing where none of them meets ink (between the bearing labels
+    // first), else each where it meets none, else (a crowded plot) where it meets least;
+    // on a light ground, so that a vector under one does not hide it.
+    static const double kLabelBearings[] = {45,   135,   225,   315,   0,    180,   90,    270,
+                                            22.5, 337.5, 157.5, 202.5, 67.5, 292.5, 112.5, 247.5};
+    std::vector<QString> ringTexts;
+    std::vector<double> ringWidths;
+    for (int i = 1; i <= rings; ++i) {
+        ringTexts.push_back(RangeText(scene.scaleNm * i / rings));
+        ringWidths.push_back(metrics.horizontalAdvance(ringTexts.back()) + 4);
+    }
+    auto ringBox = [&](int i, double bearing) {
+        const QPointF at = centre + Along(bearing, radius * (i + 1) / rings, 1);
+        return QRectF(at.x() - ringWidths[size_t(i)] / 2, at.y() - labelHeight / 2, ringWidths[size_t(i)], labelHeight);
+    };
+    auto clear = [&](const QRectF& box) { return room.Free(box) && ink.Free(box); };
+    std::vector<std::optional<QRectF>> ringBoxes(static_cast<size_t>(rings));
+    for (double bearing : kLabelBearings) {
+        LabelRoom trial = room;
+        bool all = true;
+        for (int i = 0; i < rings && all; ++i)
+            all = ink.Free(ringBox(i, bearing)) && trial.Take(ringBox(i, bearing));
+        if (all) {
+            room = trial;
+            for (int i = 0; i < rings; ++i)
+                ringBoxes[size_t(i)] = ringBox(i, bearing);
+            break;
+        }
+    }
+    for (int i = 0; i < rings; ++i) {
+        for (size_t k = 0; !ringBoxes[size_t(i)] && k < std::size(kLabelBearings); ++k)
+            if (clear(ringBox(i, kLabelBearings[k])) && room.Take(ringBox(i, kLabelBearings[k])))
+                ringBoxes[size_t(i)] = ringBox(i, kLabelBearings[k]);
+        if (ringBoxes[size_t(i)])
+            continue;
+        int least = std::numeric_limits<int>::max();
+        for (double bearing : kLabelBearings) {
+            const QRectF box = ringBox(i, bearing);
+            if (room.Free(box) && ink.Taken(box) < least) {
+                least = ink.Taken(box);
+                ringBoxes[size_t(i)] = box;
+            }
+        }
+        if (ringBoxes[size_t(i)])
+            room.Take(*ringBoxes[size_t(i)]);
+    }
+
+    // Vectors under every symbol, one call per colour.
     for (int k = 0; k < kShades; ++k) {
         p.setPen(Thin(shades[k].darker(130)));
         p.drawLines(vectors[k].data(), int(vectors[k].size()));
     }
-
-    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    for (const Placed& item : placed) {
-        const stations::Station& s = *item.station;
-        const QColor& colour = shades[item.shade];
-        const std::optional<double> direction = s.heading ? std::optional<double>(*s.heading)
-                                                : s.cog   ? s.cog
-                                                          : std::optional<double>();
-        const QImage& sprite = Sprite(s.stationClass, colour, item.shade, direction, ratio);
-        p.drawImage(QPoint(int(std::lround(item.at.x())) - kSpriteHalf, int(std::lround(item.at.y())) - kSpriteHalf),
-                    sprite);
-        if (s.mmsi == scene.selected && s.mmsi != 0) {
-            p.setPen(QPen(Qt::black, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(item.at, 11, 11);
-        }
-        // A name only where no other is: measured (which costs) only when an estimate fits.
-        const QString name = s.name.isEmpty() ? QString::number(s.mmsi) : s.name;
-        const QPointF corner(item.at.x() + 9, item.at.y() - labelHeight / 2);
-        if (!room.Free(QRectF(corner, QSizeF(charWidth * name.size(), labelHeight))))
+    if (ownMoving) {
+        p.setPen(Thin(QColor(60, 60, 60)));
+        p.drawLine(ownCourse);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(ownVector);
+    }
+    for (int i = 0; i < rings; ++i) {
+        if (!ringBoxes[size_t(i)])
             continue;
-        const QRectF box(corner, QSizeF(metrics.horizontalAdvance(name), labelHeight));
-        if (room.Take(box)) {
-            p.setPen(item.shade == Ordinary ? QColor(40, 40, 40) : colour);
-            p.drawText(QPointF(corner.x(), corner.y() + metrics.ascent()), name);
-        }
+        p.fillRect(*ringBoxes[size_t(i)], QColor(255, 255, 255, 210));
+        p.setPen(QColor(120, 120, 120));
+        p.drawText(*ringBoxes[size_t(i)], Qt::AlignCenter, ringTexts[size_t(i)]);
     }
 
-    // The own ship on top, with its 6-minute course vector.
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    for (int r = kRanks - 1; r >= 0; --r)
+        for (const Placed& item : ranks[r]) {
+            const stations::Station& s = *item.station;
+            const QColor& colour = shades[item.shade];
+            if (item.edge) {
+                // An arrow pointing out along the bearing, its tip just inside the ring.
+                const QImage& sprite = Sprite(kArrowKind, colour, item.shade, *s.bearingDeg, ratio);
+                const QPoint corner(int(std::lround(item.at.x())) - kSpriteHalf,
+                                    int(std::lround(item.at.y())) - kSpriteHalf);
+                p.drawImage(corner, sprite);
+                if (layout)
+                    layout->edgeArrows.push_back({s.mmsi, QRectF(item.at - QPointF(5, 5), QSizeF(10, 10))});
+            } else {
+                const QImage& sprite = Sprite(int(s.stationClass), colour, item.shade, Direction(s), ratio);
+                p.drawImage(
+                    QPoint(int(std::lround(item.at.x())) - kSpriteHalf, int(std::lround(item.at.y())) - kSpriteHalf),
+                    sprite);
+            }
+            if (s.mmsi == scene.selected && s.mmsi != 0) {
+                p.setPen(QPen(Qt::black, 1.5));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(item.at, 11, 11);
+            }
+        }
+
+    // Names by rank, right of the symbol (or else left of it); a station at the edge gets its
+    // range inside the arrow. Measured (which costs) only when an estimate fits.
+    for (int r = 0; r < kRanks; ++r)
+        for (const Placed& item : ranks[r]) {
+            const stations::Station& s = *item.station;
+            const QString text = item.edge          ? OutlierText(*s.rangeNm)
+                                 : s.name.isEmpty() ? QString::number(s.mmsi)
+                                                    : s.name;
+            const double estimate = charWidth * text.size();
+            std::optional<QRectF> placed;
+            if (item.edge) {
+                // Its near side against the arrow's base, towards the centre.
+                const double b = Rad(*s.bearingDeg);
+                auto box = [&](double width) {
+                    const double reach = width / 2 * std::fabs(std::sin(b)) + labelHeight / 2 * std::fabs(std::cos(b));
+                    const QPointF at =
+                        centre + Along(*s.bearingDeg, radius - kArrowInset - kArrowLength - 2 - reach, 1);
+                    return QRectF(at.x() - width / 2, at.y() - labelHeight / 2, width, labelHeight);
+                };
+                if (room.Free(box(estimate))) {
+                    const QRectF measured = box(metrics.horizontalAdvance(text));
+                    if (room.Take(measured))
+                        placed = measured;
+                }
+            } else {
+                const double top = item.at.y() - labelHeight / 2;
+                // Left of the symbol too for the dangerous and the selected only: each try
+                // that fits costs a measure and a text, which for 2,000 stations doubles a
+                // repaint.
+                const int tries = r <= RankSelected ? 2 : 1;
+                const double lefts[] = {item.at.x() + 9, item.at.x() - 9 - estimate};
+                for (int t = 0; t < tries; ++t) {
+                    const double left = lefts[t];
+                    if (!room.Free(QRectF(left, top, estimate, labelHeight)))
+                        continue;
+                    const double width = metrics.horizontalAdvance(text);
+                    const QRectF box(left < item.at.x() ? item.at.x() - 9 - width : left, top, width, labelHeight);
+                    if (room.Take(box)) {
+                        placed = box;
+                        break;
+                    }
+                }
+            }
+            if (!placed)
+                continue;
+            p.setPen(item.shade == Ordinary ? QColor(40, 40, 40) : shades[item.shade]);
+            p.drawText(QPointF(placed->left(), placed->top() + metrics.ascent()), text);
+            if (layout)
+                layout->names.push_back({s.mmsi, *placed});
+        }
+
+    // The own ship on top: a hull turned to the course, or two rings.
     p.setPen(QPen(Qt::black, 1.5));
-    if (scene.ownSog && scene.ownCog && *scene.ownSog >= kMovingKnots)
-        p.drawLine(centre, centre + Along(*scene.ownCog, *scene.ownSog * kVectorMinutes / 60.0, pixelsPerNm));
-    p.setBrush(Qt::black);
-    p.drawEllipse(centre, 4, 4);
+    if (ownMoving) {
+        // Pointed bow ahead of the centre, a square stern behind it: 26 pixels long.
+        static const QPointF kHull[] = {{0, -15}, {5, -5}, {5, 9}, {3, 11}, {-3, 11}, {-5, 9}, {-5, -5}};
+        const double sine = std::sin(Rad(*scene.ownCog));
+        const double cosine = std::cos(Rad(*scene.ownCog));
+        QPointF hull[std::size(kHull)];
+        for (size_t i = 0; i < std::size(kHull); ++i)
+            hull[i] =
+                centre
+                + QPointF(kHull[i].x() * cosine - kHull[i].y() * sine, kHull[i].x() * sine + kHull[i].y() * cosine);
+        p.setBrush(Qt::black);
+        p.drawPolygon(hull, int(std::size(kHull)));
+    } else {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, 8, 8);
+        p.setBrush(Qt::black);
+        p.drawEllipse(centre, 4, 4);
+    }
+    if (layout) {
+        for (const std::optional<QRectF>& box : ringBoxes)
+            if (box)
+                layout->ringLabels.push_back(*box);
+        for (const std::vector<QLineF>& list : vectors)
+            layout->vectors.insert(layout->vectors.end(), list.begin(), list.end());
+        if (ownMoving)
+            layout->vectors.push_back(ownVector);
+    }
     p.restore();
 }
 

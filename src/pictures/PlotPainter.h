@@ -1,12 +1,16 @@
 #pragma once
-// The plot of the stations around the own ship: north up, the own ship at the centre,
-// range rings, bearings every 30 degrees, a symbol per station by class with its 6-minute
-// course and speed vector and, where there is room, its name. Paints into any QPainter,
+// The plot of the stations around the own ship: north up, the own ship at the centre
+// (turned to its course when it moves), range rings, bearings every 30 degrees, a symbol per
+// station by class with its 6-minute course and speed vector and, where there is room, its
+// name; a station beyond the outer ring is an arrow at the edge with its range. Names go
+// first to the dangerous stations, then the selected one, the moving ones, the others and
+// the stale ones; ring labels go where no symbol or vector is. Paints into any QPainter,
 // so the same code serves the widget, the tests and the benchmark.
 
 #include "stations/StationStore.h"
 
 #include <QColor>
+#include <QLineF>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -31,6 +35,19 @@ struct PlotScene {
     std::function<bool(const stations::Station&)> dangerous;
 };
 
+// Where a paint put its labels and edge arrows, for the tests.
+struct PlotLayout {
+    struct Label {
+        std::uint32_t mmsi;
+        QRectF box;
+    };
+    std::vector<QRectF> ringLabels;    // one per ring that has its label, innermost first
+    std::vector<QRectF> bearingLabels; // 000 to 330
+    std::vector<Label> names;          // a station's name, or the range of one at the edge
+    std::vector<Label> edgeArrows;     // the arrow's bounds
+    std::vector<QLineF> vectors;       // as drawn, the own ship's included
+};
+
 // Colours of the plot, also read by the tests.
 struct PlotColours {
     static QColor Background();
@@ -50,10 +67,16 @@ public:
     // Where a station is drawn, or nullopt when it has no range and bearing or is beyond
     // the outer ring.
     static std::optional<QPointF> StationPoint(const QRectF& area, double scaleNm, const stations::Station& s);
-    // The MMSI of the station drawn nearest to `point`, within a symbol's reach; 0 when none.
+    // Where a station's mark is: its symbol, or its arrow at the edge when it is beyond the
+    // outer ring; nullopt when it has no range and bearing.
+    static std::optional<QPointF> MarkPoint(const QRectF& area, double scaleNm, const stations::Station& s);
+    // The direction a station's symbol points (degrees true): its heading, else its course
+    // while it moves; nullopt (a round symbol) when neither is known.
+    static std::optional<double> Direction(const stations::Station& s);
+    // The MMSI of the station marked nearest to `point`, within a symbol's reach; 0 when none.
     static std::uint32_t StationAt(const QRectF& area, const PlotScene& scene, const QPointF& point);
 
-    static void Paint(QPainter& painter, const QRectF& area, const PlotScene& scene);
+    static void Paint(QPainter& painter, const QRectF& area, const PlotScene& scene, PlotLayout* layout = nullptr);
 };
 
 // One line about a station: name, MMSI, range, bearing, SOG, COG, CPA/TCPA and age

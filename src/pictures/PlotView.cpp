@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pictures {
 
@@ -28,11 +29,12 @@ PlotScene PlotView::SceneToPaint() const
 {
     PlotScene scene = m_source.Scene();
     if (m_fitted) {
-        double farthest = 0;
+        std::vector<double> ranges;
+        ranges.reserve(scene.stations.size());
         for (const stations::Station* s : scene.stations)
-            if (s->rangeNm)
-                farthest = std::max(farthest, *s->rangeNm);
-        scene.scaleNm = pictures::ScaleNm(ScaleIndexFor(farthest));
+            if (s->rangeNm && s->bearingDeg)
+                ranges.push_back(*s->rangeNm);
+        scene.scaleNm = pictures::ScaleNm(FitScaleIndex(std::move(ranges)));
     } else {
         scene.scaleNm = pictures::ScaleNm(m_scaleIndex);
     }
@@ -51,6 +53,19 @@ void PlotView::StepScale(int steps)
         m_fitted = false;
     }
     m_scaleIndex = pictures::StepScale(m_scaleIndex, steps);
+    update();
+}
+
+double PlotView::ChosenScaleNm() const { return m_fitted ? 0.0 : pictures::ScaleNm(m_scaleIndex); }
+
+void PlotView::ChooseScale(double nm)
+{
+    m_fitted = true;
+    for (size_t i = 0; i < kPlotScalesNm.size(); ++i)
+        if (std::fabs(kPlotScalesNm[i] - nm) < 1e-9) {
+            m_fitted = false;
+            m_scaleIndex = static_cast<int>(i);
+        }
     update();
 }
 

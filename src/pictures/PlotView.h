@@ -43,6 +43,11 @@ public:
     double ScaleNm() const;
     bool ScaleFitted() const { return m_fitted; }
     void StepScale(int steps);
+    // The scale the user chose (nm to the outer ring); 0 while it is fitted.
+    double ChosenScaleNm() const;
+    // Holds the plot at a scale of the list (kPlotScalesNm); any other value, 0 among them,
+    // fits it to the stations.
+    void ChooseScale(double nm);
 
     QSize sizeHint() const override { return QSize(360, 240); }
     // Called after a click changed the selection.

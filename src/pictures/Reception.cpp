@@ -131,13 +131,15 @@ void Reception::SaveMemory()
     m_saveTimer.stop();
 }
 
-void Reception::ResetStatistics()
+void Reception::ResetStatistics(bool keepAllTime)
 {
     m_ports.Clear();
     m_tickLines = {};
     m_tickStatus = {};
     m_stats.ClearRun();
-    m_stats.coverage().ClearAll();
+    if (!keepAllTime)
+        m_stats.coverage().ClearAll();
+    m_resetAt = platform::Clock::Now();
     ++m_revision;
     SaveMemory();
 }

@@ -7,6 +7,7 @@
 #include "pictures/ReceptionMemory.h"
 #include "pictures/ReceptionStats.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -47,6 +48,9 @@ public:
                       qint64 timeMs) override;
     void signalAdded(const stations::Station& station, double dbm, int port) override;
 
+    // Whether the own position is known (ranges need it), asked when the coverage chart
+    // says why it is empty.
+    std::function<bool()> ownPosition;
     // Which input ports are open, asked once a second for the alarms.
     std::function<std::array<bool, 2>()> openPorts;
     // Told when the alarms change.
@@ -64,8 +68,13 @@ public:
     // Writes the coverage when it changed since the last write.
     void SaveMemory();
     bool memoryOpen() const { return m_memory && m_memory->isOpen(); }
-    // Everything counted, all-time coverage and what is kept included.
-    void ResetStatistics();
+    // The database the all-time coverage is kept in; empty when none is open.
+    QString memoryPath() const { return memoryOpen() ? m_memory->path() : QString(); }
+    // Everything counted; the all-time coverage (and what is kept of it) too unless
+    // keepAllTime.
+    void ResetStatistics(bool keepAllTime = false);
+    // The clock's time of the last reset; invalid when there was none.
+    const QDateTime& resetAt() const { return m_resetAt; }
 
     ReceptionStats& stats() { return m_stats; }
     const ReceptionStats& stats() const { return m_stats; }
@@ -89,6 +98,7 @@ private:
     std::unique_ptr<ReceptionMemory> m_memory;
     quint64 m_savedRevision = 0;
     quint64 m_revision = 0;
+    QDateTime m_resetAt;
     QTimer m_alarmTimer;
     QTimer m_saveTimer;
 };

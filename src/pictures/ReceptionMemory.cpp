@@ -26,7 +26,7 @@ QString ReceptionMemory::PathBesideProfile(const QString& profileFile)
     return QFileInfo(profileFile).absolutePath() + QStringLiteral("/marvolt.db");
 }
 
-ReceptionMemory::ReceptionMemory(const QString& path) : m_connection(NewConnectionName())
+ReceptionMemory::ReceptionMemory(const QString& path) : m_path(path), m_connection(NewConnectionName())
 {
     if (path.isEmpty()) {
         m_error = QStringLiteral("no database");

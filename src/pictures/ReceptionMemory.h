@@ -25,6 +25,7 @@ public:
     ReceptionMemory& operator=(const ReceptionMemory&) = delete;
 
     bool isOpen() const { return m_open; }
+    const QString& path() const { return m_path; }
     QString error() const { return m_error; }
 
     // The coverage kept, or nullopt when there is none or it cannot be read.
@@ -36,6 +37,7 @@ public:
 private:
     bool Fail(const QString& what, const QString& reason);
 
+    QString m_path;
     QString m_connection;
     bool m_open = false;
     QString m_error;

@@ -76,33 +76,135 @@ void Coverage::ClearAll()
     ++m_allTimeRevision;
 }
 
+namespace {
+// A 64-bit mix of an MMSI (the finaliser of SplitMix64): neighbouring MMSIs land far apart.
+std::uint64_t Hash(std::uint32_t mmsi)
+{
+    std::uint64_t z = std::uint64_t(mmsi) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+constexpr size_t kFirstSlots = 64;
+} // namespace
+
+void DistinctStations::Add(std::uint32_t mmsi)
+{
+    const std::uint64_t hash = Hash(mmsi);
+    if (!m_registers.empty()) {
+        AddToSketch(hash);
+        return;
+    }
+    if (m_slots.empty())
+        m_slots.assign(kFirstSlots, kEmpty);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        if (m_slots[i] == mmsi)
+            return;
+        if (m_slots[i] == kEmpty) {
+            m_slots[i] = mmsi;
+            break;
+        }
+    }
+    if (++m_count > kExact) {
+        // Too many to hold: the sketch takes over, from every MMSI held.
+        m_registers.assign(size_t(1) << kRegisterBits, 0);
+        for (std::uint32_t held : m_slots)
+            if (held != kEmpty)
+                AddToSketch(Hash(held));
+        std::vector<std::uint32_t>().swap(m_slots);
+        m_count = 0;
+        return;
+    }
+    if (size_t(m_count) * 2 > m_slots.size())
+        Grow();
+}
+
+void DistinctStations::Grow()
+{
+    std::vector<std::uint32_t> old(m_slots.size() * 2, kEmpty);
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (std::uint32_t held : old) {
+        if (held == kEmpty)
+            continue;
+        size_t i = size_t(Hash(held)) & mask;
+        while (m_slots[i] != kEmpty)
+            i = (i + 1) & mask;
+        m_slots[i] = held;
+    }
+}
+
+void DistinctStations::AddToSketch(std::uint64_t hash)
+{
+    // The register is chosen by the top bits; its value is the longest run of leading
+    // zeros (plus one) seen in the remaining bits.
+    const size_t index = size_t(hash >> (64 - kRegisterBits));
+    const std::uint64_t rest = (hash << kRegisterBits) | (std::uint64_t(1) << (kRegisterBits - 1));
+    std::uint8_t rank = 1;
+    for (std::uint64_t bit = std::uint64_t(1) << 63; !(rest & bit); bit >>= 1)
+        ++rank;
+    m_registers[index] = std::max(m_registers[index], rank);
+}
+
+int DistinctStations::Count() const
+{
+    if (m_registers.empty())
+        return m_count;
+    // Flajolet et al. 2007, with linear counting while registers are still empty.
+    const double m = double(m_registers.size());
+    double sum = 0;
+    int zeros = 0;
+    for (std::uint8_t r : m_registers) {
+        sum += std::ldexp(1.0, -int(r));
+        zeros += r == 0 ? 1 : 0;
+    }
+    double estimate = 0.7213 / (1 + 1.079 / m) * m * m / sum;
+    if (estimate <= 2.5 * m && zeros > 0)
+        estimate = m * std::log(m / zeros);
+    // Never fewer than were counted exactly before the sketch took over.
+    return std::max(kExact + 1, int(std::lround(estimate)));
+}
+
+void DistinctStations::Clear()
+{
+    std::vector<std::uint32_t>().swap(m_slots);
+    std::vector<std::uint8_t>().swap(m_registers);
+    m_count = 0;
+}
+
 void Traffic::Add(qint64 timeMs, QChar channel, std::uint32_t mmsi)
 {
     const qint64 minute = MinuteOf(timeMs);
+    if (!m_any || minute < m_firstMinute)
+        m_firstMinute = minute;
+    m_any = true;
     Bucket& bucket = m_buckets[SlotOf(minute, m_buckets.size())];
     if (!bucket.used || bucket.counts.minute != minute) {
         bucket.counts = Minute{minute, 0, 0, 0};
         bucket.used = true;
-        bucket.mmsis.clear();
+        bucket.stations.Clear();
     }
     if (channel == QChar('A'))
         ++bucket.counts.channelA;
     else if (channel == QChar('B'))
         ++bucket.counts.channelB;
-    if (bucket.mmsis.insert(mmsi).second)
-        bucket.counts.stations = static_cast<int>(bucket.mmsis.size());
+    bucket.stations.Add(mmsi);
 }
 
-std::vector<Traffic::Minute> Traffic::LastHour(qint64 nowMs) const
+std::vector<Traffic::Minute> Traffic::WholeMinutes(qint64 nowMs) const
 {
     const qint64 now = MinuteOf(nowMs);
     std::vector<Minute> out;
+    if (!m_any)
+        return out;
     out.reserve(kMinutes);
-    for (qint64 m = now - kMinutes + 1; m <= now; ++m) {
+    for (qint64 m = std::max(now - kMinutes, m_firstMinute + 1); m < now; ++m) {
         const Bucket& bucket = m_buckets[SlotOf(m, m_buckets.size())];
-        if (bucket.used && bucket.counts.minute == m)
+        if (bucket.used && bucket.counts.minute == m) {
             out.push_back(bucket.counts);
-        else
+            out.back().stations = bucket.stations.Count();
+        } else
             out.push_back(Minute{m, 0, 0, 0});
     }
     return out;
@@ -112,8 +214,17 @@ void Traffic::Clear()
 {
     for (Bucket& bucket : m_buckets) {
         bucket.used = false;
-        bucket.mmsis = {};
+        bucket.stations.Clear();
     }
+    m_any = false;
+}
+
+size_t Traffic::Bytes() const
+{
+    size_t bytes = 0;
+    for (const Bucket& bucket : m_buckets)
+        bytes += bucket.stations.Bytes();
+    return bytes;
 }
 
 void SignalScatter::Add(qint64 timeMs, double dbm, double rangeNm)

@@ -2,7 +2,8 @@
 // What the installation has heard, for the Reception tab: the greatest range per sector of
 // bearing (the last hour and all time), messages and distinct stations per minute over the
 // last hour, and signal level against range over the last hour. Qt Core only; fed by the
-// station store's listener calls. Every part is bounded: nothing grows with a run's length.
+// station store's listener calls. Every part is bounded: nothing grows with a run's length or with the stations
+// heard.
 //
 // Times are milliseconds since the epoch from the caller's clock (the line's stamp), as in
 // the station store.
@@ -14,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <unordered_set>
 #include <vector>
 
 namespace pictures {
@@ -58,8 +58,36 @@ private:
     quint64 m_allTimeRevision = 0;
 };
 
+// The number of distinct stations (MMSIs) of one minute, in bounded memory: exact up to
+// kExact stations (an open-addressing set, at most 32 KB), beyond that estimated from a
+// HyperLogLog sketch of 4,096 one-byte registers (a standard error of about 1.6 %), so a
+// flood of made-up MMSIs costs no more than a busy minute.
+class DistinctStations {
+public:
+    static constexpr int kExact = 4096;
+    static constexpr int kRegisterBits = 12;
+
+    void Add(std::uint32_t mmsi);
+    int Count() const;
+    bool Exact() const { return m_registers.empty(); }
+    // Empties it and frees what it holds.
+    void Clear();
+    // Heap bytes held.
+    size_t Bytes() const { return m_slots.capacity() * sizeof(std::uint32_t) + m_registers.capacity(); }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu; // no MMSI (those end at 999,999,999)
+    void Grow();
+    void AddToSketch(std::uint64_t hash);
+
+    std::vector<std::uint32_t> m_slots; // kEmpty where free; size a power of two
+    int m_count = 0;                    // MMSIs in m_slots
+    std::vector<std::uint8_t> m_registers;
+};
+
 // Messages per minute on channels A and B and distinct stations per minute, over the last
-// 60 minutes.
+// 60 minutes. Only whole minutes are shown: the minute under way, and the minute the
+// counting began in (a Start rarely falls on a minute's start), would be drawn as dips.
 class Traffic {
 public:
     static constexpr int kMinutes = 60;
@@ -71,18 +99,24 @@ public:
     };
 
     void Add(qint64 timeMs, QChar channel, std::uint32_t mmsi);
-    // The kMinutes minutes that end with the minute of nowMs, oldest first (zero where
-    // nothing was heard).
-    std::vector<Minute> LastHour(qint64 nowMs) const;
+    // The whole minutes of the kMinutes before the minute of nowMs, oldest first: none
+    // before the first whole minute since Clear (nothing was counted then), zeros where
+    // nothing was heard after it.
+    std::vector<Minute> WholeMinutes(qint64 nowMs) const;
+    // Forgets every minute and frees the memory of the distinct counts.
     void Clear();
+    // Heap bytes held for the distinct counts.
+    size_t Bytes() const;
 
 private:
     struct Bucket {
-        Minute counts;
+        Minute counts; // but stations, counted when asked
         bool used = false;
-        std::unordered_set<std::uint32_t> mmsis;
+        DistinctStations stations;
     };
     std::array<Bucket, kMinutes> m_buckets{};
+    qint64 m_firstMinute = 0; // the minute of the first message since Clear
+    bool m_any = false;
 };
 
 // Signal level against range of the messages of the last hour, at most kMaxPoints of them

@@ -3,6 +3,7 @@
 #include "pictures/PlotPainter.h"
 #include "pictures/Reception.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/ViewPacer.h"
 
 #include <QChart>
@@ -89,6 +90,31 @@ void CoverageChart::SetRanges(const Coverage::Sectors& lastHour, const Coverage:
     update();
 }
 
+void CoverageChart::SetEmptyText(const QString& text)
+{
+    if (text == m_emptyText)
+        return;
+    m_emptyText = text;
+    update();
+}
+
+QString CoverageChart::ShownEmptyText() const
+{
+    const auto none = [](const Coverage::Sectors& r) {
+        return std::all_of(r.begin(), r.end(), [](double nm) { return nm <= 0; });
+    };
+    return none(m_allTime) && none(m_lastHour) ? m_emptyText : QString();
+}
+
+QString CoverageEmptyText(bool ownPosition, const QDateTime& resetAt)
+{
+    if (!ownPosition)
+        return QStringLiteral("No ranges heard (they need the own position)");
+    if (resetAt.isValid())
+        return QStringLiteral("No ranges heard since the reset at ") + resetAt.toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("No ranges heard yet");
+}
+
 void CoverageChart::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -96,7 +122,6 @@ void CoverageChart::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing, true);
     const QPointF centre = QRectF(rect()).center();
     const double radius = std::max(10.0, std::min(width(), height()) / 2.0 - kMargin);
-    const QRectF disc(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     // A sector of bearings [10 s, 10 s + 10) as a pie slice: Qt's angles run
     // counter-clockwise from east, in sixteenths of a degree.
     auto sectors = [&](const Coverage::Sectors& ranges, const QColor& colour) {
@@ -112,14 +137,10 @@ void CoverageChart::paintEvent(QPaintEvent*)
     };
     sectors(m_allTime, AllTimeColour());
     sectors(m_lastHour, LastHourColour());
-    if (std::all_of(m_allTime.begin(), m_allTime.end(), [](double r) { return r <= 0; })) {
-        p.setPen(Qt::black);
-        p.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("No ranges heard (they need the own position)"));
-    }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(190, 190, 190), 1));
-    for (int i = 1; i <= 4; ++i)
-        p.drawEllipse(centre, radius * i / 4, radius * i / 4);
+    for (int i = 1; i <= kRings; ++i)
+        p.drawEllipse(centre, radius * i / kRings, radius * i / kRings);
     const QFontMetricsF metrics(font());
     p.setPen(QColor(90, 90, 90));
     for (int b = 0; b < 360; b += 30) {
@@ -129,11 +150,31 @@ void CoverageChart::paintEvent(QPaintEvent*)
         const double w = metrics.horizontalAdvance(text);
         p.drawText(QRectF(at.x() - w / 2, at.y() - metrics.height() / 2, w, metrics.height()), Qt::AlignCenter, text);
     }
+    // Each ring's range just inside it, right of north, on a light ground so that the
+    // sectors under it do not hide it; outermost first, and none over another.
+    m_ringLabels.assign(kRings, QRectF());
+    for (int i = kRings; i >= 1; --i) {
+        const QString text = RangeText(m_scaleNm * i / kRings);
+        const QRectF box(centre.x() + 3, centre.y() - radius * i / kRings + 1, metrics.horizontalAdvance(text) + 2,
+                         metrics.height());
+        if (std::any_of(m_ringLabels.begin(), m_ringLabels.end(), [&](const QRectF& r) { return r.intersects(box); }))
+            continue;
+        m_ringLabels[static_cast<size_t>(i - 1)] = box;
+        p.fillRect(box, QColor(255, 255, 255, 200));
+        p.setPen(QColor(60, 60, 60));
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+    const QString empty = ShownEmptyText();
+    if (!empty.isEmpty()) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(rect()), Qt::AlignCenter, empty);
+    }
+    // The legend in the two bottom corners, which the disc leaves free.
     p.setPen(Qt::black);
     p.drawText(QRectF(rect()).adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignBottom,
-               QStringLiteral("Outer ring %1").arg(RangeText(m_scaleNm)));
+               QStringLiteral("dark: last hour"));
     p.drawText(QRectF(rect()).adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignBottom,
-               QStringLiteral("dark: last hour, light: all time"));
+               QStringLiteral("light: all time"));
 }
 
 ReceptionTab::ReceptionTab(Reception& reception, QWidget* parent)
@@ -161,8 +202,8 @@ ReceptionTab::ReceptionTab(Reception& reception, QWidget* parent)
     m_stations->setName(QStringLiteral("Stations"));
     for (QLineSeries* series : {m_channelA, m_channelB, m_stations})
         traffic->addSeries(series);
-    QValueAxis* minutes =
-        NewAxis(traffic, QStringLiteral("minutes before the latest message"), Qt::AlignBottom, -60, 0);
+    QValueAxis* minutes = NewAxis(traffic, QStringLiteral("whole minutes before the minute of the latest message"),
+                                  Qt::AlignBottom, -60, 0);
     minutes->setTickCount(7);
     m_trafficY = NewAxis(traffic, QStringLiteral("per minute"), Qt::AlignLeft, 0, 10);
     for (QLineSeries* series : {m_channelA, m_channelB, m_stations}) {
@@ -203,10 +244,7 @@ ReceptionTab::ReceptionTab(Reception& reception, QWidget* parent)
     m_ports->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pages->addTab(m_ports, QStringLiteral("Ports"));
 
-    connect(m_reset, &QPushButton::clicked, this, [this] {
-        m_reception.ResetStatistics();
-        Refresh();
-    });
+    connect(m_reset, &QPushButton::clicked, this, [this] { AskAndReset(); });
     m_pacer = std::make_unique<platform::ViewPacer>(this, [this] { Refresh(); });
     m_poll->setInterval(platform::ViewPacer::kIntervalMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Poll(); });
@@ -230,6 +268,28 @@ void ReceptionTab::ShowAlarms(const QStringList& alarms)
     m_banner->setPalette(palette);
 }
 
+void ReceptionTab::AskAndReset()
+{
+    bool keepAllTime = false;
+    const Coverage::Sectors& allTime = m_reception.stats().coverage().AllTime();
+    if (std::any_of(allTime.begin(), allTime.end(), [](double nm) { return nm > 0; })) {
+        const QString kept = m_reception.memoryPath();
+        const QString text =
+            QStringLiteral("Reset statistics clears the counts and charts of this run, and also forgets the all-time "
+                           "coverage (the greatest range heard in each direction")
+            + (kept.isEmpty() ? QStringLiteral(" since the program started).")
+                              : QStringLiteral(", kept in ") + kept + QStringLiteral(")."));
+        const int answer = platform::AskBox(
+            this, text,
+            {QStringLiteral("Reset all"), QStringLiteral("Keep all-time coverage"), QStringLiteral("Cancel")});
+        if (answer != 0 && answer != 1)
+            return;
+        keepAllTime = answer == 1;
+    }
+    m_reception.ResetStatistics(keepAllTime);
+    Refresh();
+}
+
 void ReceptionTab::Poll()
 {
     // The times since the last line change every second without any count changing.
@@ -245,6 +305,8 @@ void ReceptionTab::Refresh()
     const ReceptionStats& stats = m_reception.stats();
     const qint64 now = stats.latestMs();
     m_coverage->SetRanges(stats.coverage().LastHour(now), stats.coverage().AllTime());
+    m_coverage->SetEmptyText(
+        CoverageEmptyText(m_reception.ownPosition ? m_reception.ownPosition() : true, m_reception.resetAt()));
     RefreshTraffic(now);
     RefreshSignal(now);
     RefreshPorts();
@@ -253,12 +315,12 @@ void ReceptionTab::Refresh()
 
 void ReceptionTab::RefreshTraffic(qint64 nowMs)
 {
+    // Minutes before the latest message's: the last whole one, which ends the list, at -1.
     QList<QPointF> a, b, s;
     int highest = 0;
-    const std::vector<Traffic::Minute> minutes = m_reception.stats().traffic().LastHour(nowMs);
-    for (size_t i = 0; i < minutes.size(); ++i) {
-        const double x = static_cast<double>(i) - static_cast<double>(minutes.size() - 1);
-        const Traffic::Minute& m = minutes[i];
+    const std::vector<Traffic::Minute> minutes = m_reception.stats().traffic().WholeMinutes(nowMs);
+    for (const Traffic::Minute& m : minutes) {
+        const double x = static_cast<double>(m.minute - minutes.back().minute - 1);
         a.append(QPointF(x, m.channelA));
         b.append(QPointF(x, m.channelB));
         s.append(QPointF(x, m.stations));
@@ -269,6 +331,8 @@ void ReceptionTab::RefreshTraffic(qint64 nowMs)
     m_stations->replace(s);
     m_trafficY->setRange(0, RoundUp(std::max(highest, 1)));
     m_trafficY->applyNiceNumbers();
+    m_trafficView->chart()->setTitle(minutes.empty() ? QStringLiteral("Each minute is drawn once it has ended")
+                                                     : QString());
 }
 
 void ReceptionTab::RefreshSignal(qint64 nowMs)

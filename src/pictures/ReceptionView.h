@@ -5,9 +5,11 @@
 
 #include "pictures/ReceptionStats.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QChartView;
 class QLabel;
@@ -28,11 +30,18 @@ namespace pictures {
 class Reception;
 
 // Greatest range per 10-degree sector, north up: the all-time ranges light, the last hour's
-// dark over them.
+// dark over them; every ring labelled with its range.
 class CoverageChart : public QWidget {
 public:
     explicit CoverageChart(QWidget* parent = nullptr);
     void SetRanges(const Coverage::Sectors& lastHour, const Coverage::Sectors& allTime);
+    // What the chart says while no range was heard.
+    void SetEmptyText(const QString& text);
+    // The text shown over the chart: empty while it has ranges.
+    QString ShownEmptyText() const;
+    // Where the last paint put the rings' labels, innermost first.
+    const std::vector<QRectF>& RingLabels() const { return m_ringLabels; }
+    static constexpr int kRings = 4;
 
     static QColor AllTimeColour();
     static QColor LastHourColour();
@@ -48,7 +57,13 @@ private:
     Coverage::Sectors m_lastHour{};
     Coverage::Sectors m_allTime{};
     double m_scaleNm = 1;
+    QString m_emptyText;
+    std::vector<QRectF> m_ringLabels;
 };
+
+// What the coverage chart says while it has no range: without an own position no range
+// can be measured; after a reset, that nothing came since.
+QString CoverageEmptyText(bool ownPosition, const QDateTime& resetAt);
 
 class ReceptionTab : public QWidget {
 public:
@@ -68,8 +83,12 @@ public:
     QChartView& signalView() { return *m_signalView; }
     QScatterSeries& signalSeries() { return *m_signal; }
     QTabWidget& pages() { return *m_pages; }
+    QLineSeries& channelASeries() { return *m_channelA; }
+    QLineSeries& stationsSeries() { return *m_stations; }
 
 private:
+    // "Reset statistics": asks first when it would forget the all-time coverage.
+    void AskAndReset();
     void Poll();
     void RefreshTraffic(qint64 nowMs);
     void RefreshSignal(qint64 nowMs);

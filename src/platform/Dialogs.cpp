@@ -5,8 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +19,7 @@ bool g_bAnswering = false;
 QStringList g_titles;
 bool g_bRecordBoxes = false;
 QStringList g_boxes;
+std::deque<int> g_boxAnswers;
 
 QString QtFilter(const QString& sFilter)
 {
@@ -104,6 +108,28 @@ void MsgBox(QWidget* parent, const QString& sText, bool bWarning)
     box.exec();
 }
 
+int AskBox(QWidget* parent, const QString& sText, const QStringList& buttons)
+{
+    if (g_bRecordBoxes) {
+        g_boxes << sText;
+        if (g_boxAnswers.empty())
+            return int(buttons.size()) - 1;
+        const int iAnswer = g_boxAnswers.front();
+        g_boxAnswers.pop_front();
+        return iAnswer;
+    }
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), sText, QMessageBox::NoButton, parent);
+    std::vector<QAbstractButton*> shown;
+    for (int i = 0; i < buttons.size(); ++i)
+        shown.push_back(
+            box.addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (!shown.empty())
+        box.setEscapeButton(shown.back());
+    box.exec();
+    const auto it = std::find(shown.begin(), shown.end(), box.clickedButton());
+    return it == shown.end() ? int(shown.size()) - 1 : int(it - shown.begin());
+}
+
 void ErrorLine(const QString& sText)
 {
     QString sProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -116,7 +142,10 @@ void MessageBoxLog::Record(bool bOn)
 {
     g_bRecordBoxes = bOn;
     g_boxes.clear();
+    g_boxAnswers.clear();
 }
+
+void MessageBoxLog::QueueAnswer(int iButton) { g_boxAnswers.push_back(iButton); }
 
 QStringList MessageBoxLog::Take()
 {

@@ -41,15 +41,22 @@ private:
 // Message box with an OK button, titled with the application's title.
 void MsgBox(QWidget* parent, const QString& sText, bool bWarning = false);
 
+// Message box with a question and buttons (their texts, left to right), titled with the
+// application's title. Returns the index of the button chosen; Escape and closing the box
+// choose the last one, so make that the answer that changes nothing.
+int AskBox(QWidget* parent, const QString& sText, const QStringList& buttons);
+
 // Writes "<program>: " sText and a line end to standard error, the program named as its file
 // is (marvolt, marvolt-replay): the same code runs in the window and in the replay tool.
 void ErrorLine(const QString& sText);
 
-// Test seam: while recording, boxes are kept instead of shown.
+// Test seam: while recording, boxes are kept instead of shown, and a question takes the
+// next queued answer (first in first out; the last button when none is queued).
 class MessageBoxLog {
 public:
     static void Record(bool bOn);
     static QStringList Take();
+    static void QueueAnswer(int iButton);
 };
 
 } // namespace platform

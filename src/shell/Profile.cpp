@@ -225,6 +225,7 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
         profile.WriteString(row.sSection, row.sKey, sValue);
     }
     stationsLayoutWrite(profile);
+    PicturesWrite(profile);
 }
 
 void frmMain::ProfileSave()

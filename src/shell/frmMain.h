@@ -549,8 +549,10 @@ private:
 
     // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
     void ComposePictureTabs();
-    // Reads the alarm thresholds from the profile read at start, and the kept coverage.
+    // Reads the alarm thresholds and the plot's scale from the profile read at start;
+    // PicturesWrite writes the plot's scale.
     void PicturesLoad(const QString& sProfileRead);
+    void PicturesWrite(core::ProfileFile& profile) const;
     // Keeps the statistics in the station memory's database when this copy holds it.
     void receptionMemoryOpen();
     std::unique_ptr<pictures::Reception> m_reception;

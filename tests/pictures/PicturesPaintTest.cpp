@@ -1,9 +1,12 @@
 // The plot and the coverage chart painted offscreen with a few known stations: a pixel of
-// a known symbol and one of an empty place; clicks, keys and the wheel on the plot.
+// a known symbol and one of an empty place, which names and ring labels get the room,
+// vectors kept inside the outer ring, the own ship and round symbols, far stations at the
+// edge; clicks, keys and the wheel on the plot; the Reception tab's charts and its reset.
 #include "pictures/PlotScale.h"
 #include "pictures/PlotView.h"
 #include "pictures/Reception.h"
 #include "pictures/ReceptionView.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -15,7 +18,14 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLineSeries>
+#include <QPainter>
+#include <QTemporaryDir>
+
 #include <cmath>
+#include <functional>
+#include <optional>
 
 using namespace pictures;
 using stations::Station;
@@ -42,8 +52,8 @@ public:
     {
         PlotScene scene;
         scene.ownPosition = ownPosition;
-        scene.ownCog = 90;
-        scene.ownSog = 12;
+        scene.ownCog = ownCog;
+        scene.ownSog = ownSog;
         for (const Station& s : list)
             scene.stations.push_back(&s);
         scene.selected = selected;
@@ -57,6 +67,8 @@ public:
 
     std::vector<Station> list;
     bool ownPosition = true;
+    std::optional<double> ownCog = 90;
+    std::optional<double> ownSog = 12;
     std::uint32_t selected = 0;
     quint64 revision = 1;
 };
@@ -70,6 +82,44 @@ QImage Render(QWidget& w)
 }
 
 QPoint Pixel(const QPointF& p) { return QPoint(int(std::floor(p.x())), int(std::floor(p.y()))); }
+
+// Anything drawn on the white ground but the light grey of the rings.
+bool Ink(QRgb c) { return 255 - std::min({qRed(c), qGreen(c), qBlue(c)}) > 60; }
+bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100; }
+bool Blue(QRgb c) { return qBlue(c) > 100 && qBlue(c) - qRed(c) > 60; }
+bool Dark(QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) < 90; }
+
+// Pixels of `box` (clipped to the image) that pass `test`.
+template <typename T>
+int Count(const QImage& image, const QRectF& box, T test)
+{
+    const QRect r = box.toAlignedRect().intersected(image.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += test(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// The scene painted at `scaleNm` into an image of `size`, with where things went.
+QImage Painted(const PlotScene& scene, double scaleNm, PlotLayout& layout, QSize size = QSize(400, 400))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    PlotScene scaled = scene;
+    scaled.scaleNm = scaleNm;
+    QPainter p(&image);
+    PlotPainter::Paint(p, QRectF(QPointF(0, 0), QSizeF(size)), scaled, &layout);
+    return image;
+}
+
+const PlotLayout::Label* NameOf(const PlotLayout& layout, std::uint32_t mmsi)
+{
+    for (const PlotLayout::Label& l : layout.names)
+        if (l.mmsi == mmsi)
+            return &l;
+    return nullptr;
+}
 
 // A point of the plot at a range and bearing.
 QPoint At(const QWidget& w, double scaleNm, double rangeNm, double bearingDeg)
@@ -174,6 +224,263 @@ TEST_F(PlotPaint, KeysAndWheelChangeTheScale)
     EXPECT_EQ(QColor(image.pixel(At(view, 50, 4.0, 45))), PlotColours::Dangerous());
 }
 
+TEST_F(PlotPaint, NamesGoToTheHigherRankFirst)
+{
+    // Two stations on one spot: the first place for a name, right of the symbol, goes to
+    // the higher rank, whichever comes first in the list.
+    auto dangerous = [](Station& s) {
+        s.cpaNm = 0.1;
+        s.tcpaMin = 5;
+    };
+    auto moving = [](Station& s) {
+        s.sog = 10;
+        s.cog = 180; // the vector runs down, away from the names
+    };
+    auto stale = [](Station& s) { s.lastHeardMs = kNow - 3600 * 1000; };
+    auto selected = [](Station&) {};
+    auto other = [](Station&) {};
+    struct Case {
+        const char* name;
+        std::function<void(Station&)> winner;
+        bool winnerSelected;
+        std::function<void(Station&)> loser;
+        bool loserSelected;
+    };
+    const Case cases[] = {
+        {"dangerous before selected", dangerous, false, selected, true},
+        {"selected before moving", selected, true, moving, false},
+        {"moving before others", moving, false, other, false},
+        {"others before stale", other, false, stale, false},
+        {"dangerous before stale", dangerous, false, stale, false},
+    };
+    for (const Case& c : cases)
+        for (bool winnerFirst : {true, false}) {
+            Station win = Make(211000010, StationClass::A, 2.5, 200, "WWWWWWWWWW");
+            Station lose = Make(211000020, StationClass::A, 2.5, 200, "I");
+            c.winner(win);
+            c.loser(lose);
+            source.list = winnerFirst ? std::vector<Station>{win, lose} : std::vector<Station>{lose, win};
+            source.selected = c.winnerSelected ? win.mmsi : c.loserSelected ? lose.mmsi : 0;
+            PlotLayout layout;
+            const QImage image = Painted(source.Scene(), 5, layout);
+            const std::string name = std::string(c.name) + (winnerFirst ? ", winner first" : ", winner last");
+            const PlotLayout::Label* label = NameOf(layout, win.mmsi);
+            ASSERT_NE(label, nullptr) << name;
+            const QPointF at = *PlotPainter::StationPoint(QRectF(0, 0, 400, 400), 5, win);
+            EXPECT_GT(label->box.left(), at.x()) << name;
+            const PlotLayout::Label* other = NameOf(layout, lose.mmsi);
+            if (other) {
+                EXPECT_LT(other->box.right(), at.x()) << name;
+            }
+            // Drawn: ink where only the long name reaches.
+            EXPECT_GT(Count(image, label->box.adjusted(label->box.width() / 3, 2, 0, -2), Ink), 10) << name;
+        }
+}
+
+TEST_F(PlotPaint, ACrowdOfStaleStationsLeavesTheNamesToTheDangerousAndTheSelected)
+{
+    // 270 stale stations listed first, packed around a dangerous and a selected one.
+    source.list.clear();
+    for (int i = 0; i < 270; ++i) {
+        Station s = Make(244000000 + i, StationClass::A, 3 + 0.05 * (i % 15), 50 + (i / 15) * 1.2,
+                         QString("STALE %1").arg(i).toLatin1().constData());
+        s.lastHeardMs = kNow - 3600 * 1000;
+        source.list.push_back(s);
+    }
+    Station danger = Make(211000001, StationClass::A, 3.35, 60, "DANGER");
+    danger.cpaNm = 0.2;
+    danger.tcpaMin = 4;
+    source.list.push_back(danger);
+    source.list.push_back(Make(211000002, StationClass::B, 3.2, 65, "CHOSEN"));
+    source.selected = 211000002;
+    PlotLayout layout;
+    const QImage image = Painted(source.Scene(), 5, layout);
+    const PlotLayout::Label* dangerName = NameOf(layout, 211000001);
+    const PlotLayout::Label* chosenName = NameOf(layout, 211000002);
+    ASSERT_NE(dangerName, nullptr);
+    ASSERT_NE(chosenName, nullptr);
+    EXPECT_GT(Count(image, dangerName->box, Red), 10);
+    // The middle of the name: clear of the selection's ring around the symbol.
+    const QRectF middle = chosenName->box.adjusted(chosenName->box.width() * 0.3, 0, -chosenName->box.width() * 0.3, 0);
+    EXPECT_GT(Count(image, middle, Dark), 5);
+    // Names never overlap.
+    for (size_t i = 0; i < layout.names.size(); ++i)
+        for (size_t j = i + 1; j < layout.names.size(); ++j)
+            ASSERT_FALSE(layout.names[i].box.intersects(layout.names[j].box)) << i << " " << j;
+}
+
+TEST_F(PlotPaint, VectorsStayInsideTheOuterRing)
+{
+    // At 1 nm, 6-minute vectors of 3 and 2 nm and the own ship's 1.2 nm.
+    source.list = {Make(211000001, StationClass::A, 0.9, 90, "FAST"), Make(211000002, StationClass::A, 0.8, 200)};
+    source.list[0].sog = 30;
+    source.list[0].cog = 45;
+    source.list[1].sog = 20;
+    source.list[1].cog = 250;
+    source.list[1].cpaNm = 0.1;
+    source.list[1].tcpaMin = 1;
+    PlotLayout layout;
+    const QRectF area(0, 0, 400, 400);
+    const QImage image = Painted(source.Scene(), 1, layout, area.size().toSize());
+    const QPointF centre = PlotPainter::Centre(area);
+    const double radius = PlotPainter::Radius(area);
+    ASSERT_EQ(layout.vectors.size(), 3u);
+    for (const QLineF& v : layout.vectors)
+        for (const QPointF& end : {v.p1(), v.p2()})
+            EXPECT_LE(QLineF(centre, end).length(), radius + 0.01);
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() > radius + 2)
+                outside += Blue(image.pixel(x, y)) || Red(image.pixel(x, y)) ? 1 : 0;
+    EXPECT_EQ(outside, 0);
+    // Beyond the ring on the own course (east): the light tick only, not the course line.
+    for (int d = 2; d <= 4; ++d)
+        EXPECT_FALSE(Dark(image.pixel(Pixel(centre + QPointF(radius + d, 0))))) << d;
+}
+
+TEST_F(PlotPaint, RingLabelsKeepClearOfSymbolsVectorsAndNames)
+{
+    // Vectors out along the north, south, north-east and south-west lines (where ring labels
+    // go first), names beside them and a name by the bearing labels.
+    source.list = {Make(211000001, StationClass::A, 0.5, 0, "NORTHBOUND"),
+                   Make(211000002, StationClass::A, 0.6, 180),
+                   Make(211000003, StationClass::B, 2.1, 2, "NEAR THE LINE"),
+                   Make(211000004, StationClass::BaseStation, 3.9, 358, "BASE"),
+                   Make(211000005, StationClass::AidToNavigation, 4.95, 30, "BY THE BEARINGS"),
+                   Make(211000006, StationClass::A, 1.3, 45),
+                   Make(211000007, StationClass::A, 1.3, 225)};
+    const double courses[][2] = {{0, 45}, {180, 40}, {}, {}, {}, {45, 45}, {225, 45}};
+    for (size_t i = 0; i < source.list.size(); ++i)
+        if (courses[i][1] > 0) {
+            source.list[i].cog = courses[i][0];
+            source.list[i].sog = courses[i][1];
+        }
+    PlotLayout layout;
+    const QRectF area(0, 0, 400, 400);
+    const QImage image = Painted(source.Scene(), 5, layout, area.size().toSize());
+    ASSERT_EQ(layout.ringLabels.size(), 5u); // rings of 1 to 5 nm, each labelled
+    for (const QRectF& box : layout.ringLabels) {
+        for (const QLineF& v : layout.vectors)
+            for (int i = 0; i <= 50; ++i)
+                ASSERT_FALSE(box.contains(v.pointAt(i / 50.0))) << "a vector crosses a ring label";
+        for (const Station& s : source.list) {
+            const QPointF at = *PlotPainter::StationPoint(area, 5, s);
+            EXPECT_FALSE(box.intersects(QRectF(at - QPointF(6, 6), QSizeF(12, 12)))) << s.mmsi;
+        }
+        for (const PlotLayout::Label& name : layout.names)
+            EXPECT_FALSE(box.intersects(name.box)) << name.mmsi;
+        EXPECT_GT(Count(image, box, Ink), 5);
+        EXPECT_EQ(Count(image, box, Blue), 0);
+    }
+    ASSERT_EQ(layout.bearingLabels.size(), 12u);
+    for (const QRectF& box : layout.bearingLabels)
+        for (const PlotLayout::Label& name : layout.names)
+            EXPECT_FALSE(box.intersects(name.box)) << name.mmsi;
+}
+
+TEST_F(PlotPaint, OwnShipPointsAlongItsCourseWhenItMoves)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> cog;
+        std::optional<double> sog;
+        bool turned; // a hull along the course and a course line; two rings otherwise
+    };
+    const Case cases[] = {
+        {"east at 12 kn", 90, 12, true},
+        {"south-west at 5 kn", 225, 5, true},
+        {"a course at rest", 90, 0.2, false},
+        {"no course", std::nullopt, std::nullopt, false},
+    };
+    source.list.clear();
+    const QRectF area(0, 0, 400, 400);
+    const QPointF centre = PlotPainter::Centre(area);
+    const double radius = PlotPainter::Radius(area);
+    auto along = [&](double bearing, double pixels) {
+        const double a = bearing * 3.14159265358979323846 / 180;
+        return Pixel(centre + QPointF(std::sin(a), -std::cos(a)) * pixels);
+    };
+    for (const Case& c : cases) {
+        source.ownCog = c.cog;
+        source.ownSog = c.sog;
+        PlotLayout layout;
+        const QImage image = Painted(source.Scene(), 5, layout, area.size().toSize());
+        const double course = c.cog.value_or(90);
+        EXPECT_TRUE(Dark(image.pixel(along(course, 8)))) << c.name << ": the bow";
+        EXPECT_EQ(Dark(image.pixel(along(course + 90, 8))), !c.turned) << c.name << ": abeam";
+        EXPECT_EQ(Dark(image.pixel(along(course + 180, 14))), false) << c.name << ": astern";
+        EXPECT_EQ(Ink(image.pixel(along(course, radius * 0.65))), c.turned) << c.name << ": the course line";
+    }
+}
+
+TEST_F(PlotPaint, AStationWithoutHeadingOrCourseIsRound)
+{
+    struct Case {
+        const char* name;
+        StationClass cls;
+        std::optional<int> heading;
+        std::optional<double> cog;
+        std::optional<double> sog;
+        bool round;
+    };
+    const Case cases[] = {
+        {"heading east", StationClass::A, 90, std::nullopt, std::nullopt, false},
+        {"heading at rest", StationClass::A, 90, 0.0, 0.0, false},
+        {"course west while moving", StationClass::A, std::nullopt, 270.0, 8.0, false},
+        {"nothing known", StationClass::A, std::nullopt, std::nullopt, std::nullopt, true},
+        {"moored: a course of 0 at 0 kn", StationClass::A, std::nullopt, 0.0, 0.0, true},
+        {"class B, nothing known", StationClass::B, std::nullopt, std::nullopt, std::nullopt, true},
+        {"class B heading east", StationClass::B, 90, std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        Station s = Make(211000001, c.cls, 2, 120);
+        s.heading = c.heading;
+        s.cog = c.cog;
+        s.sog = c.sog;
+        source.list = {s};
+        PlotLayout layout;
+        const QImage image = Painted(source.Scene(), 5, layout);
+        const QPoint at = Pixel(*PlotPainter::StationPoint(QRectF(0, 0, 400, 400), 5, s));
+        int inked = 0;
+        for (const QPoint d : {QPoint(0, -4), QPoint(4, 0), QPoint(0, 4), QPoint(-4, 0)})
+            inked += Ink(image.pixel(at + d)) ? 1 : 0;
+        EXPECT_EQ(inked == 4, c.round) << c.name << ": " << inked << " of 4 sides";
+        EXPECT_GE(inked, 1) << c.name;
+    }
+}
+
+TEST_F(PlotPaint, FarStationsAtTheEdgeWithTheirRange)
+{
+    // A harbour of 12 stations within 1.5 nm and one 890 nm away: the scale fits the harbour.
+    source.list.clear();
+    for (int i = 0; i < 12; ++i)
+        source.list.push_back(Make(244000000 + i, StationClass::A, 0.3 + 0.1 * i, 30 * i));
+    source.list.push_back(Make(211000099, StationClass::A, 890, 70, "FAR AWAY"));
+    ASSERT_DOUBLE_EQ(view.ScaleNm(), 2);
+    PlotLayout layout;
+    const QRectF area(0, 0, 400, 400);
+    const QImage image = Painted(source.Scene(), view.ScaleNm(), layout, area.size().toSize());
+    ASSERT_EQ(layout.edgeArrows.size(), 1u);
+    EXPECT_EQ(layout.edgeArrows[0].mmsi, 211000099u);
+    const QPointF mark = *PlotPainter::MarkPoint(area, 2, source.list.back());
+    EXPECT_TRUE(layout.edgeArrows[0].box.contains(mark));
+    EXPECT_LE(QLineF(PlotPainter::Centre(area), mark).length(), PlotPainter::Radius(area));
+    EXPECT_TRUE(Blue(image.pixel(Pixel(mark))));
+    const PlotLayout::Label* range = NameOf(layout, 211000099);
+    ASSERT_NE(range, nullptr);
+    EXPECT_GT(Count(image, range->box, Ink), 10);
+    EXPECT_EQ(PlotPainter::StationAt(
+                  area,
+                  [&] {
+                      PlotScene scene = source.Scene();
+                      scene.scaleNm = 2;
+                      return scene;
+                  }(),
+                  mark),
+              211000099u);
+}
+
 TEST(CoveragePaint, SectorsOfTheLastHourOverAllTime)
 {
     CoverageChart chart;
@@ -246,4 +553,116 @@ TEST(ReceptionPaint, TabShowsCountsAlarmsAndSignalPoints)
     EXPECT_EQ(tab.portTable().item(0, 0)->text(), QString("0"));
     EXPECT_EQ(tab.signalSeries().count(), 0);
     EXPECT_DOUBLE_EQ(reception.stats().coverage().AllTime()[10], 0);
+}
+
+TEST(CoveragePaint, EveryRingLabelledAndTheEmptyStateSaysWhy)
+{
+    CoverageChart chart;
+    chart.resize(300, 300);
+    Coverage::Sectors all{};
+    all[0] = 18; // a scale of 20 nm: rings of 5, 10, 15 and 20 nm
+    all[9] = 12;
+    chart.SetRanges(all, all);
+    chart.SetEmptyText("No ranges heard yet");
+    const QImage image = Render(chart);
+    ASSERT_EQ(chart.RingLabels().size(), size_t(CoverageChart::kRings));
+    for (const QRectF& box : chart.RingLabels()) {
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_GT(Count(image, box, Dark), 3) << box.y();
+    }
+    EXPECT_EQ(chart.ShownEmptyText(), QString());
+    chart.SetRanges({}, {});
+    EXPECT_EQ(chart.ShownEmptyText(), QString("No ranges heard yet"));
+
+    struct Case {
+        const char* name;
+        bool ownPosition;
+        QDateTime resetAt;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no own position", false, QDateTime(), "No ranges heard (they need the own position)"},
+        {"no own position after a reset", false, QDateTime(QDate(2026, 12, 18), QTime(9, 5, 7)),
+         "No ranges heard (they need the own position)"},
+        {"a position, nothing heard yet", true, QDateTime(), "No ranges heard yet"},
+        {"a position after a reset", true, QDateTime(QDate(2026, 12, 18), QTime(9, 5, 7)),
+         "No ranges heard since the reset at 09:05:07"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CoverageEmptyText(c.ownPosition, c.resetAt), QString(c.text)) << c.name;
+}
+
+TEST(ReceptionPaint, TrafficShowsWholeMinutesFromTheFirst)
+{
+    Reception reception;
+    ReceptionTab tab(reception);
+    tab.resize(600, 400);
+    constexpr qint64 kMinute = 60 * 1000;
+    const qint64 start = kNow + 40 * 1000; // Start at 12:00:40
+    Station s = Make(211000001, StationClass::A, 2, 100);
+    for (qint64 t = start; t < start + 4 * kMinute; t += 2000) // one message every 2 s
+        reception.messageAdded(s, 1, 0, QChar('A'), t);
+    tab.Refresh();
+    // 12:00 (partial) and 12:04 (under way) are left out: 12:01, 12:02 and 12:03, whole.
+    QLineSeries& a = tab.channelASeries();
+    ASSERT_EQ(a.count(), 3);
+    EXPECT_DOUBLE_EQ(a.at(0).x(), -3);
+    EXPECT_DOUBLE_EQ(a.at(2).x(), -1);
+    for (int i = 0; i < a.count(); ++i)
+        EXPECT_DOUBLE_EQ(a.at(i).y(), 30) << i;
+    EXPECT_DOUBLE_EQ(tab.stationsSeries().at(0).y(), 1);
+    EXPECT_EQ(tab.trafficView().chart()->title(), QString());
+
+    reception.RunStarted();
+    tab.Refresh();
+    EXPECT_EQ(a.count(), 0);
+    EXPECT_FALSE(tab.trafficView().chart()->title().isEmpty());
+}
+
+TEST(ReceptionPaint, ResetAsksBeforeForgettingTheAllTimeCoverage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("marvolt.db");
+    platform::MessageBoxLog::Record(true);
+    struct Case {
+        const char* name;
+        int answer; // 0 reset all, 1 keep the all-time coverage, 2 cancel
+        quint64 linesAfter;
+        double keptNm; // in the file after the reset and the exit
+    };
+    const Case cases[] = {
+        {"cancel changes nothing", 2, 1, 15},
+        {"keep the all-time coverage", 1, 0, 15},
+        {"reset all", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path);
+        {
+            Reception reception;
+            ASSERT_EQ(reception.OpenMemory(path), QString());
+            ReceptionTab tab(reception);
+            reception.Line(0, LineOutcome::Accepted);
+            Station s = Make(211000001, StationClass::A, 15, 100);
+            s.positionTimeMs = kNow;
+            reception.messageAdded(s, 1, 0, QChar('A'), kNow);
+            platform::MessageBoxLog::QueueAnswer(c.answer);
+            tab.resetButton().click();
+            const QStringList boxes = platform::MessageBoxLog::Take();
+            ASSERT_EQ(boxes.size(), 1) << c.name;
+            EXPECT_TRUE(boxes[0].contains(path)) << boxes[0].toStdString();
+            EXPECT_EQ(reception.ports().at(0).received, c.linesAfter) << c.name;
+            EXPECT_DOUBLE_EQ(reception.stats().coverage().AllTime()[10], c.keptNm) << c.name;
+            // Nothing kept over time left to lose: no question.
+            if (c.answer == 0) {
+                reception.Line(0, LineOutcome::Accepted);
+                tab.resetButton().click();
+                EXPECT_TRUE(platform::MessageBoxLog::Take().isEmpty());
+                EXPECT_EQ(reception.ports().at(0).received, 0u);
+            }
+        }
+        Reception again;
+        ASSERT_EQ(again.OpenMemory(path), QString());
+        EXPECT_DOUBLE_EQ(again.stats().coverage().AllTime()[10], c.keptNm) << c.name;
+    }
+    platform::MessageBoxLog::Record(false);
 }

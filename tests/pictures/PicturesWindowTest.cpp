@@ -1,14 +1,17 @@
 // The Plot and Reception tabs in the window: their place after the designed tabs, the
-// counts of the real input path, the alarms on the hand-set clock, and a station heard on
-// a port drawn in the plot and selected there for every view.
+// counts of the real input path, the alarms on the hand-set clock, a station heard on a
+// port drawn in the plot and selected there for every view, the plot's scale kept in the
+// profile, and the coverage's word after a reset.
 #include "pictures/PlotView.h"
 #include "pictures/Reception.h"
 #include "pictures/ReceptionView.h"
+#include "platform/Dialogs.h"
 #include "support/frmMainTest.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QtTest/QTest>
@@ -173,4 +176,57 @@ TEST_F(PicturesWindow, ThresholdsComeFromTheProfile)
     EXPECT_EQ(Alarms(), QStringList());
     platform::Clock::Advance(5 * 1000);
     EXPECT_EQ(Alarms(), QStringList{"No line on input #1 for 5 s"});
+}
+
+TEST_F(PicturesWindow, ThePlotScaleIsKeptInTheProfile)
+{
+    // Chosen with the keys and kept over a restart.
+    pictures::PlotView& view = m_plotTab()->view();
+    EXPECT_TRUE(view.ScaleFitted());
+    view.StepScale(3); // from the smallest: 0.5, 1, 2, 5
+    ASSERT_DOUBLE_EQ(view.ScaleNm(), 5);
+    CloseWindow();
+    {
+        QFile f(ProfilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_TRUE(text.contains("[Plot]") && text.contains("Scale=5")) << text.toStdString();
+    }
+    w = std::make_unique<frmMain>();
+    EXPECT_FALSE(m_plotTab()->view().ScaleFitted());
+    EXPECT_DOUBLE_EQ(m_plotTab()->view().ScaleNm(), 5);
+
+    struct Case {
+        const char* name;
+        const char* value;
+        double chosenNm; // 0: fitted
+    };
+    const Case cases[] = {
+        {"a scale of the list", "20", 20}, {"fitted", "0", 0},
+        {"not one of the scales", "7", 0}, {"not a number", "far", 0},
+        {"spaces around", " 0.5 ", 0.5},
+    };
+    for (const Case& c : cases) {
+        w.reset();
+        {
+            QFile f(ProfilePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("[Plot]\r\nScale=") + c.value + "\r\n");
+        }
+        w = std::make_unique<frmMain>();
+        EXPECT_DOUBLE_EQ(m_plotTab()->view().ChosenScaleNm(), c.chosenNm) << c.name;
+        EXPECT_EQ(m_plotTab()->view().ScaleFitted(), c.chosenNm == 0) << c.name;
+    }
+}
+
+TEST_F(PicturesWindow, AfterAResetTheCoverageSaysWhatItIs)
+{
+    StartAt(true, false);
+    Arrive(0, kGll); // the own position
+    m_receptionTab()->resetButton().click();
+    EXPECT_TRUE(platform::MessageBoxLog::Take().isEmpty()); // nothing kept over time yet
+    EXPECT_EQ(m_receptionTab()->coverage().ShownEmptyText(), QString("No ranges heard since the reset at 10:00:00"));
+    Arrive(0, kAis);
+    m_receptionTab()->Refresh();
+    EXPECT_EQ(m_receptionTab()->coverage().ShownEmptyText(), QString());
 }

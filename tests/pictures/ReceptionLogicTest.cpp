@@ -1,5 +1,5 @@
 // The pure parts of the plot and the reception statistics: scale choice, polar binning,
-// traffic per minute, the signal scatter's bounds, the port counts and the alarm rules.
+// traffic per whole minute and its bounded distinct counts, the signal scatter's bounds, the port counts and the alarm rules.
 #include "pictures/Alarms.h"
 #include "pictures/PlotScale.h"
 #include "pictures/PortCounts.h"
@@ -41,6 +41,28 @@ TEST(PlotScale, FitsTheFarthestStation)
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ScaleNm(ScaleIndexFor(c.farthestNm)), c.scaleNm) << c.name;
+}
+
+TEST(PlotScale, FitsWhereMostStationsAre)
+{
+    const double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<double> rangesNm;
+        double scaleNm;
+    };
+    const std::vector<Case> cases = {
+        {"nothing heard", {}, 0.5},
+        {"one station", {3.2}, 5},
+        {"two: the nearer", {0.8, 8}, 1},
+        {"a harbour and one far off", {0.2, 0.4, 0.5, 0.7, 0.9, 1.1, 1.2, 1.4, 1.5, 1.8, 890}, 2},
+        {"five with one far off", {1, 1.5, 2, 4, 890}, 5},
+        {"ten evenly out to 40 nm", {4, 8, 12, 16, 20, 24, 28, 32, 36, 40}, 50},
+        {"ranges that are none", {kNaN, -1, kInf, 1.5}, 2},
+        {"all beyond every scale", {300, 400, 450}, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ScaleNm(FitScaleIndex(c.rangesNm)), c.scaleNm) << c.name;
 }
 
 TEST(PlotScale, StepsStayOnTheList)
@@ -129,52 +151,109 @@ TEST(Coverage, TheLastHourMovesOnAndAllTimeStays)
     EXPECT_DOUBLE_EQ(coverage.AllTime()[3], 0);
 }
 
-TEST(Traffic, CountsMessagesPerChannelAndStationsPerMinute)
+TEST(Traffic, CountsMessagesPerChannelAndStationsPerWholeMinute)
 {
+    constexpr qint64 kMinute = 60 * kSecond;
     Traffic traffic;
+    traffic.Add(kNoon - 40 * kMinute, QChar('A'), 9); // counting starts: a partial minute
+    traffic.Add(kNoon - 30 * kMinute, QChar('A'), 9);
     traffic.Add(kNoon, QChar('A'), 1);
     traffic.Add(kNoon + 5 * kSecond, QChar('A'), 1);
     traffic.Add(kNoon + 6 * kSecond, QChar('B'), 2);
-    traffic.Add(kNoon + 7 * kSecond, QChar(), 3);     // no channel: a station, no channel count
-    traffic.Add(kNoon + 60 * kSecond, QChar('B'), 1); // the next minute
-    traffic.Add(kNoon - 30 * 60 * kSecond, QChar('A'), 9);
-    traffic.Add(kNoon - 61 * 60 * kSecond, QChar('A'), 9); // before the hour shown
+    traffic.Add(kNoon + 7 * kSecond, QChar(), 3); // no channel: a station, no channel count
+    traffic.Add(kNoon + kMinute, QChar('B'), 1);  // the minute under way
+    traffic.Add(kNoon + kMinute + 1 * kSecond, QChar('B'), 4);
 
-    const std::vector<Traffic::Minute> hour = traffic.LastHour(kNoon + 60 * kSecond);
-    ASSERT_EQ(hour.size(), 60u);
-    const Traffic::Minute& now = hour[59];
-    const Traffic::Minute& before = hour[58];
-    EXPECT_EQ(now.channelA, 0);
-    EXPECT_EQ(now.channelB, 1);
-    EXPECT_EQ(now.stations, 1);
-    EXPECT_EQ(before.channelA, 2);
-    EXPECT_EQ(before.channelB, 1);
-    EXPECT_EQ(before.stations, 3);
-    EXPECT_EQ(hour[59 - 31].channelA, 1);
-    int total = 0;
-    for (const Traffic::Minute& m : hour)
-        total += m.channelA + m.channelB;
-    EXPECT_EQ(total, 5);
-
-    // An hour later the same slots hold nothing of the earlier hour.
-    for (const Traffic::Minute& m : traffic.LastHour(kNoon + 2 * 60 * 60 * kSecond))
+    // From the first whole minute (12:00 - 39 min) to the last (12:00), none of the minute
+    // under way (12:01).
+    const std::vector<Traffic::Minute> hour = traffic.WholeMinutes(kNoon + kMinute + 30 * kSecond);
+    ASSERT_EQ(hour.size(), 40u);
+    EXPECT_EQ(hour.front().minute, kNoon / kMinute - 39);
+    EXPECT_EQ(hour.back().minute, kNoon / kMinute);
+    EXPECT_EQ(hour.back().channelA, 2);
+    EXPECT_EQ(hour.back().channelB, 1);
+    EXPECT_EQ(hour.back().stations, 3);
+    EXPECT_EQ(hour[9].channelA, 1); // 12:00 - 30 min
+    EXPECT_EQ(hour[9].stations, 1);
+    EXPECT_EQ(hour[10].channelA + hour[10].stations, 0); // nothing heard: a zero
+    // A minute later the minute that was under way is whole.
+    EXPECT_EQ(traffic.WholeMinutes(kNoon + 2 * kMinute).back().channelB, 2);
+    EXPECT_EQ(traffic.WholeMinutes(kNoon + 2 * kMinute).back().stations, 2);
+    // Before any whole minute: nothing to draw.
+    EXPECT_TRUE(Traffic().WholeMinutes(kNoon).empty());
+    EXPECT_TRUE(traffic.WholeMinutes(kNoon - 40 * kMinute + 50 * kSecond).empty());
+    // Over an hour after: the last 60 minutes, none of them heard.
+    const std::vector<Traffic::Minute> later = traffic.WholeMinutes(kNoon + 3 * 60 * kMinute);
+    ASSERT_EQ(later.size(), 60u);
+    for (const Traffic::Minute& m : later)
         EXPECT_EQ(m.channelA + m.channelB + m.stations, 0);
-    traffic.Clear();
-    EXPECT_EQ(traffic.LastHour(kNoon + 60 * kSecond)[58].stations, 0);
 
-    // A station heard again, one after another, alternating with another, in the same slot
-    // an hour on, and after a clear: each minute counts the stations it heard.
-    traffic.Add(kNoon, QChar('A'), 7);
-    traffic.Add(kNoon + kSecond, QChar('B'), 7);
-    traffic.Add(kNoon + 2 * kSecond, QChar('A'), 8);
-    traffic.Add(kNoon + 3 * kSecond, QChar('A'), 7);
-    EXPECT_EQ(traffic.LastHour(kNoon)[59].stations, 2);
-    EXPECT_EQ(traffic.LastHour(kNoon)[59].channelA, 3);
-    traffic.Add(kNoon + 60 * 60 * kSecond, QChar('A'), 7);
-    EXPECT_EQ(traffic.LastHour(kNoon + 60 * 60 * kSecond)[59].stations, 1);
+    // After a clear counting starts again: the minute it starts in is partial, and a slot
+    // an hour on holds only its own minute.
     traffic.Clear();
-    traffic.Add(kNoon + 60 * 60 * kSecond, QChar('A'), 7);
-    EXPECT_EQ(traffic.LastHour(kNoon + 60 * 60 * kSecond)[59].stations, 1);
+    EXPECT_TRUE(traffic.WholeMinutes(kNoon + 2 * kMinute).empty());
+    traffic.Add(kNoon + 59 * kMinute, QChar('A'), 7);
+    traffic.Add(kNoon + 60 * kMinute, QChar('A'), 7);
+    traffic.Add(kNoon + 60 * kMinute + kSecond, QChar('B'), 7);
+    traffic.Add(kNoon + 60 * kMinute + 2 * kSecond, QChar('A'), 8);
+    const std::vector<Traffic::Minute> after = traffic.WholeMinutes(kNoon + 61 * kMinute);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].channelA, 2);
+    EXPECT_EQ(after[0].stations, 2);
+}
+
+TEST(DistinctStations, ExactAtNormalTrafficAndBoundedInAFlood)
+{
+    struct Case {
+        const char* name;
+        int distinct;
+        int repeats; // each MMSI heard this often
+        bool exact;
+    };
+    const Case cases[] = {
+        {"one station", 1, 5, true},
+        {"a busy port", 2000, 3, true},
+        {"the most counted exactly", DistinctStations::kExact, 2, true},
+        {"one more", DistinctStations::kExact + 1, 1, false},
+        {"a flood", 200000, 1, false},
+        {"a flood heard twice", 50000, 2, false},
+    };
+    for (const Case& c : cases) {
+        DistinctStations d;
+        for (int r = 0; r < c.repeats; ++r)
+            for (int i = 0; i < c.distinct; ++i)
+                d.Add(std::uint32_t(200000000 + i * 7));
+        EXPECT_EQ(d.Exact(), c.exact) << c.name;
+        if (c.exact)
+            EXPECT_EQ(d.Count(), c.distinct) << c.name;
+        else
+            EXPECT_NEAR(d.Count(), c.distinct, c.distinct * 0.05) << c.name;
+        EXPECT_LE(d.Bytes(), 32u * 1024u) << c.name;
+        d.Clear();
+        EXPECT_EQ(d.Bytes(), 0u) << c.name;
+        EXPECT_EQ(d.Count(), 0) << c.name;
+    }
+}
+
+TEST(Traffic, AFloodOfNewStationsTakesBoundedMemoryAndStartFreesIt)
+{
+    // One new MMSI per message, 20,000 a minute for an hour and a half.
+    ReceptionStats stats;
+    stations::Station s;
+    std::uint32_t next = 100000000;
+    for (qint64 minute = 0; minute < 90; ++minute)
+        for (int i = 0; i < 20000; ++i) {
+            s.mmsi = next++;
+            stats.messageAdded(s, 1, 0, QChar('A'), kNoon + minute * 60 * kSecond + i);
+        }
+    EXPECT_LE(stats.traffic().Bytes(), size_t(Traffic::kMinutes) * 32u * 1024u);
+    const std::vector<Traffic::Minute> hour = stats.traffic().WholeMinutes(kNoon + 90 * 60 * kSecond);
+    ASSERT_EQ(hour.size(), 60u);
+    EXPECT_NEAR(hour.back().stations, 20000, 1000);
+    EXPECT_EQ(hour.back().channelA, 20000);
+    stats.ClearRun();
+    EXPECT_EQ(stats.traffic().Bytes(), 0u);
+    EXPECT_TRUE(stats.traffic().WholeMinutes(kNoon + 90 * 60 * kSecond).empty());
 }
 
 TEST(SignalScatter, KeepsTheLastHourAndNoMoreThanItsBound)
