@@ -54,6 +54,7 @@ namespace shell {
 struct ProfileFiles;
 struct ProfileSetting;
 struct StationSettings;
+enum class WindowStatePart;
 } // namespace shell
 namespace recording {
 class RecordSink;
@@ -168,8 +169,18 @@ private:
 
     // ---- the stored outer size once the window manager's frame is known (src/shell/WindowFrame.cpp)
     void FollowFrame();
-    // Whether a stored outer size (pixels) fits the available desktop; else the design size holds.
-    static bool FitsDesktop(const QSize& outer);
+    // The available desktop of the screen under a point, and an outer size (pixels) cut to it.
+    static QRect DesktopAt(const QPoint& at);
+    static QSize ClampToDesktop(const QSize& outer, const QPoint& at);
+    // Widens the window until every tab's caption shows in one row, within the desktop.
+    void OpenWideForTabs();
+    // The outer rectangle of the normal state (twips), also beneath a maximised window.
+    QRect NormalOuterTwips() const;
+    void LoadWindowState(shell::WindowStatePart part, const QString& sValue);
+    QString WindowStateText(shell::WindowStatePart part) const;
+    // While the profile loads: a width was applied, and the window is to open maximised.
+    bool m_bWidthStored = false;
+    bool m_bOpenMaximized = false;
     // The outer size the profile asked for and the inner size that gave, pixels, while the
     // frame is not known and the user has not resized the window.
     std::optional<std::pair<QSize, QSize>> m_pendingOuter;
@@ -183,6 +194,7 @@ private:
 
     // ==== controls
     QSize m_frameExtra{0, 0};    // outer minus inner window size, known once the window is shown
+    QPoint m_frameOffset{0, 0};  // inner minus outer top-left, the same
     QWidget* m_client = nullptr; // the client area: toolbar, tab control and status bar are placed in it
     QFrame* lnMenu = nullptr;
     std::unique_ptr<platform::Toolbar> Toolbar;
