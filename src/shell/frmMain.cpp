@@ -57,6 +57,7 @@ void frmMain::ConnectEvents()
     ConnectPositionEvents();
     ConnectReceiverCommands();
     ConnectTargetEvents();
+    ConnectTargetSelection();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

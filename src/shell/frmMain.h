@@ -381,6 +381,12 @@ private:
     void grdTargetData_Click();
     void grdTargetData_DblClick();
     void grdTargetData_MouseMove(int Button, int Shift, float X, float Y);
+    // One selection with the Stations tab and the Plot (the store's): the user's choice of
+    // target selects that station there, and theirs becomes the selected target.
+    void ConnectTargetSelection();
+    void TargetSelectEverywhere();
+    void TargetFollowSelection(std::uint32_t mmsi);
+    bool m_bTargetSelecting = false; // the store's selection is being set from the target
 
     // ---- target table: latest message number and row, sort keys (elements 1 and 2)
     qint32 m_lTargetMessage = 0;
@@ -502,6 +508,8 @@ private:
         void operator()(stations::StationsView* view) const;
     };
     std::unique_ptr<stations::StationsView, StationsViewDeleter> m_stationsView;
+    // Hears the store's selection for the Targets tab (src/targets/TargetSelect.cpp).
+    std::unique_ptr<stations::StationListener> m_targetSelectionFollower;
     std::unique_ptr<storage::StationMemory> m_stationMemory;
     QTimer* m_stationMemoryTimer = nullptr;
     quint64 m_stationMemoryRevision = 0; // store revision of the last save
