@@ -187,6 +187,9 @@ private:
 
     // ---- window layout (src/shell)
     void LayoutPass();
+    // The port boxes of the Input and Output tabs as wide as their texts, where the tab has
+    // room; the boxes after them move along.
+    void PortBoxesLayout();
 
     // ---- window metrics (src/shell)
     // Width of a text in the main window's font, twips (single precision).
@@ -207,6 +210,8 @@ private:
     std::array<std::unique_ptr<platform::TextBox>, 2> txtCommPort;
     std::array<std::unique_ptr<platform::TextBox>, 2> txtCommSettings;
     std::array<std::unique_ptr<platform::ListBox>, 2> lstCommData;
+    std::array<platform::Label*, 2> m_lblCommPort{};     // the "Comm:" and "Settings:" captions,
+    std::array<platform::Label*, 2> m_lblCommSettings{}; // over their boxes
     // tab 1 "Receiver"
     std::unique_ptr<platform::Frame> frmRxNasa;
     std::unique_ptr<platform::TextBox> txtRxNasaChannel;
@@ -221,6 +226,7 @@ private:
     // tab 3 "GPS"
     std::unique_ptr<platform::TextBox> txtGpsLat;
     std::unique_ptr<platform::TextBox> txtGpsLon;
+    platform::Label* m_lblGpsLon = nullptr; // "Lon:", before its box
     std::unique_ptr<platform::ListBox> lstGpsData;
     // tab 4 "Targets"
     std::unique_ptr<platform::ComboBox> cmbTargetSort;
@@ -253,6 +259,7 @@ private:
     std::unique_ptr<platform::CheckBox> chkOutputEnabled;
     std::unique_ptr<platform::TextBox> txtOutputPort;
     std::unique_ptr<platform::TextBox> txtOutputSettings;
+    platform::Label* m_lblOutputSettings = nullptr;
     std::unique_ptr<platform::CheckBox> chkOutputRMC;
     std::unique_ptr<platform::ListBox> lstOutputData;
     // non-visual
@@ -414,6 +421,8 @@ private:
     void ConnectPositionEvents();
     // A text that does not read gives way to the start text, first digit selected: true then.
     bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
+    // Each position box as wide as its longest text in its font, "Lon:" and its box after.
+    void GpsBoxesFit();
     void GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude);
     void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
     void GpsLatitudeStep(double dDelta);
