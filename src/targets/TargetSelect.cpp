@@ -7,6 +7,8 @@
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <functional>
 #include <utility>
 
@@ -87,14 +89,13 @@ void frmMain::ConnectTargetSelection()
 {
     m_targetSelectionFollower = std::make_unique<SelectionFollower>(
         m_stationStore, [this](std::uint32_t mmsi) { TargetFollowSelection(mmsi); });
-    // A station picked from the list or typed by the user; the first station heard, which
-    // fills an empty box, and the stored target are no choice of the user's.
-    const auto byUser = [this] {
-        if (cmbTargetTarget->HasFocus())
-            TargetSelectEverywhere();
-    };
-    connect(cmbTargetTarget.get(), &platform::ComboBox::Click, this, byUser);
-    connect(cmbTargetTarget.get(), &platform::ComboBox::Change, this, byUser);
+    // A station picked from the list or typed by the user (the box's view says so, after the
+    // box has taken the text); the first station heard, which fills an empty box, and the
+    // stored target are no choice of the user's.
+    QComboBox* box = cmbTargetTarget->View();
+    connect(box, qOverload<int>(&QComboBox::activated), this, &frmMain::TargetSelectEverywhere);
+    if (box->lineEdit())
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, &frmMain::TargetSelectEverywhere);
 }
 
 // The selected target's text as the store's selection: the station of that MMSI, or none

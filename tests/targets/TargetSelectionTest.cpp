@@ -151,8 +151,15 @@ TEST_F(TargetSelection, OneSelectionWithTheStationsTabAndThePlot)
     m_plotSource()->Select(0);
     EXPECT_EQ(cmbTargetTarget()->Text(), QString::number(kSecond));
 
-    // The user types an MMSI into the box, then a text that names none.
+    // The user picks a station from the box's list.
     SSTab()->SetTab(4);
+    QComboBox* box = cmbTargetTarget()->View();
+    const int iItem = box->findText(QString::number(kFirst));
+    ASSERT_GE(iItem, 0);
+    emit box->activated(iItem);
+    EXPECT_EQ(m_stationStore().selected(), kFirst);
+    m_plotSource()->Select(kSecond);
+    // The user types an MMSI into the box, then a text that names none.
     QLineEdit* edit = cmbTargetTarget()->View()->lineEdit();
     edit->setFocus();
     edit->selectAll();
