@@ -235,19 +235,33 @@ TabControl::TabControl(QWidget* parent, const QStringList& captions) : Control(n
     }
 }
 
+namespace {
+// Pixels beside a caption (both sides together) below which every tab in one row would
+// crowd the captions: the designed tabs then share the row beside the scroll buttons.
+constexpr int kAllTabsSpace = 12;
+} // namespace
+
+// The width of the first iTabs tabs were the space beside each caption iSpace pixels: a
+// tab is its caption and that space wide, so the rectangles measured now give any other.
+int TabControl::TabsWidthAt(int iTabs, int iSpace) const
+{
+    const int iNow = m_style->m_iHSpace < 0 ? NaturalSpace() : m_style->m_iHSpace;
+    int iWidth = 0;
+    for (int i = 0; i < iTabs; ++i)
+        iWidth += m_bar->tabRect(i).width() + iSpace - iNow;
+    return iWidth;
+}
+
+int TabControl::NaturalSpace() const
+{
+    return m_style->baseStyle()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, m_bar);
+}
+
+int TabControl::OneRowWidth() const { return TabsWidthAt(Tabs(), NaturalSpace()); }
+
 void TabControl::FitDesignedTabs()
 {
-    const int iRoom = m_bar->width()
-                      - (Tabs() > static_cast<int>(m_designedPages)
-                             ? 2 * m_style->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, m_bar)
-                             : 0);
-    const int iNatural = m_style->baseStyle()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, m_bar);
-    auto designedWidth = [this] {
-        int iWidth = 0;
-        for (size_t i = 0; i < m_designedPages; ++i)
-            iWidth += m_bar->tabRect(static_cast<int>(i)).width();
-        return iWidth;
-    };
+    const int iNatural = NaturalSpace();
     auto apply = [this](int iHSpace) {
         if (m_style->m_iHSpace == iHSpace)
             return;
@@ -255,18 +269,32 @@ void TabControl::FitDesignedTabs()
         QEvent changed(QEvent::StyleChange);
         QCoreApplication::sendEvent(m_bar, &changed);
     };
-    // A tab is its caption and the spacing wide, so one measure gives the spacing that fits;
-    // a second pass takes up what rounding leaves. Never wider than the platform's own,
-    // never under 2 pixels each side.
+    // The spacing at which the first iTabs tabs take iRoom pixels, at most the platform's own:
+    // one measure gives it, a second pass takes up what rounding leaves.
+    auto fit = [&](int iTabs, int iRoom, int iLeast) {
+        for (int iPass = 0; iPass < 2; ++iPass) {
+            const int iNow = m_style->m_iHSpace < 0 ? iNatural : m_style->m_iHSpace;
+            const int iOver = TabsWidthAt(iTabs, iNow) - iRoom;
+            const int iWant = iOver > 0 ? iNow - (iOver + iTabs - 1) / iTabs : iNow + (-iOver) / iTabs;
+            apply(std::clamp(iWant, iLeast, std::max(iLeast, iNatural)));
+        }
+    };
     const int iTabs = static_cast<int>(m_designedPages);
-    if (iTabs == 0 || iRoom <= 0)
+    if (iTabs == 0 || m_bar->width() <= 0)
         return;
-    for (int iPass = 0; iPass < 2; ++iPass) {
-        const int iNow = m_style->m_iHSpace < 0 ? iNatural : m_style->m_iHSpace;
-        const int iOver = designedWidth() - iRoom;
-        const int iWant = iOver > 0 ? iNow - (iOver + iTabs - 1) / iTabs : iNow + (-iOver) / iTabs;
-        apply(std::clamp(iWant, 4, std::max(4, iNatural)));
+    // Every tab in one row when the control is wide enough to keep the captions apart.
+    const int iAll = Tabs();
+    if (iAll > iTabs && TabsWidthAt(iAll, std::min(kAllTabsSpace, iNatural)) <= m_bar->width()) {
+        fit(iAll, m_bar->width(), std::min(kAllTabsSpace, iNatural));
+        return;
     }
+    // Else the designed tabs share the row, beside the scroll buttons when added pages need
+    // them; never under 2 pixels each side.
+    const int iRoom =
+        m_bar->width()
+        - (iAll > iTabs ? 2 * m_style->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, m_bar) : 0);
+    if (iRoom > 0)
+        fit(iTabs, iRoom, 4);
 }
 
 QWidget* TabControl::AddPage(const QString& caption)

@@ -94,6 +94,9 @@ public:
     // A tab after the designed ones, for a page laid out by an ordinary Qt layout: the
     // page covers the control below the tab strip. Returns the page.
     QWidget* AddPage(const QString& caption);
+    // Pixels the tab strip needs to show every tab's caption in one row at the platform's
+    // own spacing; at less, down to a narrower spacing, they still share one row.
+    int OneRowWidth() const;
 signals:
     void Click(int iPreviousTab);
 
@@ -102,9 +105,12 @@ protected:
 
 private:
     void ShowCurrent();
-    // The designed tabs share one row at the control's width, beside the scroll buttons
-    // when added pages need them: the space beside their captions shrinks to fit.
+    // Every tab shares one row when the control's width allows it with room between the
+    // captions; else the designed tabs do, beside the scroll buttons the added pages need.
+    // The space beside the captions shrinks to fit.
     void FitDesignedTabs();
+    int TabsWidthAt(int iTabs, int iSpace) const;
+    int NaturalSpace() const;
     QTabBar* m_bar;
     class TabSpacingStyle;
     TabSpacingStyle* m_style = nullptr;

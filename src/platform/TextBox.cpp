@@ -1,7 +1,11 @@
 #include "platform/TextBox.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
 #include <algorithm>
 
 namespace platform {
@@ -72,6 +76,34 @@ void TextBox::ShowStartWhenLeft()
     QObject::connect(m_edit, &QLineEdit::editingFinished, this, [this] { m_edit->setCursorPosition(0); });
 }
 
+void TextBox::ShowTextInTip() { m_bTextInTip = true; }
+
+QString TextBox::TipShown() const
+{
+    const QString sTip = m_edit->toolTip();
+    if (!m_bTextInTip || m_sText.isEmpty())
+        return sTip;
+    return sTip.isEmpty() ? m_sText : sTip + QChar('\n') + m_sText;
+}
+
+int TextBox::WidthToShow(const QString& sText) const
+{
+    // A line edit shows its text inside its frame, 2 pixels of margin each side, the text
+    // margins and a pixel for the cursor after the last character; glyphs that reach
+    // beyond their advance need room too.
+    constexpr int kLineEditMargin = 2;
+    const QFontMetrics fm(m_edit->font());
+    const QMargins text = m_edit->textMargins();
+    const int iText = fm.horizontalAdvance(sText) + 1 + std::max(0, -fm.minLeftBearing())
+                      + std::max(0, -fm.minRightBearing()) + 2 * kLineEditMargin + text.left() + text.right();
+    QStyleOptionFrame opt;
+    opt.initFrom(m_edit);
+    opt.lineWidth = m_edit->hasFrame() ? m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    return m_edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(iText, fm.height()), m_edit).width();
+}
+
 void TextBox::SetText(const QString& sText)
 {
     if (sText == m_sText)
@@ -118,6 +150,10 @@ bool TextBox::eventFilter(QObject* watched, QEvent* event)
             return HandleKey(static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::MouseButtonRelease)
             emit Click();
+        if (event->type() == QEvent::ToolTip && m_bTextInTip) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), TipShown(), m_edit);
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

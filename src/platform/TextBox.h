@@ -45,6 +45,12 @@ public:
     // When the user leaves the box, its text shows from the start (a device path's
     // beginning says more than its end).
     void ShowStartWhenLeft();
+    // The box's tip shows its text under the tip text (ToolTipText keeps the tip alone).
+    void ShowTextInTip();
+    // The tip as it shows: the tip text, and the box's text beneath when ShowTextInTip.
+    QString TipShown() const;
+    // Pixels the box needs, frame and margins included, to show sText whole in its font.
+    int WidthToShow(const QString& sText) const;
 
     std::function<void(int& iKeyCode, int iShift)> onKeyDown;
     std::function<void(int& iKeyAscii)> onKeyPress;
@@ -65,6 +71,7 @@ private:
     int m_iMaxLength = 0;
     bool m_bSetting = false;
     bool m_bRaisingSet = false;
+    bool m_bTextInTip = false;
 };
 
 // Visual Basic key code and shift mask of a Qt key event (0 when the key has no code).

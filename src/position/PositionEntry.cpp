@@ -19,6 +19,7 @@
 #include "shell/frmMain.h"
 
 #include "core/Coordinates.h"
+#include "platform/BasicControls.h"
 #include "platform/Dialogs.h"
 #include "platform/TextBox.h"
 
@@ -30,6 +31,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -81,10 +83,12 @@ double Stepped(const BoxLayout& box, double dValue, int iPlace, double dDelta)
 // the selection clipboard. Drops are refused by the box itself. Before any key reaches
 // the box, onKey may put a readable text in place; a focus gained by Tab (which would
 // select the whole text) reaches the box as a plain focus, then onTabIn selects one place.
+// A new font calls onFont, after the box has taken it.
 class FixedLayoutGuard : public QObject {
 public:
-    FixedLayoutGuard(QLineEdit* edit, std::function<void()> onKey, std::function<void()> onTabIn)
-        : QObject(edit), m_onKey(std::move(onKey)), m_onTabIn(std::move(onTabIn))
+    FixedLayoutGuard(QLineEdit* edit, std::function<void()> onKey, std::function<void()> onTabIn,
+                     std::function<void()> onFont)
+        : QObject(edit), m_onKey(std::move(onKey)), m_onTabIn(std::move(onTabIn)), m_onFont(std::move(onFont))
     {
         edit->setAcceptDrops(false);
         edit->installEventFilter(this);
@@ -116,6 +120,11 @@ protected:
             }
             break;
         }
+        case QEvent::FontChange: {
+            const bool bTaken = QObject::eventFilter(watched, event);
+            m_onFont();
+            return bTaken;
+        }
         case QEvent::ContextMenu: return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -138,6 +147,7 @@ private:
 
     std::function<void()> m_onKey;
     std::function<void()> m_onTabIn;
+    std::function<void()> m_onFont;
 };
 
 } // namespace
@@ -174,12 +184,34 @@ void frmMain::ConnectPositionEvents()
     txtGpsLon->onKeyDown = [this](int& KeyCode, int Shift) { txtGpsLon_KeyDown(KeyCode, Shift); };
     txtGpsLon->onKeyPress = [this](int& KeyAscii) { txtGpsLon_KeyPress(KeyAscii); };
     new FixedLayoutGuard(
-        txtGpsLat->View(), [this] { GpsTextRepair(*txtGpsLat, true); }, [this] { txtGpsLat_Click(); });
+        txtGpsLat->View(), [this] { GpsTextRepair(*txtGpsLat, true); }, [this] { txtGpsLat_Click(); },
+        [this] { GpsBoxesFit(); });
     new FixedLayoutGuard(
-        txtGpsLon->View(), [this] { GpsTextRepair(*txtGpsLon, false); }, [this] { txtGpsLon_Click(); });
+        txtGpsLon->View(), [this] { GpsTextRepair(*txtGpsLon, false); }, [this] { txtGpsLon_Click(); },
+        [this] { GpsBoxesFit(); });
     // The start texts were set before these handlers existed: read them now.
     txtGpsLat_Change();
     txtGpsLon_Change();
+}
+
+// A text wider than its box scrolls, and after an arrow key's step the box would show the
+// text without its first digit: each box is as wide as the longest text it takes, in
+// whatever font it has (never narrower than designed), and "Lon:" keeps its designed
+// distance after the latitude box.
+void frmMain::GpsBoxesFit()
+{
+    auto widest = [](const platform::TextBox& box, std::initializer_list<const char*> texts) {
+        int iPixels = 0;
+        for (const char* s : texts)
+            iPixels = std::max(iPixels, box.WidthToShow(QString::fromUtf8(s)));
+        return platform::PixelsToTwips(iPixels);
+    };
+    const double dLat = std::max(1335.0, widest(*txtGpsLat, {"00°00.00'N", "00°00.00'S", "00 00.00 N"}));
+    const double dLon = std::max(1455.0, widest(*txtGpsLon, {"000°00.00'E", "000°00.00'W", "000 00.00 W"}));
+    txtGpsLat->SetWidth(dLat);
+    const double dLabel = std::max(2160.0, txtGpsLat->Left() + dLat + 225);
+    m_lblGpsLon->SetLeft(dLabel);
+    txtGpsLon->Move(dLabel + 480, txtGpsLon->Top(), dLon, txtGpsLon->Height());
 }
 
 bool frmMain::GpsTextRepair(platform::TextBox& txtBox, bool bLatitude)

@@ -15,14 +15,18 @@ QColor ToColor(const core::TimingColour& c) { return QColor(c.iRed, c.iGreen, c.
 constexpr double kTimingTextGap = 45;
 } // namespace
 
-// The row between its labels as they show: after the name's text, before the widest
-// percentage ("100%"), whatever the font makes of the designed widths.
+// The row between its labels as they show: after the widest name's text, so that the three
+// rows start together and their segments line up, and before the widest percentage
+// ("100%"), whatever the font makes of the designed widths.
 core::TimingRowPlace frmMain::TimingPlace(const platform::Label& name, const platform::Label& percent) const
 {
-    const double dNameWidth = std::max(name.Width(), TextWidth(name.Caption()) + kTimingTextGap);
+    double dNamesRight = name.Left() + name.Width();
+    for (const platform::Label* row : {lblTimingChA[1].get(), lblTimingChB[1].get(), lblTimingChAlternate[1].get()})
+        dNamesRight =
+            std::max(dNamesRight, row->Left() + std::max(row->Width(), TextWidth(row->Caption()) + kTimingTextGap));
     const double dPercentLeft =
         std::min(percent.Left(), percent.Left() + percent.Width() - TextWidth(QStringLiteral("100%")) - kTimingTextGap);
-    return {name.Left(), name.Top(), dNameWidth, name.Height(), dPercentLeft};
+    return {name.Left(), name.Top(), dNamesRight - name.Left(), name.Height(), dPercentLeft};
 }
 
 void frmMain::TimingCalc()

@@ -7,6 +7,20 @@
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "platform/PictureBox.h"
+#include "platform/TextBox.h"
+
+#include <algorithm>
+
+namespace {
+// The port rows of the Input and Output tabs (twips): the port box's designed width, the
+// gaps after it and before port #2, and the widths of the controls after it.
+constexpr double kPortWidth = 615;
+constexpr double kPortGap = 105; // port box to settings box
+constexpr double kSettingsWidth = 1335;
+constexpr double kPort2Left = 3960; // port #2's check box, as designed
+constexpr double kPortsApart = 360; // at least between port #1's settings and port #2
+constexpr double kRmcGap = 225;     // output settings box to "RMC from GLL"
+} // namespace
 
 void frmMain::Form_Resize()
 {
@@ -15,6 +29,49 @@ void frmMain::Form_Resize()
 }
 
 void frmMain::SSTab_Click(int /*PreviousTab*/) { LayoutPass(); }
+
+// Each port box takes the width its text needs, at least the designed one, as far as the
+// tab's width allows: two input ports share what is left, the narrower need first. The
+// settings box and its caption follow their port box, port #2 follows port #1's settings
+// when they reach its designed place, and on the Output tab "RMC from GLL" follows.
+void frmMain::PortBoxesLayout()
+{
+    const double dRight = SSTab->Width() - 120; // the tab's right margin, as its left
+    auto wanted = [](const platform::TextBox& box) {
+        return std::max(kPortWidth, platform::PixelsToTwips(box.WidthToShow(box.Text())));
+    };
+    // A port box, its settings box and caption at the port's check box left dLeft.
+    auto place = [](platform::TextBox& port, platform::Label& caption, platform::TextBox& settings, double dLeft,
+                    double dPortWidth) {
+        port.Move(dLeft + 360, port.Top(), dPortWidth, port.Height());
+        const double dSettings = dLeft + 360 + dPortWidth + kPortGap;
+        settings.SetLeft(dSettings);
+        caption.SetLeft(dSettings);
+        return dSettings + kSettingsWidth;
+    };
+
+    // Input: everything of both rows but the port boxes takes this much.
+    const double dFixed = 2 * (360 + kPortGap + kSettingsWidth) + kPortsApart;
+    const double dRoom = std::max(2 * kPortWidth, dRight - 120 - dFixed);
+    std::array<double, 2> dWidth = {wanted(*txtCommPort[0]), wanted(*txtCommPort[1])};
+    if (dWidth[0] + dWidth[1] > dRoom) {
+        const int iNarrow = dWidth[0] <= dWidth[1] ? 0 : 1;
+        dWidth[iNarrow] = std::min(dWidth[iNarrow], dRoom / 2);
+        dWidth[1 - iNarrow] = dRoom - dWidth[iNarrow];
+    }
+    const double dEnd0 = place(*txtCommPort[0], *m_lblCommSettings[0], *txtCommSettings[0], 120, dWidth[0]);
+    double dLeft1 = std::max(kPort2Left, dEnd0 + kPortsApart);
+    dLeft1 = std::max(dEnd0 + kPortsApart, std::min(dLeft1, dRight - (360 + dWidth[1] + kPortGap + kSettingsWidth)));
+    chkCommEnabled[1]->SetLeft(dLeft1);
+    m_lblCommPort[1]->SetLeft(dLeft1 + 360);
+    place(*txtCommPort[1], *m_lblCommSettings[1], *txtCommSettings[1], dLeft1, dWidth[1]);
+
+    // Output.
+    const double dOutputRoom = dRight - (480 + kPortGap + kSettingsWidth + kRmcGap + chkOutputRMC->Width());
+    const double dOutput = std::max(kPortWidth, std::min(wanted(*txtOutputPort), dOutputRoom));
+    const double dEnd = place(*txtOutputPort, *m_lblOutputSettings, *txtOutputSettings, 120, dOutput);
+    chkOutputRMC->SetLeft(dEnd + kRmcGap);
+}
 
 void frmMain::LayoutPass()
 {
@@ -30,6 +87,7 @@ void frmMain::LayoutPass()
     };
     switch (SSTab->Tab()) {
     case 0: {
+        PortBoxesLayout();
         const bool b0 = chkCommEnabled[0]->Value() == 1;
         const bool b1 = chkCommEnabled[1]->Value() == 1;
         auto& l0 = *lstCommData[0];
@@ -82,7 +140,10 @@ void frmMain::LayoutPass()
         TimingRedraw(); // the rows follow the labels
         break;
     }
-    case 10: fitList(*lstOutputData, 60); break;
+    case 10:
+        PortBoxesLayout();
+        fitList(*lstOutputData, 60);
+        break;
     default: break;
     }
 }

@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 
 #include "core/ProfileFile.h"
+#include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
 #include "platform/Dialogs.h"
@@ -20,6 +21,8 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -31,6 +34,7 @@ const QString kTarget = QStringLiteral("Target Data");
 const QString kOutput = QStringLiteral("Output Data");
 const QString kStations = QStringLiteral("Station Data");
 const QString kWindow = QStringLiteral("Window Data");
+const QString kWindowState = QStringLiteral("Window State");
 
 // One callable of several lambdas, for std::visit.
 template <class... F>
@@ -141,6 +145,16 @@ std::vector<shell::ProfileSetting> frmMain::ProfileSettings(shell::StationSettin
     // Window position and outer size, twips.
     for (const char* sPart : {"Top", "Left", "Height", "Width"})
         rows.push_back({kWindow, QString::fromLatin1(sPart), shell::WindowSetting{sPart[0]}});
+    // How the window was left: maximised or not, the normal rectangle beneath, the tab shown.
+    using shell::WindowStatePart;
+    for (const auto& [sKey, part] : std::initializer_list<std::pair<const char*, WindowStatePart>>{
+             {"Maximized", WindowStatePart::Maximized},
+             {"Normal Top", WindowStatePart::NormalTop},
+             {"Normal Left", WindowStatePart::NormalLeft},
+             {"Normal Height", WindowStatePart::NormalHeight},
+             {"Normal Width", WindowStatePart::NormalWidth},
+             {"Tab", WindowStatePart::Tab}})
+        rows.push_back({kWindowState, QString::fromLatin1(sKey), shell::WindowStateSetting{part}});
     return rows;
 }
 
@@ -151,6 +165,7 @@ void frmMain::ProfileLoad(const QString& sFrom)
         return;
     shell::StationSettings stations = stationsSettings();
     QString sValue;
+    m_bOpenMaximized = false;
     for (const shell::ProfileSetting& row : ProfileSettings(stations)) {
         if (profile.ReadString(row.sSection, row.sKey, sValue) <= 0)
             continue;
@@ -169,16 +184,20 @@ void frmMain::ProfileLoad(const QString& sFrom)
                                *number.pValue = d;
                        },
                        [&](const shell::WindowSetting& window) { LoadWindowPart(window.cPart, sValue); },
+                       [&](const shell::WindowStateSetting& state) { LoadWindowState(state.part, sValue); },
                    },
                    row.holder);
     }
     PullIntoView();
+    // The normal rectangle is in place: Qt keeps it beneath, and the window shows maximised.
+    if (m_bOpenMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
     stationsApplySettings(stations);
     stationsLayoutLoad(profile);
 }
 
 // One stored window value, applied at once: the outer rectangle changes by that value
-// alone, and a size that does not fit the desktop is not applied.
+// alone, and a size beyond the desktop is cut to it.
 void frmMain::LoadWindowPart(char cPart, const QString& sValue)
 {
     float fValue = 0;
@@ -192,10 +211,70 @@ void frmMain::LoadWindowPart(char cPart, const QString& sValue)
     case 'H': outer.setHeight(iTwips); break;
     default: outer.setWidth(iTwips); break;
     }
-    const QSize pixels(platform::TwipsToPixels(outer.width()), platform::TwipsToPixels(outer.height()));
-    if ((cPart == 'H' || cPart == 'W') && !FitsDesktop(pixels))
-        return;
+    if (cPart == 'H' || cPart == 'W') {
+        auto px = [](int tw) { return platform::TwipsToPixels(tw); };
+        const QSize fits =
+            ClampToDesktop(QSize(px(outer.width()), px(outer.height())), QPoint(px(outer.left()), px(outer.top())));
+        auto tw = [](int p) { return static_cast<int>(std::lround(platform::PixelsToTwips(p))); };
+        if (fits.width() < px(outer.width()))
+            outer.setWidth(tw(fits.width()));
+        if (fits.height() < px(outer.height()))
+            outer.setHeight(tw(fits.height()));
+        if (cPart == 'W')
+            m_bWidthStored = true;
+    }
     SetWindowOuterTwips(outer);
+}
+
+// One stored value of how the window was left. The normal rectangle is applied as the
+// designed keys are, and only when the window is to open maximised: otherwise the designed
+// keys, written in the normal state, hold it.
+void frmMain::LoadWindowState(shell::WindowStatePart part, const QString& sValue)
+{
+    using shell::WindowStatePart;
+    switch (part) {
+    case WindowStatePart::Maximized: {
+        int iValue = 0;
+        if (CheckValue(sValue, iValue))
+            m_bOpenMaximized = iValue == 1;
+        break;
+    }
+    case WindowStatePart::NormalTop:
+    case WindowStatePart::NormalLeft:
+    case WindowStatePart::NormalHeight:
+    case WindowStatePart::NormalWidth:
+        if (m_bOpenMaximized) {
+            const char cPart = part == WindowStatePart::NormalTop      ? 'T'
+                               : part == WindowStatePart::NormalLeft   ? 'L'
+                               : part == WindowStatePart::NormalHeight ? 'H'
+                                                                       : 'W';
+            LoadWindowPart(cPart, sValue);
+        }
+        break;
+    case WindowStatePart::Tab:
+        for (int i = 0; i < SSTab->Tabs(); ++i)
+            if (SSTab->TabCaption(i).compare(sValue.trimmed(), Qt::CaseInsensitive) == 0) {
+                SSTab->SetTab(i);
+                break;
+            }
+        break;
+    }
+}
+
+QString frmMain::WindowStateText(shell::WindowStatePart part) const
+{
+    using shell::WindowStatePart;
+    const QRect normal = NormalOuterTwips();
+    switch (part) {
+    case WindowStatePart::Maximized:
+        return (windowState() & Qt::WindowMaximized) ? QStringLiteral("1") : QStringLiteral("0");
+    case WindowStatePart::NormalTop: return core::ProfileSingleToText(static_cast<float>(normal.top()));
+    case WindowStatePart::NormalLeft: return core::ProfileSingleToText(static_cast<float>(normal.left()));
+    case WindowStatePart::NormalHeight: return core::ProfileSingleToText(static_cast<float>(normal.height()));
+    case WindowStatePart::NormalWidth: return core::ProfileSingleToText(static_cast<float>(normal.width()));
+    case WindowStatePart::Tab: return SSTab->TabCaption(SSTab->Tab());
+    }
+    return QString();
 }
 
 void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
@@ -213,6 +292,7 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
                            [](const platform::TextBox* box) { return box->Text(); },
                            [](const platform::ComboBox* box) { return box->Text(); },
                            [](const shell::NumberSetting& number) { return QString::number(*number.pValue, 'g', 10); },
+                           [&](const shell::WindowStateSetting& state) { return WindowStateText(state.part); },
                            [&](const shell::WindowSetting& window) {
                                const int iTwips = window.cPart == 'T'   ? outer.top()
                                                   : window.cPart == 'L' ? outer.left()

@@ -36,9 +36,18 @@ struct WindowSetting {
     char cPart;
 };
 
+// How the window was left, beside the designed window keys (which a maximised window does
+// not write): whether it was maximised ("1" or "0"), the outer rectangle of its normal state
+// (twips, as the designed keys; applied only beneath a maximised window, since the designed
+// keys hold it otherwise), and the caption of the tab shown.
+enum class WindowStatePart { Maximized, NormalTop, NormalLeft, NormalHeight, NormalWidth, Tab };
+struct WindowStateSetting {
+    WindowStatePart part;
+};
+
 // A check box keeps its state (0, 1 or 2), a text or combo box its text.
-using SettingHolder =
-    std::variant<platform::CheckBox*, platform::TextBox*, platform::ComboBox*, NumberSetting, WindowSetting>;
+using SettingHolder = std::variant<platform::CheckBox*, platform::TextBox*, platform::ComboBox*, NumberSetting,
+                                   WindowSetting, WindowStateSetting>;
 
 struct ProfileSetting {
     QString sSection;

@@ -12,6 +12,8 @@ void frmMain::FormInit()
     const shell::ProfileFiles files = ProfilePaths();
     m_sProfileFile = files.sWrite;
     ProfileLoad(files.sRead);
+    if (!m_bWidthStored)
+        OpenWideForTabs();
     PicturesLoad(files.sRead);
     // The sort choice is not kept: every start sorts by MMSI. The click handler is
     // focus-guarded, so nothing is sorted now.

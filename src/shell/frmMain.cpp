@@ -42,6 +42,8 @@ void frmMain::ConnectEvents()
         connect(chkCommEnabled[i].get(), &platform::CheckBox::Click, this, [this, i] { chkCommEnabled_Click(i); });
     }
     connect(MSCommOutput.get(), &platform::SerialComm::OnComm, this, &frmMain::MSCommOutput_OnComm);
+    for (auto* box : {txtCommPort[0].get(), txtCommPort[1].get(), txtOutputPort.get()})
+        connect(box, &platform::TextBox::Change, this, &frmMain::PortBoxesLayout);
     connect(tmrComm.get(), &platform::Timer::Tick, this, &frmMain::tmrComm_Timer);
     connect(tmrTime.get(), &platform::Timer::Tick, this, &frmMain::tmrTime_Timer);
     connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this, &frmMain::Toolbar_ButtonClick);
@@ -57,6 +59,7 @@ void frmMain::ConnectEvents()
     ConnectPositionEvents();
     ConnectReceiverCommands();
     ConnectTargetEvents();
+    ConnectTargetSelection();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -54,6 +54,7 @@ namespace shell {
 struct ProfileFiles;
 struct ProfileSetting;
 struct StationSettings;
+enum class WindowStatePart;
 } // namespace shell
 namespace recording {
 class RecordSink;
@@ -168,14 +169,27 @@ private:
 
     // ---- the stored outer size once the window manager's frame is known (src/shell/WindowFrame.cpp)
     void FollowFrame();
-    // Whether a stored outer size (pixels) fits the available desktop; else the design size holds.
-    static bool FitsDesktop(const QSize& outer);
+    // The available desktop of the screen under a point, and an outer size (pixels) cut to it.
+    static QRect DesktopAt(const QPoint& at);
+    static QSize ClampToDesktop(const QSize& outer, const QPoint& at);
+    // Widens the window until every tab's caption shows in one row, within the desktop.
+    void OpenWideForTabs();
+    // The outer rectangle of the normal state (twips), also beneath a maximised window.
+    QRect NormalOuterTwips() const;
+    void LoadWindowState(shell::WindowStatePart part, const QString& sValue);
+    QString WindowStateText(shell::WindowStatePart part) const;
+    // While the profile loads: a width was applied, and the window is to open maximised.
+    bool m_bWidthStored = false;
+    bool m_bOpenMaximized = false;
     // The outer size the profile asked for and the inner size that gave, pixels, while the
     // frame is not known and the user has not resized the window.
     std::optional<std::pair<QSize, QSize>> m_pendingOuter;
 
     // ---- window layout (src/shell)
     void LayoutPass();
+    // The port boxes of the Input and Output tabs as wide as their texts, where the tab has
+    // room; the boxes after them move along.
+    void PortBoxesLayout();
 
     // ---- window metrics (src/shell)
     // Width of a text in the main window's font, twips (single precision).
@@ -183,6 +197,7 @@ private:
 
     // ==== controls
     QSize m_frameExtra{0, 0};    // outer minus inner window size, known once the window is shown
+    QPoint m_frameOffset{0, 0};  // inner minus outer top-left, the same
     QWidget* m_client = nullptr; // the client area: toolbar, tab control and status bar are placed in it
     QFrame* lnMenu = nullptr;
     std::unique_ptr<platform::Toolbar> Toolbar;
@@ -195,6 +210,8 @@ private:
     std::array<std::unique_ptr<platform::TextBox>, 2> txtCommPort;
     std::array<std::unique_ptr<platform::TextBox>, 2> txtCommSettings;
     std::array<std::unique_ptr<platform::ListBox>, 2> lstCommData;
+    std::array<platform::Label*, 2> m_lblCommPort{};     // the "Comm:" and "Settings:" captions,
+    std::array<platform::Label*, 2> m_lblCommSettings{}; // over their boxes
     // tab 1 "Receiver"
     std::unique_ptr<platform::Frame> frmRxNasa;
     std::unique_ptr<platform::TextBox> txtRxNasaChannel;
@@ -209,6 +226,7 @@ private:
     // tab 3 "GPS"
     std::unique_ptr<platform::TextBox> txtGpsLat;
     std::unique_ptr<platform::TextBox> txtGpsLon;
+    platform::Label* m_lblGpsLon = nullptr; // "Lon:", before its box
     std::unique_ptr<platform::ListBox> lstGpsData;
     // tab 4 "Targets"
     std::unique_ptr<platform::ComboBox> cmbTargetSort;
@@ -241,6 +259,7 @@ private:
     std::unique_ptr<platform::CheckBox> chkOutputEnabled;
     std::unique_ptr<platform::TextBox> txtOutputPort;
     std::unique_ptr<platform::TextBox> txtOutputSettings;
+    platform::Label* m_lblOutputSettings = nullptr;
     std::unique_ptr<platform::CheckBox> chkOutputRMC;
     std::unique_ptr<platform::ListBox> lstOutputData;
     // non-visual
@@ -369,6 +388,12 @@ private:
     void grdTargetData_Click();
     void grdTargetData_DblClick();
     void grdTargetData_MouseMove(int Button, int Shift, float X, float Y);
+    // One selection with the Stations tab and the Plot (the store's): the user's choice of
+    // target selects that station there, and theirs becomes the selected target.
+    void ConnectTargetSelection();
+    void TargetSelectEverywhere();
+    void TargetFollowSelection(std::uint32_t mmsi);
+    bool m_bTargetSelecting = false; // the store's selection is being set from the target
 
     // ---- target table: latest message number and row, sort keys (elements 1 and 2)
     qint32 m_lTargetMessage = 0;
@@ -396,6 +421,8 @@ private:
     void ConnectPositionEvents();
     // A text that does not read gives way to the start text, first digit selected: true then.
     bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
+    // Each position box as wide as its longest text in its font, "Lon:" and its box after.
+    void GpsBoxesFit();
     void GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude);
     void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
     void GpsLatitudeStep(double dDelta);
@@ -500,6 +527,8 @@ private:
         void operator()(stations::StationsView* view) const;
     };
     std::unique_ptr<stations::StationsView, StationsViewDeleter> m_stationsView;
+    // Hears the store's selection for the Targets tab (src/targets/TargetSelect.cpp).
+    std::unique_ptr<stations::StationListener> m_targetSelectionFollower;
     std::unique_ptr<storage::StationMemory> m_stationMemory;
     QTimer* m_stationMemoryTimer = nullptr;
     quint64 m_stationMemoryRevision = 0; // store revision of the last save

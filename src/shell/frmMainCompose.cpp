@@ -165,11 +165,12 @@ void frmMain::ComposeInputTab(QWidget* page)
     for (short i = 0; i < 2; ++i) {
         const QString sNo = QStringLiteral("#%1, ").arg(i + 1);
         const double x = kPortLeft[i];
-        AddLabel(page, QStringLiteral("Comm:"), x + 360, 480, 615, 255);
-        AddLabel(page, QStringLiteral("Settings:"), x + 1080, 480, 1335, 255);
+        m_lblCommPort[i] = AddLabel(page, QStringLiteral("Comm:"), x + 360, 480, 615, 255);
+        m_lblCommSettings[i] = AddLabel(page, QStringLiteral("Settings:"), x + 1080, 480, 1335, 255);
         chkCommEnabled[i] = NewCheck(page, QString(), i == 0 ? 1 : 0, sNo + "Enabled", x, 750, kCheckSize);
         txtCommPort[i] = NewText(page, i == 0 ? "6" : "5", sNo + "Comm Port", x + 360, 720, 615);
         txtCommPort[i]->ShowStartWhenLeft();
+        txtCommPort[i]->ShowTextInTip();
         txtCommSettings[i] =
             NewText(page, i == 0 ? "38400,n,8,1" : "4800,n,8,1", sNo + "Comm Settings", x + 1080, 720, 1335);
     }
@@ -218,11 +219,15 @@ void frmMain::ComposeGpsTab(QWidget* page)
     AddLabel(page, QStringLiteral("Lat:"), 120, 510, 435, 255);
     txtGpsLat = NewText(page, "00 00.00 N", "Latitude", 600, 480, 1335);
     txtGpsLat->SetMaxLength(10);
-    AddLabel(page, QStringLiteral("Lon:"), 2160, 510, 435, 255);
+    m_lblGpsLon = AddLabel(page, QStringLiteral("Lon:"), 2160, 510, 435, 255);
     txtGpsLon = NewText(page, "000 00.00 W", "Longitude", 2640, 480, 1455);
     txtGpsLon->SetMaxLength(11);
+    // The platform's fixed-width family at the window's size, as the other captions.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
     for (auto* box : {txtGpsLat.get(), txtGpsLon.get()})
-        box->View()->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        box->View()->setFont(fixed);
+    GpsBoxesFit();
     lstGpsData = NewList(page, false, "GPS Data", 120, 960, 5415, 1425);
 }
 
@@ -387,10 +392,11 @@ void frmMain::ComposeTimingTab(QWidget* page)
 void frmMain::ComposeOutputTab(QWidget* page)
 {
     AddLabel(page, QStringLiteral("Comm:"), 480, 480, 615, 255);
-    AddLabel(page, QStringLiteral("Settings:"), 1200, 480, 1335, 255);
+    m_lblOutputSettings = AddLabel(page, QStringLiteral("Settings:"), 1200, 480, 1335, 255);
     chkOutputEnabled = NewCheck(page, QString(), 0, "#1, Enabled", 120, 750, kCheckSize);
     txtOutputPort = NewText(page, "6", "Output Comm Port", 480, 720, 615);
     txtOutputPort->ShowStartWhenLeft();
+    txtOutputPort->ShowTextInTip();
     txtOutputSettings = NewText(page, "38400,n,8,1", "Output Comm Settings", 1200, 720, 1335);
     chkOutputRMC = NewCheck(page, "RMC from GLL", 0, "Create RMC Data from GLL Data", 2760, 750, 1575);
     lstOutputData = NewList(page, true, "Output NEMA 0183 Data", 360, 1200, 5415, 2010);

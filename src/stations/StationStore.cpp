@@ -627,6 +627,8 @@ void StationStore::setSelected(std::uint32_t mmsi)
         return;
     m_selected = mmsi;
     ++m_revision;
+    for (StationListener* listener : m_listeners)
+        listener->selectionChanged(mmsi);
 }
 
 void StationStore::restore(const Station& identity)

@@ -123,6 +123,8 @@ struct StationListener {
     virtual void stationsCleared() {}
     // Before a station leaves the store (not heard for the removal time, or the cap).
     virtual void stationRemoved(const Station&) {}
+    // The selection shared by the window's views changed (0: none).
+    virtual void selectionChanged(std::uint32_t /*mmsi*/) {}
 };
 
 class StationStore {

@@ -7,7 +7,30 @@
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <functional>
+#include <utility>
+
 using namespace targets;
+
+namespace {
+// Tells the window of each change of the store's selection while it lives.
+class SelectionFollower : public stations::StationListener {
+public:
+    SelectionFollower(stations::StationStore& store, std::function<void(std::uint32_t)> follow)
+        : m_store(store), m_follow(std::move(follow))
+    {
+        m_store.addListener(this);
+    }
+    ~SelectionFollower() override { m_store.removeListener(this); }
+    void selectionChanged(std::uint32_t mmsi) override { m_follow(mmsi); }
+
+private:
+    stations::StationStore& m_store;
+    std::function<void(std::uint32_t)> m_follow;
+};
+} // namespace
 
 void frmMain::GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& iRow, qint32& iCol)
 {
@@ -59,6 +82,43 @@ void frmMain::grdTargetData_Click()
     grid.SetRow(grid.MouseRow());
     grid.SetCol(ColMmsi);
     cmbTargetTarget->SetText(grid.Text());
+    TargetSelectEverywhere();
+}
+
+void frmMain::ConnectTargetSelection()
+{
+    m_targetSelectionFollower = std::make_unique<SelectionFollower>(
+        m_stationStore, [this](std::uint32_t mmsi) { TargetFollowSelection(mmsi); });
+    // A station picked from the list or typed by the user (the box's view says so, after the
+    // box has taken the text); the first station heard, which fills an empty box, and the
+    // stored target are no choice of the user's.
+    QComboBox* box = cmbTargetTarget->View();
+    connect(box, qOverload<int>(&QComboBox::activated), this, &frmMain::TargetSelectEverywhere);
+    if (box->lineEdit())
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, &frmMain::TargetSelectEverywhere);
+}
+
+// The selected target's text as the store's selection: the station of that MMSI, or none
+// for a text that names no MMSI.
+void frmMain::TargetSelectEverywhere()
+{
+    bool bOk = false;
+    const uint uMmsi = cmbTargetTarget->Text().trimmed().toUInt(&bOk);
+    m_bTargetSelecting = true;
+    m_stationStore.setSelected(bOk && uMmsi <= 999999999u ? uMmsi : 0);
+    m_bTargetSelecting = false;
+}
+
+// A station selected in the Stations tab or on the Plot becomes the selected target. A view
+// that leaves nothing selected leaves the target as it is.
+void frmMain::TargetFollowSelection(std::uint32_t mmsi)
+{
+    if (m_bTargetSelecting || mmsi == 0)
+        return;
+    bool bOk = false;
+    if (cmbTargetTarget->Text().trimmed().toUInt(&bOk) == mmsi && bOk)
+        return;
+    cmbTargetTarget->SetText(QString::number(mmsi));
 }
 
 void frmMain::grdTargetData_DblClick()

@@ -113,6 +113,48 @@ TEST_P(ArrowKeysStepTheSelectedPlace, Case)
 INSTANTIATE_TEST_SUITE_P(Position, ArrowKeysStepTheSelectedPlace,
                          ::testing::ValuesIn(ArrowKeysStepTheSelectedPlace::Cases()), testsupport::NamedCase());
 
+// How many pixels of the box's text are scrolled out at its left, as it was last painted:
+// the cursor's place against that in a box wide enough for any text.
+int ScrolledOut(QLineEdit& edit)
+{
+    edit.grab(); // the scroll is worked out as the box paints
+    QLineEdit wide;
+    wide.setFont(edit.font());
+    wide.setText(edit.text());
+    wide.resize(2000, edit.height());
+    wide.setCursorPosition(edit.cursorPosition());
+    wide.grab();
+    auto cursorX = [](const QLineEdit& e) { return e.inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); };
+    return cursorX(wide) - cursorX(edit);
+}
+
+// A step at each place of a box, up and down, in the window's font and in a large one (a
+// desktop's fixed-width font may be much larger than the window's): the text shows from
+// its first digit, and the longitude box stays right of its caption.
+TEST_F(Position, AStepNeverHidesTheFirstDigit)
+{
+    const QFont design = Lat().View()->font();
+    QFont large = design;
+    large.setPointSizeF(design.pointSizeF() * 2);
+    for (const QFont& font : {design, large}) {
+        SCOPED_TRACE(font.pointSizeF());
+        Lat().View()->setFont(font);
+        Lon().View()->setFont(font);
+        for (platform::TextBox* box : {&Lat(), &Lon()}) {
+            Focus(*box);
+            box->SetText(box == &Lat() ? Q("49°16.45'N") : Q("123°11.12'W"));
+            for (int iPlace = 0; iPlace < box->Text().size(); ++iPlace) {
+                for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+                    Select(*box, iPlace);
+                    Key(*box, key);
+                    EXPECT_EQ(ScrolledOut(*box->View()), 0) << box->Text().toStdString() << " at " << iPlace;
+                }
+            }
+        }
+        EXPECT_GT(Lon().View()->x(), Lat().View()->geometry().right() + platform::TwipsToPixels(480));
+    }
+}
+
 TEST_F(Position, ArrowsStepNothingWithoutOneCharacterOrAReadableText)
 {
     platform::TextBox& box = Focus(Lat());

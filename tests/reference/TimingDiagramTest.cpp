@@ -1,6 +1,7 @@
 // The Timing tab's calculator and the Diagram tab's arrowheads, as drawn on their pictures.
 #include "support/frmMainTest.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPushButton>
 
@@ -36,6 +37,37 @@ TEST_F(Reference, TimingDrawnAtStartWithTheDesignValues)
     // Row A is light green between the name label and the percentage label.
     EXPECT_EQ(PixelAt(*pctTiming(), 2000 + 300, 120), QColor(128, 255, 128));
     EXPECT_EQ(PixelAt(*pctTiming(), 2000 + 300, 480 + 120), QColor(255, 128, 128));
+}
+
+// The first pixel of a row's drawing along the middle of its name label, -1 when none.
+int RowStart(const platform::PictureBox& pic, const platform::Label& name)
+{
+    const QImage img = pic.Image();
+    const int y = platform::TwipsToPixels(name.Top() + name.Height() / 2);
+    const QColor back = img.pixelColor(img.width() - 1, y);
+    for (int x = platform::TwipsToPixels(name.Left() + name.Width()); x < img.width(); ++x)
+        if (img.pixelColor(x, y) != back)
+            return x;
+    return -1;
+}
+
+// The alternating row's segments line up with those of the two channels, whatever the
+// names' widths in the font in use, also after a resize.
+TEST_F(Reference, TheThreeRowsStartTogether)
+{
+    SSTab()->SetTab(9);
+    w->show();
+    for (int iWider : {0, 200}) {
+        SCOPED_TRACE(iWider);
+        w->resize(w->width() + iWider, w->height());
+        QCoreApplication::processEvents();
+        const int iA = RowStart(*pctTiming(), *lblTimingChA()[1]);
+        ASSERT_GT(iA, 0);
+        EXPECT_EQ(RowStart(*pctTiming(), *lblTimingChB()[1]), iA);
+        EXPECT_EQ(RowStart(*pctTiming(), *lblTimingChAlternate()[1]), iA);
+        // After the texts of the names.
+        EXPECT_GT(iA, platform::TwipsToPixels(TextWidth(lblTimingChAlternate()[1]->Caption())));
+    }
 }
 
 TEST_F(Reference, ApplyRedrawsAndInvalidInputKeepsTheDrawing)

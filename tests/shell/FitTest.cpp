@@ -4,11 +4,15 @@
 #include "support/frmMainTest.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -90,6 +94,89 @@ TEST_F(Fit, APortBoxShowsTheStartOfItsText)
     EXPECT_GT(edit->cursorPosition(), 0);
     txtCommSettings()[1]->View()->setFocus();
     EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+// The port rows of the Input and Output tabs: each port box shows its whole text where the
+// tab has room (and as much as there is otherwise), nothing overlaps, nothing leaves the
+// tab, and the tip names the whole text.
+TEST_F(Fit, PortBoxesShowTheirWholeTextWhereTheTabHasRoom)
+{
+    const QString sLong = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    struct Case {
+        const char* name;
+        bool bWide; // the window as wide as the desktop, else the designed size
+        QString port0, port1, output;
+        bool bWhole; // every port text shows whole
+    };
+    const Case cases[] = {
+        {"designed texts", false, "6", "5", "6", true},
+        {"network ports", false, "/dev/pts/12", "udp://127.0.0.1:10110", "tcp-listen://0.0.0.0:10111", true},
+        {"long device paths at the designed size", false, sLong, sLong, sLong, false},
+        {"a long device path in a wide window", true, sLong, "5", sLong, true},
+    };
+    auto right = [](const QWidget* c) { return c->x() + c->width(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        txtCommPort()[0]->SetText(c.port0);
+        txtCommPort()[1]->SetText(c.port1);
+        txtOutputPort()->SetText(c.output);
+        ShowAtDesignSize();
+        if (c.bWide)
+            w->resize(QGuiApplication::primaryScreen()->availableGeometry().width() - w->frameGeometry().width()
+                          + w->width(),
+                      w->height());
+        for (int iTab : {0, 10}) {
+            SSTab()->SetTab(iTab);
+            QCoreApplication::processEvents();
+            const int iTabRight = SSTab()->Page(iTab)->width();
+            auto boxes = iTab == 0 ? std::vector<platform::TextBox*>{txtCommPort()[0].get(), txtCommSettings()[0].get(),
+                                                                     txtCommPort()[1].get(), txtCommSettings()[1].get()}
+                                   : std::vector<platform::TextBox*>{txtOutputPort().get(), txtOutputSettings().get()};
+            std::vector<QWidget*> row;
+            for (platform::TextBox* box : boxes)
+                row.push_back(box->View());
+            if (iTab == 10)
+                row.push_back(chkOutputRMC()->View());
+            for (size_t i = 1; i < row.size(); ++i)
+                EXPECT_LT(right(row[i - 1]), row[i]->x()) << iTab << " " << i;
+            EXPECT_LE(right(row.back()), iTabRight) << iTab;
+            if (iTab == 0)
+                EXPECT_LT(right(chkCommEnabled()[0]->View()), txtCommPort()[0]->View()->x());
+            for (platform::TextBox* box : {boxes[0], iTab == 0 ? boxes[2] : boxes[0]}) {
+                SCOPED_TRACE(box->Text().toStdString());
+                EXPECT_GE(box->View()->width(), platform::TwipsToPixels(615) - 1);
+                if (c.bWhole)
+                    EXPECT_GE(box->View()->width(), box->WidthToShow(box->Text()));
+                EXPECT_EQ(box->TipShown(), box->ToolTipText() + "\n" + box->Text());
+            }
+        }
+    }
+    // The designed texts keep the designed places.
+    txtCommPort()[0]->SetText("6");
+    txtCommPort()[1]->SetText("5");
+    txtOutputPort()->SetText("6");
+    ShowAtDesignSize();
+    SSTab()->SetTab(0);
+    EXPECT_EQ(txtCommPort()[1]->Left(), 4320.0);
+    EXPECT_EQ(txtCommSettings()[1]->Left(), 5040.0);
+    SSTab()->SetTab(10);
+    EXPECT_EQ(txtOutputSettings()->Left(), 1200.0);
+    EXPECT_EQ(chkOutputRMC()->Left(), 2760.0);
+}
+
+// Hovering a port box shows the tip with the whole port text.
+TEST_F(Fit, APortBoxTipShowsItsText)
+{
+    txtCommPort()[0]->SetText("udp://0.0.0.0:10110");
+    SSTab()->SetTab(0);
+    ShowAtDesignSize();
+    QLineEdit* edit = txtCommPort()[0]->View();
+    const QPoint at = edit->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, edit->mapToGlobal(at));
+    QCoreApplication::sendEvent(edit, &help);
+    EXPECT_EQ(QToolTip::text(), "#1, Comm Port\nudp://0.0.0.0:10110");
+    EXPECT_EQ(txtCommPort()[0]->ToolTipText(), "#1, Comm Port");
+    QToolTip::hideText();
 }
 
 TEST_F(Fit, CtrlTabAndCtrlPageKeysChangeTabs)

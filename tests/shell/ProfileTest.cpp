@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -187,18 +189,145 @@ TEST_F(Profile, TheStoredWindowSizeComesBackUnchanged)
     }
 }
 
-TEST_F(Profile, AStoredSizeBeyondTheDesktopGivesTheDesignSize)
+TEST_F(Profile, AStoredSizeBeyondTheDesktopIsCutToIt)
 {
-    const QSize design = w->size();
-    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-    const int iFits = static_cast<int>(platform::PixelsToTwips(desktop.width()));
-    WriteProfile("[Window Data]\nHeight=99999999\nWidth=" + QByteArray::number(iFits) + "\n");
+    const QSize design = w->minimumSize();
+    const QSize desktop = QGuiApplication::primaryScreen()->availableGeometry().size();
+    auto twips = [](int iPixels) { return QByteArray::number(qRound(platform::PixelsToTwips(iPixels))); };
+    struct Case {
+        const char* name;
+        QByteArray profile;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"2 pixels wider than the desktop",
+         "[Window Data]\nHeight=" + twips(design.height()) + "\nWidth=" + twips(desktop.width() + 2) + "\n",
+         QSize(desktop.width(), design.height())},
+        {"far taller", "[Window Data]\nHeight=99999999\nWidth=" + twips(600) + "\n", QSize(600, desktop.height())},
+        {"both", "[Window Data]\nHeight=" + twips(desktop.height() * 4) + "\nWidth=99999999\n", desktop},
+        {"beneath a maximised window",
+         "[Window State]\nMaximized=1\nNormal Height=99999999\nNormal Width=" + twips(600) + "\n",
+         QSize(600, desktop.height())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfile(c.profile);
+        Restart();
+        EXPECT_EQ(w->normalGeometry().size(), c.expected);
+    }
+}
+
+// A newcomer finds the tabs after the designed ones without scrolling the tab strip.
+TEST_F(Profile, WithoutAStoredWidthEveryTabShowsInOneRow)
+{
+    const QSize design = w->minimumSize();
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QByteArray profile;
+    };
+    for (const Case& c : {Case{"no profile", ""}, Case{"a height only", "[Window Data]\nHeight=6000\n"},
+                          Case{"a width no window can take", "[Window Data]\nWidth=99999999999\n"}}) {
+        SCOPED_TRACE(c.name);
+        WriteProfile(c.profile);
+        Restart();
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_GT(w->width(), design.width());
+        EXPECT_LE(w->frameGeometry().width(), desktop.width());
+        if (c.profile.contains("Height="))
+            EXPECT_EQ(w->frameGeometry().height(), platform::TwipsToPixels(6000));
+        else
+            EXPECT_EQ(w->height(), design.height());
+        QTabBar* bar = SSTab()->Bar();
+        ASSERT_GT(SSTab()->Tabs(), 11);
+        for (int i = 0; i < SSTab()->Tabs(); ++i) {
+            SCOPED_TRACE(SSTab()->TabCaption(i).toStdString());
+            EXPECT_GE(bar->tabRect(i).left(), 0);
+            EXPECT_LE(bar->tabRect(i).right(), bar->width());
+            EXPECT_GT(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(SSTab()->TabCaption(i)));
+        }
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(button->isVisible());
+    }
+    // A stored width holds.
+    WriteProfile("[Window Data]\nWidth=9000\n");
     Restart();
-    EXPECT_EQ(w->height(), design.height());
-    EXPECT_EQ(w->width(), desktop.width());
-    WriteProfile("[Window Data]\nHeight=" + QByteArray::number(iFits * 4) + "\nWidth=99999999\n");
+    EXPECT_EQ(w->width(), platform::TwipsToPixels(9000));
+}
+
+TEST_F(Profile, AWindowLeftMaximisedComesBackMaximisedOverItsNormalRectangle)
+{
+    // Multiples of 15 twips: whole pixels at 96 dots per inch.
+    const QByteArray normal = "[Window Data]\nTop=1500\nLeft=750\nHeight=6000\nWidth=9000\n";
+    WriteProfile(normal);
     Restart();
-    EXPECT_EQ(w->size(), design);
+    w->show();
+    QCoreApplication::processEvents();
+    const QRect before = w->frameGeometry();
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isMaximized());
+    CloseWindow();
+    QString text = ReadProfile();
+    EXPECT_TRUE(text.contains(normal)) << text.toStdString(); // the designed keys keep the last normal save
+    EXPECT_LT(text.indexOf("[Window Data]"), text.indexOf("[Window State]"));
+    for (const char* line :
+         {"Maximized=1", "Normal Top=1500", "Normal Left=750", "Normal Height=6000", "Normal Width=9000"})
+        EXPECT_TRUE(text.contains(line)) << line;
+
+    Restart();
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isMaximized());
+    w->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->frameGeometry(), before);
+    CloseWindow();
+    text = ReadProfile();
+    EXPECT_TRUE(text.contains("Maximized=0"));
+    EXPECT_TRUE(text.contains(normal)) << text.toStdString();
+
+    // First left maximised, with no normal save before: the normal rectangle is kept all the same.
+    QFile::remove(ProfilePath());
+    Restart();
+    w->show();
+    QCoreApplication::processEvents();
+    const QRect wide = w->frameGeometry();
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    CloseWindow();
+    EXPECT_FALSE(ReadProfile().contains("[Window Data]"));
+    Restart();
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isMaximized());
+    w->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->frameGeometry(), wide);
+}
+
+TEST_F(Profile, TheTabLeftShownComesBack)
+{
+    struct Case {
+        const char* name;
+        int iTab; // shown at exit; -1: a profile naming no tab
+        int iExpected;
+    };
+    for (const Case& c :
+         {Case{"Stations", 11, 11}, Case{"Output", 10, 10}, Case{"Input", 0, 0}, Case{"a caption of no tab", -1, 6}}) {
+        SCOPED_TRACE(c.name);
+        if (c.iTab >= 0) {
+            SSTab()->SetTab(c.iTab);
+            CloseWindow();
+            EXPECT_TRUE(ReadProfile().contains("Tab=" + SSTab()->TabCaption(c.iTab))) << ReadProfile().toStdString();
+        } else {
+            WriteProfile("[Window State]\nTab=Weather\n");
+        }
+        Restart();
+        EXPECT_EQ(SSTab()->Tab(), c.iExpected);
+    }
 }
 
 TEST_F(Profile, UnwritableProfileFallsBackToTheUserFolder)

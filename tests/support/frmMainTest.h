@@ -204,5 +204,6 @@ public:
     MARVOLT_MEMBER(m_receptionTab)
     MARVOLT_MEMBER(m_iReceptionTab)
     MARVOLT_MEMBER(m_plotTab)
+    MARVOLT_MEMBER(m_plotSource)
     MARVOLT_MEMBER(m_stationStore)
 };

@@ -1,6 +1,13 @@
 // Selecting a station by its MMSI cell, tracking it, and the column tips.
+#include "pictures/StorePlotSource.h"
+#include "sim/AisEncode.h"
+#include "stations/view/StationFilter.h"
+#include "stations/view/StationModel.h"
+#include "stations/view/StationsView.h"
 #include "support/frmMainTest.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -80,6 +87,91 @@ TEST_F(TargetSelection, ClickSelectsAndDoubleClickTracks)
     EXPECT_EQ(cmbTargetTarget()->Text(), "211000002");
     EXPECT_EQ(chkTargetTrack()->Value(), 1);
     EXPECT_EQ(Shown(), std::vector<bool>({false, true}));
+}
+
+// A station heard on input port #1: a position report as a receiver sends it.
+void Heard(frmMainTest& t, std::uint32_t mmsi, double dLatitude)
+{
+    core::AisPositionA p;
+    p.lMmsi = mmsi;
+    p.lLatitude = core::AisCoordinateRaw(dLatitude);
+    p.lLongitude = core::AisCoordinateRaw(-123.2);
+    for (const QString& s : core::AisVdmSentences(core::AisEncodePositionA(p), u'A', 1))
+        t.Feed(0, s + "\r");
+}
+
+// The MMSI of the Stations tab's current row (0: none), and the row of an MMSI there.
+std::uint32_t StationsCurrent(stations::StationsView& view)
+{
+    const QModelIndex current = view.table()->selectionModel()->currentIndex();
+    return current.isValid() ? view.model().station(view.filter().mapToSource(current).row()).mmsi : 0;
+}
+int StationsRow(stations::StationsView& view, std::uint32_t mmsi)
+{
+    for (int r = 0; r < view.filter().rowCount(); ++r)
+        if (view.model().station(view.filter().mapToSource(view.filter().index(r, 0)).row()).mmsi == mmsi)
+            return r;
+    return -1;
+}
+
+TEST_F(TargetSelection, OneSelectionWithTheStationsTabAndThePlot)
+{
+    constexpr std::uint32_t kFirst = 366000001, kSecond = 211000002;
+    TargetGridInit(true);
+    w->show();
+    Heard(*this, kFirst, 49.3);
+    Heard(*this, kSecond, 49.2);
+    ASSERT_EQ(m_stationStore().size(), 2);
+    // The first station heard fills the empty box, which is no one's choice.
+    EXPECT_EQ(cmbTargetTarget()->Text(), QString::number(kFirst));
+    EXPECT_EQ(m_stationStore().selected(), 0u);
+
+    // A click on an MMSI in the Targets tab.
+    SSTab()->SetTab(4);
+    QCoreApplication::processEvents();
+    int iRow = 1;
+    while (iRow < grdTargetData()->Rows() && grdTargetData()->TextMatrix(iRow, 1) != QString::number(kSecond))
+        ++iRow;
+    ASSERT_LT(iRow, grdTargetData()->Rows());
+    ClickCell(iRow, 1);
+    EXPECT_EQ(cmbTargetTarget()->Text(), QString::number(kSecond));
+    EXPECT_EQ(m_stationStore().selected(), kSecond);
+    EXPECT_EQ(m_plotSource()->Scene().selected, kSecond);
+    stations::StationsView& view = *m_stationsView();
+    SSTab()->SetTab(11);
+    view.refresh();
+    EXPECT_EQ(StationsCurrent(view), kSecond);
+
+    // A row chosen in the Stations tab, then a station picked on the Plot.
+    view.table()->selectRow(StationsRow(view, kFirst));
+    EXPECT_EQ(cmbTargetTarget()->Text(), QString::number(kFirst));
+    m_plotSource()->Select(kSecond);
+    EXPECT_EQ(cmbTargetTarget()->Text(), QString::number(kSecond));
+    // Nothing selected there leaves the target as it is.
+    m_plotSource()->Select(0);
+    EXPECT_EQ(cmbTargetTarget()->Text(), QString::number(kSecond));
+
+    // The user picks a station from the box's list.
+    SSTab()->SetTab(4);
+    QComboBox* box = cmbTargetTarget()->View();
+    const int iItem = box->findText(QString::number(kFirst));
+    ASSERT_GE(iItem, 0);
+    emit box->activated(iItem);
+    EXPECT_EQ(m_stationStore().selected(), kFirst);
+    m_plotSource()->Select(kSecond);
+    // The user types an MMSI into the box, then a text that names none.
+    QLineEdit* edit = cmbTargetTarget()->View()->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(kFirst));
+    EXPECT_EQ(m_stationStore().selected(), kFirst);
+    SSTab()->SetTab(11);
+    view.refresh();
+    EXPECT_EQ(StationsCurrent(view), kFirst);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    EXPECT_EQ(m_stationStore().selected(), 0u);
 }
 
 TEST_F(TargetSelection, TipsNameTheColumnUnderTheMouse)
