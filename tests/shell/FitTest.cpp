@@ -140,13 +140,15 @@ TEST_F(Fit, PortBoxesShowTheirWholeTextWhereTheTabHasRoom)
             for (size_t i = 1; i < row.size(); ++i)
                 EXPECT_LT(right(row[i - 1]), row[i]->x()) << iTab << " " << i;
             EXPECT_LE(right(row.back()), iTabRight) << iTab;
-            if (iTab == 0)
+            if (iTab == 0) {
                 EXPECT_LT(right(chkCommEnabled()[0]->View()), txtCommPort()[0]->View()->x());
+            }
             for (platform::TextBox* box : {boxes[0], iTab == 0 ? boxes[2] : boxes[0]}) {
                 SCOPED_TRACE(box->Text().toStdString());
                 EXPECT_GE(box->View()->width(), platform::TwipsToPixels(615) - 1);
-                if (c.bWhole)
+                if (c.bWhole) {
                     EXPECT_GE(box->View()->width(), box->WidthToShow(box->Text()));
+                }
                 EXPECT_EQ(box->TipShown(), box->ToolTipText() + "\n" + box->Text());
             }
         }
