@@ -1,0 +1,66 @@
+# Reads every #include "folder/..." of src/ and tools/ and fails on one that the layer table
+# below does not allow: core <- platform <- subsystems <- shell <- executables.
+#   cmake -DSOURCE_DIR=<repository root> -P tests/layers/CheckLayers.cmake
+#
+# Each folder lists the folders it may include besides itself. A subsystem whose
+# operations are still members of the window (defined as frmMain::...) needs shell; that
+# entry goes when the subsystem becomes a class of its own, and a new include of shell
+# from such a folder then fails here.
+set(allowed_core "")
+set(allowed_platform "core")
+set(allowed_storage "core;stations")
+set(allowed_stations "core;platform;pictures;storage;shell")
+set(allowed_pictures "core;platform;stations;storage;shell")
+set(allowed_input "core;platform;pictures;shell")
+set(allowed_ais "core;platform;shell")
+set(allowed_targets "core;platform;shell")
+set(allowed_position "core;platform;pictures;shell")
+set(allowed_receiver "core;platform;shell")
+set(allowed_output "core;platform;shell")
+set(allowed_recording "core;platform;pictures;shell")
+set(allowed_reference "core;platform;shell")
+set(allowed_shell "core;platform;ais;input;output;pictures;position;receiver;recording;reference;stations;storage;targets")
+# The executables are built on the window; the simulator's encoder is a folder of its own.
+set(allowed_tools "core;platform;shell;stations;storage;pictures;recording;sim;replay")
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
+     "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp")
+set(faults "")
+set(folders_seen "")
+foreach(source IN LISTS sources)
+  string(REGEX MATCH "^(src|tools)/([^/]+)/" top "${source}")
+  if(NOT top)
+    continue()
+  endif()
+  if(CMAKE_MATCH_1 STREQUAL "tools")
+    set(folder tools)
+  else()
+    set(folder ${CMAKE_MATCH_2})
+  endif()
+  if(NOT DEFINED allowed_${folder})
+    list(APPEND faults "${source}: the folder ${folder} has no entry in tests/layers/CheckLayers.cmake")
+    continue()
+  endif()
+  list(APPEND folders_seen ${folder})
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX MATCH "\"([a-z]+)/" _ "${line}")
+    set(target ${CMAKE_MATCH_1})
+    if(target STREQUAL folder OR (folder STREQUAL "tools" AND target MATCHES "^(sim|replay)$"))
+      continue()
+    endif()
+    list(FIND allowed_${folder} ${target} at)
+    if(at EQUAL -1)
+      string(STRIP "${line}" line)
+      list(APPEND faults "${source}: ${line} points from ${folder} to ${target}, which ${folder} may not include")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "Includes that break the layers:\n${text}")
+endif()
+list(REMOVE_DUPLICATES folders_seen)
+list(LENGTH folders_seen count)
+message(STATUS "Includes of ${count} folders keep to the layers")
