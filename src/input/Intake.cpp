@@ -3,6 +3,7 @@
 
 #include "core/Format.h"
 #include "core/Nmea.h"
+#include "output/Output.h"
 #include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
@@ -126,7 +127,7 @@ void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
         RecordWriteLine(m_dCommTime[Index], sLine);
 }
 
-void frmMain::OutputData(const QString& sLine, bool bChecked) { LogAppend(*lstOutputData, sLine, bChecked); }
+void frmMain::OutputData(const QString& sLine, bool bChecked) { m_output->OutputData(sLine, bChecked); }
 void frmMain::AisData(const QString& sLine) { LogAppend(*lstAisData, sLine, false); }
 void frmMain::AisData(platform::LazyLine&& line) { LogAppend(*lstAisData, std::move(line), false); }
 void frmMain::GpsData(const QString& sLine) { LogAppend(*lstGpsData, sLine, false); }
@@ -208,7 +209,7 @@ void frmMain::NmeaProcess(short Index)
             CommData(Index, sLine, true);
             GpsDecodeGll(Index);
             if (chkOutputEnabled->Value() == 1 && chkOutputRMC->Value() == 1)
-                OutputRmc();
+                m_output->OutputRmc();
         } else if (sType == u"RMC") {
             CommData(Index, sLine, true);
             GpsDecodeRmc(Index);
@@ -219,6 +220,6 @@ void frmMain::NmeaProcess(short Index)
     }
     if (chkOutputEnabled->Value() == 1) {
         // The decoders read the line from the buffer but never change it.
-        OutputLine(QString(m_sCommBuffer[Index]));
+        m_output->OutputLine(QString(m_sCommBuffer[Index]));
     }
 }

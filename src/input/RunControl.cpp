@@ -1,6 +1,7 @@
 // Port control and the run state.
 #include "shell/frmMain.h"
 
+#include "output/Output.h"
 #include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
@@ -29,7 +30,7 @@ void frmMain::Toolbar_ButtonClick(const QString& sKey)
 void frmMain::CommStart()
 {
     DisplayClear();
-    m_bOutputFailed = false;
+    m_output->RunStarted();
     try {
         for (short i = 0; i < 2; ++i) {
             if (chkCommEnabled[i]->Value() == 1) {
@@ -48,25 +49,9 @@ void frmMain::CommStart()
         CommStop();
         return;
     }
-    if (!OutputOpen())
+    if (!m_output->OutputOpen())
         return;
     CommSetControls(true);
-}
-
-bool frmMain::OutputOpen()
-{
-    if (chkOutputEnabled->Value() != 1)
-        return true;
-    try {
-        MSCommOutput->SetCommPort(txtOutputPort->Text());
-        MSCommOutput->SetSettings(txtOutputSettings->Text());
-        MSCommOutput->SetPortOpen(true);
-    } catch (const platform::CommError& e) {
-        StatusBar->SetPanelText(2, QStringLiteral("Output Comm - ") + e.Description());
-        CommStop();
-        return false;
-    }
-    return true;
 }
 
 void frmMain::CommStop()
@@ -78,8 +63,7 @@ void frmMain::CommStop()
     if ((m_bPlayback || m_bPlaybackBurst) && m_playback.IsOpen())
         m_playback.Close();
     RecordFinish();
-    if (MSCommOutput->PortOpen())
-        MSCommOutput->SetPortOpen(false);
+    m_output->Close();
     CommSetControls(false);
 }
 
@@ -121,12 +105,11 @@ void frmMain::DisplayClear()
     lstRxData->Clear();
     TargetGridInit(true);
     MessageGridInit();
-    lstOutputData->Clear();
+    m_output->DisplayClear();
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
     m_bCommLost = {};
-    m_bOutputDropped = false;
     // Each run's stations age by that run's clock: where an ended playback's time stood
     // counts only until the next run starts.
     m_bStationsPlaybackClock = false;

@@ -3,6 +3,7 @@
 // processed, in slices between which the window answers.
 #include "shell/frmMain.h"
 
+#include "output/Output.h"
 #include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
@@ -63,7 +64,7 @@ bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, boo
     m_bCommReceived[0] = false;
     m_sCommBuffer[0].clear();
     m_lCommSeconds[0] = 0;
-    m_bOutputFailed = false;
+    m_output->RunStarted();
 
     if (bBurst) {
         Toolbar->SetButtonValue(QStringLiteral("Playback Burst"), 1);
@@ -83,7 +84,7 @@ bool frmMain::PlaybackBegin(const QString& sPath, const QString& sFileTitle, boo
     Toolbar->SetButtonValue(QStringLiteral("Playback"), 1);
     m_bPlayback = true;
     tmrComm->SetEnabled(true);
-    OutputOpen(); // a failure stops the playback as a failed Start does
+    m_output->OutputOpen(); // a failure stops the playback as a failed Start does
     return true;
 }
 

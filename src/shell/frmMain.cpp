@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "output/Output.h"
 #include "pictures/PlotView.h"
 #include "pictures/Reception.h"
 #include "pictures/StorePlotSource.h"
@@ -41,7 +42,7 @@ void frmMain::ConnectEvents()
         connect(MSComm[i].get(), &platform::SerialComm::OnComm, this, [this, i] { MSComm_OnComm(i); });
         connect(chkCommEnabled[i].get(), &platform::CheckBox::Click, this, [this, i] { chkCommEnabled_Click(i); });
     }
-    connect(MSCommOutput.get(), &platform::SerialComm::OnComm, this, &frmMain::MSCommOutput_OnComm);
+    connect(MSCommOutput.get(), &platform::SerialComm::OnComm, this, [this] { m_output->MSCommOutput_OnComm(); });
     for (auto* box : {txtCommPort[0].get(), txtCommPort[1].get(), txtOutputPort.get()})
         connect(box, &platform::TextBox::Change, this, &frmMain::PortBoxesLayout);
     connect(tmrComm.get(), &platform::Timer::Tick, this, &frmMain::tmrComm_Timer);

@@ -46,6 +46,9 @@ class Toolbar;
 class QFrame;
 class QTimer;
 
+namespace output {
+class Output;
+}
 namespace stations {
 class StationsView;
 }
@@ -272,7 +275,6 @@ private:
     // ==== sentence intake and run control (src/input)
     // ---- sentence intake (src/input)
     void MSComm_OnComm(short Index);
-    void MSCommOutput_OnComm();
     void CommAssemble(short Index, const QString& sInput);
     void tmrComm_Timer();
     void tmrTime_Timer();
@@ -310,18 +312,8 @@ private:
     std::array<bool, 2> m_bCommLost{};
     std::array<bool, 2> m_bCommDiscard{};
 
-    // ==== output (src/output)
-    // Sends the line and CR LF on the output port and shows it, highlighted, in the output
-    // log once it was handed to the device (src/output).
-    void OutputLine(const QString& sLine);
-    // Opens the output port when it is enabled; on failure shows "Output Comm - " and the
-    // reason in panel 2, stops everything and returns false.
-    bool OutputOpen();
-    void OutputRmc();
-    // A write to the output port failed during this run (reported once).
-    bool m_bOutputFailed = false;
-    // ---- bounded output: lines were dropped in this run (reported once)
-    bool m_bOutputDropped = false;
+    // ==== output (src/output): the output port's use, the output log and this run's output faults
+    std::unique_ptr<output::Output> m_output;
 
     // ==== AIS decoding and statistics (src/ais)
     void AisDecode(short Index);

@@ -2,6 +2,7 @@
 // caption, tip and initial value.
 #include "shell/frmMain.h"
 
+#include "output/Output.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -126,6 +127,14 @@ void frmMain::ComposeWindow()
     MSCommOutput = std::make_unique<SerialComm>(this);
     MSCommOutput->SetRThreshold(0);
     MSCommOutput->SetRole(platform::CommRole::Output);
+    m_output = std::make_unique<output::Output>(
+        *chkOutputEnabled, *txtOutputPort, *txtOutputSettings, *lstOutputData, *MSCommOutput, *StatusBar,
+        output::OutputHooks{
+            [this](platform::ListBox& list, const QString& sLine, bool bChecked) { LogAppend(list, sLine, bChecked); },
+            [this](const QString& sFault) { RunFaultShow(sFault); }, [this] { CommStop(); },
+            [this] {
+                return output::GllFields{m_sGllTime, m_sGllLatitude, m_sGllLongitude};
+            }});
 
     cdlComm = std::make_unique<FileDialog>();
     cdlComm->DefaultExt = QStringLiteral(".txt");

@@ -4,6 +4,7 @@
 
 #include "shell/frmMain.h"
 
+#include "output/Output.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -166,6 +167,8 @@ public:
     MARVOLT_MEMBER(txtOutputSettings)
     MARVOLT_MEMBER(chkOutputRMC)
     MARVOLT_MEMBER(lstOutputData)
+    MARVOLT_MEMBER(m_output)
+    void OutputRmc() { w->m_output->OutputRmc(); }
     // ---- output, recording, playback, commands
     MARVOLT_MEMBER(m_logObserver)
     // Collects into `sent` the lines the output log shows as sent (handed to the device).
@@ -178,7 +181,6 @@ public:
     }
     MARVOLT_MEMBER(m_dPlaybackStart)
     MARVOLT_MEMBER(m_dPlaybackFirst)
-    MARVOLT_CALL(OutputRmc)
     MARVOLT_CALL(RecordStart)
     MARVOLT_MEMBER(m_iRecordQueueLines)
     MARVOLT_MEMBER(m_recordSinkWrap)
