@@ -1,13 +1,13 @@
 // Port control and the run state.
 #include "shell/frmMain.h"
 
-#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/ListBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "reception/Reception.h"
 
 void frmMain::Toolbar_ButtonClick(const QString& sKey)
 {

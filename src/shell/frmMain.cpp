@@ -1,7 +1,6 @@
 #include "shell/frmMain.h"
 
 #include "pictures/PlotView.h"
-#include "pictures/Reception.h"
 #include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
@@ -13,6 +12,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "reception/Reception.h"
 #include "recording/RecordWriter.h"
 
 #include <QCloseEvent>
