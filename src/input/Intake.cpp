@@ -4,12 +4,12 @@
 #include "core/Format.h"
 #include "core/Nmea.h"
 #include "output/Output.h"
-#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/ListBox.h"
 #include "platform/SerialComm.h"
+#include "reception/Reception.h"
 
 namespace {
 // Longest partial line kept: a device that never sends CR (LF-only line ends, noise)
@@ -67,7 +67,7 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
             if (buffer.size() >= kMaxLineLength) {
                 buffer.clear();
                 CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
-                m_reception->Line(Index, pictures::LineOutcome::TooLong);
+                m_reception->Line(Index, reception::LineOutcome::TooLong);
                 m_bCommDiscard[Index] = true;
             }
         }
@@ -172,20 +172,20 @@ void frmMain::NmeaProcess(short Index)
     const qsizetype L = sLine.size();
     if (L < 6) {
         StatusBar->SetPanelText(2, QStringLiteral("Size Error"));
-        m_reception->Line(Index, pictures::LineOutcome::SizeError);
+        m_reception->Line(Index, reception::LineOutcome::SizeError);
         CommData(Index, QStringLiteral("<<Size Error>>"), false);
         return;
     }
     if (sLine[L - 3] == QChar('*')) {
         if (!core::NmeaChecksumMatches(QStringView(sLine).left(L - 3), QStringView(sLine).right(2))) {
             StatusBar->SetPanelText(2, QStringLiteral("Checksum Error"));
-            m_reception->Line(Index, pictures::LineOutcome::ChecksumError);
+            m_reception->Line(Index, reception::LineOutcome::ChecksumError);
             CommData(Index, sLine, false);
             CommData(Index, QStringLiteral("<<Checksum Error>>"), false);
             return;
         }
     }
-    m_reception->Line(Index, pictures::LineOutcome::Accepted);
+    m_reception->Line(Index, reception::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
     // The address compared character by character: most lines are "!AIVDM".
     const auto isId = [&sId](const char16_t(&sWanted)[7]) {

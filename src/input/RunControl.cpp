@@ -2,13 +2,13 @@
 #include "shell/frmMain.h"
 
 #include "output/Output.h"
-#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/ListBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "reception/Reception.h"
 
 void frmMain::Toolbar_ButtonClick(const QString& sKey)
 {

@@ -4,7 +4,6 @@
 
 #include "core/ProfileFile.h"
 #include "pictures/PlotView.h"
-#include "pictures/Reception.h"
 #include "pictures/ReceptionView.h"
 #include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
@@ -12,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialComm.h"
+#include "reception/Reception.h"
 #include "storage/StationMemory.h"
 
 #include <QTabBar>
@@ -35,7 +35,7 @@ W* FillPage(QWidget* page, A&&... a)
 
 void frmMain::ComposePictureTabs()
 {
-    m_reception = std::make_unique<pictures::Reception>();
+    m_reception = std::make_unique<reception::Reception>();
     m_plotSource = std::make_unique<pictures::StorePlotSource>(&m_stationStore);
     m_plotSource->ownShip = [this](pictures::PlotScene& scene) {
         scene.ownPosition = OwnPositionKnown();
@@ -62,7 +62,7 @@ void frmMain::ComposePictureTabs()
     };
     m_receptionTab = FillPage<pictures::ReceptionTab>(SSTab->AddPage(QStringLiteral("Reception")), *m_reception);
     m_iReceptionTab = SSTab->Tabs() - 1;
-    pictures::Reception* reception = m_reception.get();
+    reception::Reception* reception = m_reception.get();
     m_stationStore.addListener(reception);
     reception->onDestroy = [this, reception] { m_stationStore.removeListener(reception); };
     m_reception->onAlarms = [this](const QStringList& alarms) {
@@ -74,7 +74,7 @@ void frmMain::ComposePictureTabs()
 void frmMain::PicturesLoad(const QString& sProfileRead)
 {
     // [Reception] No Line Alarm / No AIS Alarm / No Fix Alarm: seconds, each at least 1.
-    pictures::AlarmThresholds thresholds;
+    reception::AlarmThresholds thresholds;
     core::ProfileFile profile;
     if (!sProfileRead.isEmpty() && profile.Load(sProfileRead)) {
         const std::pair<const char*, int*> keys[] = {{"No Line Alarm", &thresholds.noLineSeconds},

@@ -1,10 +1,10 @@
 #include "pictures/ReceptionView.h"
 
 #include "pictures/PlotPainter.h"
-#include "pictures/Reception.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ViewPacer.h"
+#include "reception/Reception.h"
 
 #include <QChart>
 #include <QChartView>
@@ -79,7 +79,7 @@ CoverageChart::CoverageChart(QWidget* parent) : QWidget(parent) { setAttribute(Q
 QColor CoverageChart::AllTimeColour() { return QColor(170, 200, 235); }
 QColor CoverageChart::LastHourColour() { return QColor(20, 80, 160); }
 
-void CoverageChart::SetRanges(const Coverage::Sectors& lastHour, const Coverage::Sectors& allTime)
+void CoverageChart::SetRanges(const reception::Coverage::Sectors& lastHour, const reception::Coverage::Sectors& allTime)
 {
     m_lastHour = lastHour;
     m_allTime = allTime;
@@ -100,7 +100,7 @@ void CoverageChart::SetEmptyText(const QString& text)
 
 QString CoverageChart::ShownEmptyText() const
 {
-    const auto none = [](const Coverage::Sectors& r) {
+    const auto none = [](const reception::Coverage::Sectors& r) {
         return std::all_of(r.begin(), r.end(), [](double nm) { return nm <= 0; });
     };
     return none(m_allTime) && none(m_lastHour) ? m_emptyText : QString();
@@ -124,10 +124,10 @@ void CoverageChart::paintEvent(QPaintEvent*)
     const double radius = std::max(10.0, std::min(width(), height()) / 2.0 - kMargin);
     // A sector of bearings [10 s, 10 s + 10) as a pie slice: Qt's angles run
     // counter-clockwise from east, in sixteenths of a degree.
-    auto sectors = [&](const Coverage::Sectors& ranges, const QColor& colour) {
+    auto sectors = [&](const reception::Coverage::Sectors& ranges, const QColor& colour) {
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
-        for (int s = 0; s < Coverage::kSectors; ++s) {
+        for (int s = 0; s < reception::Coverage::kSectors; ++s) {
             const double r = radius * std::min(1.0, ranges[static_cast<size_t>(s)] / m_scaleNm);
             if (r <= 0)
                 continue;
@@ -177,7 +177,7 @@ void CoverageChart::paintEvent(QPaintEvent*)
                QStringLiteral("light: all time"));
 }
 
-ReceptionTab::ReceptionTab(Reception& reception, QWidget* parent)
+ReceptionTab::ReceptionTab(reception::Reception& reception, QWidget* parent)
     : QWidget(parent), m_reception(reception), m_banner(new QLabel(this)),
       m_reset(new QPushButton(QStringLiteral("Reset statistics"), this)), m_pages(new QTabWidget(this)),
       m_coverage(new CoverageChart), m_channelA(new QLineSeries), m_channelB(new QLineSeries),
@@ -271,7 +271,7 @@ void ReceptionTab::ShowAlarms(const QStringList& alarms)
 void ReceptionTab::AskAndReset()
 {
     bool keepAllTime = false;
-    const Coverage::Sectors& allTime = m_reception.stats().coverage().AllTime();
+    const reception::Coverage::Sectors& allTime = m_reception.stats().coverage().AllTime();
     if (std::any_of(allTime.begin(), allTime.end(), [](double nm) { return nm > 0; })) {
         const QString kept = m_reception.memoryPath();
         const QString text =
@@ -302,7 +302,7 @@ void ReceptionTab::Refresh()
 {
     m_shownRevision = m_reception.revision();
     m_shownSecond = platform::Clock::Now().toMSecsSinceEpoch() / 1000;
-    const ReceptionStats& stats = m_reception.stats();
+    const reception::ReceptionStats& stats = m_reception.stats();
     const qint64 now = stats.latestMs();
     m_coverage->SetRanges(stats.coverage().LastHour(now), stats.coverage().AllTime());
     m_coverage->SetEmptyText(
@@ -318,8 +318,8 @@ void ReceptionTab::RefreshTraffic(qint64 nowMs)
     // Minutes before the latest message's: the last whole one, which ends the list, at -1.
     QList<QPointF> a, b, s;
     int highest = 0;
-    const std::vector<Traffic::Minute> minutes = m_reception.stats().traffic().WholeMinutes(nowMs);
-    for (const Traffic::Minute& m : minutes) {
+    const std::vector<reception::Traffic::Minute> minutes = m_reception.stats().traffic().WholeMinutes(nowMs);
+    for (const reception::Traffic::Minute& m : minutes) {
         const double x = static_cast<double>(m.minute - minutes.back().minute - 1);
         a.append(QPointF(x, m.channelA));
         b.append(QPointF(x, m.channelB));
@@ -341,7 +341,7 @@ void ReceptionTab::RefreshSignal(qint64 nowMs)
     double farthest = 0;
     double low = -120;
     double high = -40;
-    for (const SignalScatter::Point& p : m_reception.stats().signal().LastHour(nowMs)) {
+    for (const reception::SignalScatter::Point& p : m_reception.stats().signal().LastHour(nowMs)) {
         points.append(QPointF(p.rangeNm, p.dbm));
         farthest = std::max(farthest, p.rangeNm);
         low = std::min(low, p.dbm);
@@ -356,7 +356,7 @@ void ReceptionTab::RefreshPorts()
 {
     const qint64 now = platform::Clock::Now().toMSecsSinceEpoch();
     for (int c = 0; c < 2; ++c) {
-        const PortCounts& n = m_reception.ports().at(c);
+        const reception::PortCounts& n = m_reception.ports().at(c);
         const quint64 counts[] = {n.received,      n.accepted, n.checksumErrors, n.sizeErrors, n.parityErrors,
                                   n.framingErrors, n.overruns, n.breaks,         n.tooLong,    n.deviceLosses};
         int r = 0;

@@ -3,7 +3,7 @@
 // signal charts (Qt Charts), the per-port counts and a "Reset statistics" button.
 // Repaints through the window's pacing: at most four times a second, never while hidden.
 
-#include "pictures/ReceptionStats.h"
+#include "reception/ReceptionStats.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -25,16 +25,18 @@ namespace platform {
 class ViewPacer;
 }
 
-namespace pictures {
-
+namespace reception {
 class Reception;
+}
+
+namespace pictures {
 
 // Greatest range per 10-degree sector, north up: the all-time ranges light, the last hour's
 // dark over them; every ring labelled with its range.
 class CoverageChart : public QWidget {
 public:
     explicit CoverageChart(QWidget* parent = nullptr);
-    void SetRanges(const Coverage::Sectors& lastHour, const Coverage::Sectors& allTime);
+    void SetRanges(const reception::Coverage::Sectors& lastHour, const reception::Coverage::Sectors& allTime);
     // What the chart says while no range was heard.
     void SetEmptyText(const QString& text);
     // The text shown over the chart: empty while it has ranges.
@@ -54,8 +56,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Coverage::Sectors m_lastHour{};
-    Coverage::Sectors m_allTime{};
+    reception::Coverage::Sectors m_lastHour{};
+    reception::Coverage::Sectors m_allTime{};
     double m_scaleNm = 1;
     QString m_emptyText;
     std::vector<QRectF> m_ringLabels;
@@ -67,7 +69,7 @@ QString CoverageEmptyText(bool ownPosition, const QDateTime& resetAt);
 
 class ReceptionTab : public QWidget {
 public:
-    explicit ReceptionTab(Reception& reception, QWidget* parent = nullptr);
+    explicit ReceptionTab(reception::Reception& reception, QWidget* parent = nullptr);
     ~ReceptionTab() override;
 
     // Brings every part up to date now.
@@ -94,7 +96,7 @@ private:
     void RefreshSignal(qint64 nowMs);
     void RefreshPorts();
 
-    Reception& m_reception;
+    reception::Reception& m_reception;
     QLabel* m_banner;
     QPushButton* m_reset;
     QTabWidget* m_pages;

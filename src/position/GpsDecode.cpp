@@ -5,8 +5,8 @@
 #include "shell/frmMain.h"
 
 #include "core/Gps.h"
-#include "pictures/Reception.h"
 #include "platform/TextBox.h"
+#include "reception/Reception.h"
 
 void frmMain::GpsDecodeGll(short Index)
 {

@@ -4,13 +4,13 @@
 #include "shell/frmMain.h"
 
 #include "output/Output.h"
-#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "reception/Reception.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -103,7 +103,7 @@ bool frmMain::PlaybackReadLine(short Index)
         case Read::TooLong:
             // Rejected before anything looks at it, as an over-long line at a serial input.
             CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
-            m_reception->Line(Index, pictures::LineOutcome::TooLong);
+            m_reception->Line(Index, reception::LineOutcome::TooLong);
             continue;
         case Read::End:
             CommStop();

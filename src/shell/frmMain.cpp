@@ -2,7 +2,6 @@
 
 #include "output/Output.h"
 #include "pictures/PlotView.h"
-#include "pictures/Reception.h"
 #include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
@@ -14,6 +13,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "reception/Reception.h"
 #include "recording/RecordWriter.h"
 
 #include <QCloseEvent>

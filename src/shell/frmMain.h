@@ -66,10 +66,12 @@ class RecordWriter;
 
 namespace pictures {
 class PlotTab;
-class Reception;
 class ReceptionTab;
 class StorePlotSource;
 } // namespace pictures
+namespace reception {
+class Reception;
+} // namespace reception
 
 namespace core {
 class ProfileFile;
@@ -568,7 +570,7 @@ private:
     std::optional<std::array<double, 3>> m_timingLast; // Tx, Rc, Span of the last valid Apply
     void DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line);
 
-    // ==== Plot and Reception tabs and what feeds them (src/pictures/PicturesWindow.cpp)
+    // ==== Plot and Reception tabs (src/pictures/PicturesWindow.cpp) and what feeds them (src/reception)
     void ComposePictureTabs();
     // Reads the alarm thresholds and the plot's scale from the profile read at start;
     // PicturesWrite writes the plot's scale.
@@ -576,7 +578,7 @@ private:
     void PicturesWrite(core::ProfileFile& profile) const;
     // Keeps the statistics in the station memory's database when this copy holds it.
     void receptionMemoryOpen();
-    std::unique_ptr<pictures::Reception> m_reception;
+    std::unique_ptr<reception::Reception> m_reception;
     pictures::ReceptionTab* m_receptionTab = nullptr;
     int m_iReceptionTab = -1;
     std::unique_ptr<pictures::StorePlotSource> m_plotSource;

@@ -6,8 +6,8 @@
 #include "support/frmMainTest.h"
 
 #include "pictures/PlotView.h"
-#include "pictures/Reception.h"
 #include "pictures/ReceptionView.h"
+#include "reception/Reception.h"
 #include "stations/StationColumns.h"
 #include "stations/view/StationModel.h"
 #include "stations/view/StationsView.h"
@@ -234,7 +234,7 @@ TEST_P(OwnPosition, IsKnownOnlyOnceSet)
     for (Column column : {Column::Range, Column::Bearing, Column::Cpa})
         EXPECT_EQ(Shown(view, s.mmsi, column).isEmpty(), !c.known) << int(column);
     EXPECT_EQ(Shown(view, s.mmsi, Column::Tcpa), QString()); // moored: never closer
-    const pictures::Coverage::Sectors& coverage = m_reception()->stats().coverage().AllTime();
+    const reception::Coverage::Sectors& coverage = m_reception()->stats().coverage().AllTime();
     EXPECT_EQ(std::any_of(coverage.begin(), coverage.end(), [](double nm) { return nm > 0; }), c.coverage);
     // The designed table ranges from the boxes as they stand, 0°N 0°W included.
     EXPECT_FALSE(grdTargetData()->TextMatrix(1, 8).isEmpty());

@@ -7,8 +7,8 @@
 #include "support/Pty.h"
 #include "support/frmMainTest.h"
 
-#include "pictures/Reception.h"
 #include "platform/NetworkBackend.h"
+#include "reception/Reception.h"
 #include "sim/Record.h"
 #include "sim/Traffic.h"
 
@@ -480,7 +480,7 @@ TEST_F(NetworkPorts, EachAttemptIsOneConnectionAndALostConnectionEndsItsOpenLine
     // A name, looked up in the background.
     txtCommPort()[0]->SetText(QString("tcp://localhost:%1").arg(server.serverPort()));
     Start();
-    const auto counts = [&]() -> pictures::PortCounts { return m_reception()->ports().at(0); };
+    const auto counts = [&]() -> reception::PortCounts { return m_reception()->ports().at(0); };
     const QString kPartial = "!AIVDM,1,1,,A,12vgER";
     const QString kVdm2 = WithChecksum("!AIVDM,1,1,,A,13aG?P0P00PD;88MD5MTDww@2<0L,0");
     quint64 nLines = 0;
@@ -598,7 +598,7 @@ TEST_F(NetworkPorts, DatagramsAreReadWholeWhateverTheirSizeAndLineEnds)
     QUdpSocket sender;
     for (const QByteArray& d : datagrams)
         ASSERT_EQ(sender.writeDatagram(d, kLoopback, iIn), d.size());
-    const auto counts = [&]() -> pictures::PortCounts { return m_reception()->ports().at(0); };
+    const auto counts = [&]() -> reception::PortCounts { return m_reception()->ports().at(0); };
     ASSERT_TRUE(RunEventsUntil([&] { return counts().accepted == nLines; })) << counts().accepted << " of " << nLines;
     EXPECT_EQ(counts().received, nLines);
     EXPECT_EQ(counts().sizeErrors, 0u);
@@ -626,7 +626,7 @@ TEST_F(NetworkPorts, DatagramsTheSystemDropsAreCountedAsOverruns)
     };
     for (int i = 0; i < kFlood; ++i)
         ASSERT_TRUE(sendLine());
-    const auto counts = [&]() -> pictures::PortCounts { return m_reception()->ports().at(0); };
+    const auto counts = [&]() -> reception::PortCounts { return m_reception()->ports().at(0); };
     ASSERT_TRUE(RunEventsUntil([&] {
         int nWaiting = -1;
         return counts().accepted > 0 && ::ioctl(fd, FIONREAD, &nWaiting) == 0 && nWaiting == 0;
@@ -683,7 +683,7 @@ TEST_F(NetworkPorts, ATcpInputLosesNothingWhileTheWindowIsBusy)
     for (int i = 0; i < 2000 && !bSystemFull; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(bSystemFull);
-    const auto counts = [&]() -> pictures::PortCounts { return m_reception()->ports().at(0); };
+    const auto counts = [&]() -> reception::PortCounts { return m_reception()->ports().at(0); };
     const bool bAll = RunEventsUntil([&] { return bDone && counts().accepted == kLines + 2u; }, 60000);
     writer.join();
     ASSERT_TRUE(bAll) << counts().accepted;

@@ -4,9 +4,9 @@
 // edge; clicks, keys and the wheel on the plot; the Reception tab's charts and its reset.
 #include "pictures/PlotScale.h"
 #include "pictures/PlotView.h"
-#include "pictures/Reception.h"
 #include "pictures/ReceptionView.h"
 #include "platform/Dialogs.h"
+#include "reception/Reception.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -28,6 +28,7 @@
 #include <optional>
 
 using namespace pictures;
+using namespace reception;
 using stations::Station;
 using stations::StationClass;
 

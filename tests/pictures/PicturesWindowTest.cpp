@@ -3,9 +3,9 @@
 // port drawn in the plot and selected there for every view, the plot's scale kept in the
 // profile, and the coverage's word after a reset.
 #include "pictures/PlotView.h"
-#include "pictures/Reception.h"
 #include "pictures/ReceptionView.h"
 #include "platform/Dialogs.h"
+#include "reception/Reception.h"
 #include "support/frmMainTest.h"
 
 #include <QCoreApplication>
@@ -77,7 +77,7 @@ TEST_F(PicturesWindow, CountsWhatThePortsDeliver)
     m_reception()->CheckAlarms(); // the tick stamps the times
     platform::Clock::Advance(4000);
 
-    const pictures::PortCounts& n = m_reception()->ports().at(0);
+    const reception::PortCounts& n = m_reception()->ports().at(0);
     EXPECT_EQ(n.received, 5u);
     EXPECT_EQ(n.accepted, 2u);
     EXPECT_EQ(n.checksumErrors, 1u);
@@ -168,7 +168,7 @@ TEST_F(PicturesWindow, ThresholdsComeFromTheProfile)
     }
     w.reset();
     w = std::make_unique<frmMain>();
-    const pictures::AlarmThresholds& t = m_reception()->alarms().thresholds();
+    const reception::AlarmThresholds& t = m_reception()->alarms().thresholds();
     EXPECT_EQ(t.noLineSeconds, 5);
     EXPECT_EQ(t.noAisSeconds, 300); // not a number: the design value
     EXPECT_EQ(t.noFixSeconds, 30);  // below a second: the design value

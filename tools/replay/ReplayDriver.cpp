@@ -1,6 +1,5 @@
 #include "ReplayDriver.h"
 
-#include "pictures/Reception.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
@@ -8,6 +7,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "platform/TextBox.h"
+#include "reception/Reception.h"
 #include "shell/frmMain.h"
 #include "stations/StationColumns.h"
 
@@ -232,18 +232,18 @@ void ReplayDriver::PrintEnd(frmMain& w)
 
 void ReplayDriver::PrintReception(frmMain& w)
 {
-    const pictures::Reception& reception = *w.m_reception;
-    for (int i = 0; i < pictures::PortCounter::kPorts; ++i) {
-        const pictures::PortCounts& n = reception.ports().at(i);
+    const reception::Reception& health = *w.m_reception;
+    for (int i = 0; i < reception::PortCounter::kPorts; ++i) {
+        const reception::PortCounts& n = health.ports().at(i);
         std::string s = "Reception\tPort\t#" + std::to_string(i + 1);
         for (quint64 v : {n.received, n.accepted, n.checksumErrors, n.sizeErrors, n.parityErrors, n.framingErrors,
                           n.overruns, n.breaks, n.tooLong, n.deviceLosses, n.statusReports})
             s += '\t' + std::to_string(v);
         Record(s);
     }
-    const pictures::Coverage& coverage = reception.stats().coverage();
-    const pictures::Coverage::Sectors hour = coverage.LastHour(reception.stats().latestMs());
-    for (int i = 0; i < pictures::Coverage::kSectors; ++i) {
+    const reception::Coverage& coverage = health.stats().coverage();
+    const reception::Coverage::Sectors hour = coverage.LastHour(health.stats().latestMs());
+    for (int i = 0; i < reception::Coverage::kSectors; ++i) {
         std::string s = "Reception\tCoverage\t" + std::to_string(i * 10);
         for (double nm : {hour[static_cast<size_t>(i)], coverage.AllTime()[static_cast<size_t>(i)]}) {
             s += '\t';

@@ -3,7 +3,6 @@
 // most every 10 seconds and at the end of each run.
 #include "shell/frmMain.h"
 
-#include "pictures/ReceptionMemory.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
@@ -11,6 +10,7 @@
 #include "platform/SerialComm.h"
 #include "shell/ProfilePlace.h"
 #include "stations/view/StationsView.h"
+#include "storage/DatabasePlace.h"
 #include "storage/StationMemory.h"
 
 #include <QFileInfo>
@@ -83,8 +83,7 @@ void frmMain::stationMemoryNote(const QString& sLine)
 
 void frmMain::stationMemoryOpen()
 {
-    const QString sPath =
-        s_sStationMemoryFile ? *s_sStationMemoryFile : pictures::ReceptionMemory::PathBesideProfile(m_sProfileFile);
+    const QString sPath = s_sStationMemoryFile ? *s_sStationMemoryFile : storage::DatabaseBesideProfile(m_sProfileFile);
     if (sPath.isEmpty())
         return;
     // Beside a profile in the user's configuration folder, which the first save at exit makes.

@@ -2,21 +2,21 @@
 // The all-time coverage kept over days, in its own table of marvolt.db beside the settings
 // profile (the station memory's database), through a connection of its own. Every failure
 // (no driver, a folder that cannot be written, a damaged or locked file) leaves error()
-// set and the memory closed: the program goes on without it.
-
-#include "pictures/ReceptionStats.h"
+// set and the memory closed: the program goes on without it. The table is reception_coverage
+// (sector, range_nm); marvolt.db's place is storage::DatabaseBesideProfile.
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
-namespace pictures {
+namespace storage {
 
 class ReceptionMemory {
 public:
-    // The database beside a settings profile; empty for an empty profile path (no profile:
-    // no memory).
-    static QString PathBesideProfile(const QString& profileFile);
+    // The greatest range heard per sector of bearing, nm, in the caller's order of sectors; 0
+    // where nothing was heard.
+    using Ranges = std::vector<double>;
 
     // Opens (creating when needed) the database at `path`.
     explicit ReceptionMemory(const QString& path);
@@ -28,11 +28,12 @@ public:
     const QString& path() const { return m_path; }
     QString error() const { return m_error; }
 
-    // The coverage kept, or nullopt when there is none or it cannot be read.
-    std::optional<Coverage::Sectors> Load();
-    // Replaces what is kept, in one transaction. A failure sets error() and closes the
-    // memory.
-    bool Save(const Coverage::Sectors& sectors);
+    // The coverage kept, or nullopt when there is none or it cannot be read. Rows of sectors
+    // outside 0 to sectors - 1 are left alone.
+    std::optional<Ranges> Load(int sectors);
+    // Replaces what is kept (the sectors above 0), in one transaction. A failure sets error()
+    // and closes the memory.
+    bool Save(const Ranges& rangesNm);
 
 private:
     bool Fail(const QString& what, const QString& reason);
@@ -43,4 +44,4 @@ private:
     QString m_error;
 };
 
-} // namespace pictures
+} // namespace storage

@@ -1,6 +1,5 @@
-#include "pictures/ReceptionMemory.h"
+#include "storage/ReceptionMemory.h"
 
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,7 +7,7 @@
 
 #include <atomic>
 
-namespace pictures {
+namespace storage {
 
 namespace {
 // Each memory has a connection of its own: two windows (tests) never share one.
@@ -18,13 +17,6 @@ QString NewConnectionName()
     return QStringLiteral("marvolt-reception-%1").arg(next++);
 }
 } // namespace
-
-QString ReceptionMemory::PathBesideProfile(const QString& profileFile)
-{
-    if (profileFile.isEmpty())
-        return QString();
-    return QFileInfo(profileFile).absolutePath() + QStringLiteral("/marvolt.db");
-}
 
 ReceptionMemory::ReceptionMemory(const QString& path) : m_path(path), m_connection(NewConnectionName())
 {
@@ -70,7 +62,7 @@ bool ReceptionMemory::Fail(const QString& what, const QString& reason)
     return false;
 }
 
-std::optional<Coverage::Sectors> ReceptionMemory::Load()
+std::optional<ReceptionMemory::Ranges> ReceptionMemory::Load(int sectors)
 {
     if (!m_open)
         return std::nullopt;
@@ -80,24 +72,24 @@ std::optional<Coverage::Sectors> ReceptionMemory::Load()
         Fail(db.databaseName(), query.lastError().text());
         return std::nullopt;
     }
-    Coverage::Sectors sectors{};
+    Ranges ranges(static_cast<size_t>(sectors > 0 ? sectors : 0), 0.0);
     bool any = false;
     while (query.next()) {
         bool okSector = false;
         bool okRange = false;
         const int sector = query.value(0).toInt(&okSector);
         const double range = query.value(1).toDouble(&okRange);
-        if (!okSector || !okRange || sector < 0 || sector >= Coverage::kSectors)
+        if (!okSector || !okRange || sector < 0 || sector >= sectors)
             continue; // a row of another kind is left alone
-        sectors[static_cast<size_t>(sector)] = range;
+        ranges[static_cast<size_t>(sector)] = range;
         any = true;
     }
     if (!any)
         return std::nullopt;
-    return sectors;
+    return ranges;
 }
 
-bool ReceptionMemory::Save(const Coverage::Sectors& sectors)
+bool ReceptionMemory::Save(const Ranges& rangesNm)
 {
     if (!m_open)
         return false;
@@ -107,11 +99,11 @@ bool ReceptionMemory::Save(const Coverage::Sectors& sectors)
     QSqlQuery query(db);
     bool ok = query.exec(QStringLiteral("DELETE FROM reception_coverage"));
     ok = ok && query.prepare(QStringLiteral("INSERT INTO reception_coverage (sector, range_nm) VALUES (?, ?)"));
-    for (int s = 0; ok && s < Coverage::kSectors; ++s) {
-        if (sectors[static_cast<size_t>(s)] <= 0)
+    for (size_t s = 0; ok && s < rangesNm.size(); ++s) {
+        if (rangesNm[s] <= 0)
             continue;
-        query.addBindValue(s);
-        query.addBindValue(sectors[static_cast<size_t>(s)]);
+        query.addBindValue(static_cast<int>(s));
+        query.addBindValue(rangesNm[s]);
         ok = query.exec();
     }
     if (!ok) {
@@ -127,4 +119,4 @@ bool ReceptionMemory::Save(const Coverage::Sectors& sectors)
     return true;
 }
 
-} // namespace pictures
+} // namespace storage

@@ -1,11 +1,14 @@
 #pragma once
 // The health of the installation, fed by the window: per-port counts, the statistics of
 // what the station store hears, the alarms, and the all-time coverage kept on disk.
+// Owns its counters, statistics and alarm rules and a one-second tick; uses the station
+// store (as one of its listeners), the window's hooks below, platform::Clock, and
+// storage::ReceptionMemory for the kept coverage. Paints nothing: the Reception tab
+// (pictures::ReceptionTab) shows it.
 
-#include "pictures/Alarms.h"
-#include "pictures/PortCounts.h"
-#include "pictures/ReceptionMemory.h"
-#include "pictures/ReceptionStats.h"
+#include "reception/Alarms.h"
+#include "reception/PortCounts.h"
+#include "reception/ReceptionStats.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -16,7 +19,11 @@
 #include <functional>
 #include <memory>
 
-namespace pictures {
+namespace storage {
+class ReceptionMemory;
+}
+
+namespace reception {
 
 class Reception : public QObject, public stations::StationListener {
 public:
@@ -67,9 +74,9 @@ public:
     QString OpenMemory(const QString& path);
     // Writes the coverage when it changed since the last write.
     void SaveMemory();
-    bool memoryOpen() const { return m_memory && m_memory->isOpen(); }
+    bool memoryOpen() const;
     // The database the all-time coverage is kept in; empty when none is open.
-    QString memoryPath() const { return memoryOpen() ? m_memory->path() : QString(); }
+    QString memoryPath() const;
     // Everything counted; the all-time coverage (and what is kept of it) too unless
     // keepAllTime.
     void ResetStatistics(bool keepAllTime = false);
@@ -95,7 +102,7 @@ private:
     quint64 m_tickFixes = 0;
     quint64 m_aisMessages = 0;
     quint64 m_tickAisMessages = 0;
-    std::unique_ptr<ReceptionMemory> m_memory;
+    std::unique_ptr<storage::ReceptionMemory> m_memory;
     quint64 m_savedRevision = 0;
     quint64 m_revision = 0;
     QDateTime m_resetAt;
@@ -103,4 +110,4 @@ private:
     QTimer m_saveTimer;
 };
 
-} // namespace pictures
+} // namespace reception

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace pictures {
+namespace reception {
 
 struct PortCounts {
     quint64 received = 0; // complete lines, and lines rejected for their length
@@ -47,4 +47,4 @@ private:
     std::array<PortCounts, kPorts> m_ports{};
 };
 
-} // namespace pictures
+} // namespace reception

@@ -1,9 +1,9 @@
-#include "pictures/ReceptionStats.h"
+#include "reception/ReceptionStats.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace pictures {
+namespace reception {
 
 namespace {
 qint64 MinuteOf(qint64 timeMs)
@@ -275,4 +275,4 @@ void ReceptionStats::ClearRun()
     ++m_revision;
 }
 
-} // namespace pictures
+} // namespace reception

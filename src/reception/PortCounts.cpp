@@ -1,8 +1,8 @@
-#include "pictures/PortCounts.h"
+#include "reception/PortCounts.h"
 
 #include "platform/SerialComm.h"
 
-namespace pictures {
+namespace reception {
 
 PortCounts* PortCounter::Port(int port)
 {
@@ -54,4 +54,4 @@ void PortCounter::SetTimes(int port, qint64 lastLineMs, qint64 lastStatusMs)
     }
 }
 
-} // namespace pictures
+} // namespace reception

@@ -1,13 +1,13 @@
 // The lost-device alarm of the alarm rules, and how Reception raises it from a port's events.
-#include "pictures/Alarms.h"
-#include "pictures/Reception.h"
+#include "reception/Alarms.h"
 #include "platform/Clock.h"
 #include "platform/SerialComm.h"
+#include "reception/Reception.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
-using namespace pictures;
+using namespace reception;
 
 namespace {
 // 2026-12-18 12:00:00 UTC, in milliseconds since the epoch.

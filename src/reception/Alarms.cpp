@@ -1,8 +1,8 @@
-#include "pictures/Alarms.h"
+#include "reception/Alarms.h"
 
 #include <algorithm>
 
-namespace pictures {
+namespace reception {
 
 void AlarmWatch::SetOpen(const std::array<bool, kPorts>& open, qint64 nowMs)
 {
@@ -64,4 +64,4 @@ QStringList AlarmWatch::Current(qint64 nowMs) const
     return alarms;
 }
 
-} // namespace pictures
+} // namespace reception

@@ -17,7 +17,7 @@
 #include <deque>
 #include <vector>
 
-namespace pictures {
+namespace reception {
 
 inline constexpr qint64 kMinuteMs = 60 * 1000;
 inline constexpr qint64 kHourMs = 60 * kMinuteMs;
@@ -169,4 +169,4 @@ private:
     quint64 m_revision = 0;
 };
 
-} // namespace pictures
+} // namespace reception

@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace pictures {
+namespace reception {
 
 // Seconds; profile keys of the [Reception] section.
 struct AlarmThresholds {
@@ -56,4 +56,4 @@ private:
     qint64 m_lastFixMs = 0;
 };
 
-} // namespace pictures
+} // namespace reception

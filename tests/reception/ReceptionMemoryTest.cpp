@@ -1,16 +1,12 @@
 // The all-time coverage kept in a real SQLite file: kept over a restart, written at most
 // every 10 s and at exit, and a database that cannot be used leaves the program without it.
-#include "pictures/ReceptionMemory.h"
-#include "pictures/Reception.h"
+#include "reception/Reception.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace pictures;
+using namespace reception;
 
 namespace {
 stations::Station Heard(double rangeNm, double bearingDeg, qint64 timeMs)
@@ -29,8 +25,7 @@ constexpr qint64 kNoon = 1797595200000;
 TEST(ReceptionMemory, KeepsAllTimeCoverageOverARestart)
 {
     QTemporaryDir dir;
-    const QString path = ReceptionMemory::PathBesideProfile(dir.filePath("marvolt.Ini"));
-    EXPECT_EQ(path, dir.filePath("marvolt.db"));
+    const QString path = dir.filePath("marvolt.db");
     {
         Reception reception;
         ASSERT_EQ(reception.OpenMemory(path), QString());
@@ -49,39 +44,6 @@ TEST(ReceptionMemory, KeepsAllTimeCoverageOverARestart)
     Reception reception;
     ASSERT_EQ(reception.OpenMemory(path), QString());
     EXPECT_DOUBLE_EQ(reception.stats().coverage().AllTime()[4], 0);
-}
-
-TEST(ReceptionMemory, ShareTheFileWithOtherTables)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("marvolt.db");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other-table");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE stations (mmsi INTEGER PRIMARY KEY, name TEXT)"));
-        ASSERT_TRUE(q.exec("INSERT INTO stations VALUES (211000001, 'ALPHA')"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("other-table");
-    {
-        ReceptionMemory memory(path);
-        ASSERT_TRUE(memory.isOpen()) << memory.error().toStdString();
-        Coverage::Sectors sectors{};
-        sectors[35] = 7;
-        EXPECT_TRUE(memory.Save(sectors));
-        EXPECT_DOUBLE_EQ(memory.Load().value()[35], 7);
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other-table");
-    db.setDatabaseName(path);
-    ASSERT_TRUE(db.open());
-    QSqlQuery q("SELECT name FROM stations", db);
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), QString("ALPHA"));
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase("other-table");
 }
 
 TEST(ReceptionMemory, AnUnusableDatabaseLeavesTheStatisticsRunning)

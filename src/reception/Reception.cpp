@@ -1,10 +1,13 @@
-#include "pictures/Reception.h"
+#include "reception/Reception.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialComm.h"
+#include "storage/ReceptionMemory.h"
 
-namespace pictures {
+#include <algorithm>
+
+namespace reception {
 
 namespace {
 qint64 NowMs() { return platform::Clock::Now().toMSecsSinceEpoch(); }
@@ -106,11 +109,14 @@ QString Reception::OpenMemory(const QString& path)
     m_memory.reset();
     if (path.isEmpty())
         return QString();
-    m_memory = std::make_unique<ReceptionMemory>(path);
+    m_memory = std::make_unique<storage::ReceptionMemory>(path);
     if (!m_memory->isOpen())
         return m_memory->error();
-    if (const std::optional<Coverage::Sectors> kept = m_memory->Load())
-        m_stats.coverage().RestoreAllTime(*kept);
+    if (const std::optional<storage::ReceptionMemory::Ranges> kept = m_memory->Load(Coverage::kSectors)) {
+        Coverage::Sectors sectors{};
+        std::copy(kept->begin(), kept->end(), sectors.begin());
+        m_stats.coverage().RestoreAllTime(sectors);
+    }
     if (!m_memory->isOpen())
         return m_memory->error();
     m_savedRevision = m_stats.coverage().AllTimeRevision();
@@ -118,11 +124,16 @@ QString Reception::OpenMemory(const QString& path)
     return QString();
 }
 
+bool Reception::memoryOpen() const { return m_memory && m_memory->isOpen(); }
+
+QString Reception::memoryPath() const { return memoryOpen() ? m_memory->path() : QString(); }
+
 void Reception::SaveMemory()
 {
     if (!memoryOpen() || m_stats.coverage().AllTimeRevision() == m_savedRevision)
         return;
-    if (m_memory->Save(m_stats.coverage().AllTime())) {
+    const Coverage::Sectors& allTime = m_stats.coverage().AllTime();
+    if (m_memory->Save(storage::ReceptionMemory::Ranges(allTime.begin(), allTime.end()))) {
         m_savedRevision = m_stats.coverage().AllTimeRevision();
         return;
     }
@@ -144,4 +155,4 @@ void Reception::ResetStatistics(bool keepAllTime)
     SaveMemory();
 }
 
-} // namespace pictures
+} // namespace reception
