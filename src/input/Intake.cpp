@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/ListBox.h"
 #include "platform/SerialComm.h"
+#include "receiver/Receiver.h"
 
 namespace {
 // Longest partial line kept: a device that never sends CR (LF-only line ends, noise)
@@ -130,7 +131,6 @@ void frmMain::OutputData(const QString& sLine, bool bChecked) { LogAppend(*lstOu
 void frmMain::AisData(const QString& sLine) { LogAppend(*lstAisData, sLine, false); }
 void frmMain::AisData(platform::LazyLine&& line) { LogAppend(*lstAisData, std::move(line), false); }
 void frmMain::GpsData(const QString& sLine) { LogAppend(*lstGpsData, sLine, false); }
-void frmMain::RxData(const QString& sLine) { LogAppend(*lstRxData, sLine, false); }
 
 void frmMain::tmrComm_Timer()
 {
@@ -196,7 +196,7 @@ void frmMain::NmeaProcess(short Index)
     if (isId(u"$PNMLS")) {
         CommData(Index, sLine, true);
         m_reception->StatusReport(Index);
-        RxNasaDecode(Index);
+        m_receiver->RxNasaDecode(Index);
         m_bCommAis[Index] = false;
     } else if (isId(u"!AIVDM")) {
         CommData(Index, sLine, true);

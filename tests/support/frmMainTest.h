@@ -15,6 +15,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "receiver/Receiver.h"
 #include "support/QtPrint.h"
 
 #include <QStringList>
@@ -102,6 +103,13 @@ public:
     MARVOLT_MEMBER(chkRxNasaPower)
     MARVOLT_MEMBER(lstRxData)
     MARVOLT_MEMBER(frmRxLabel)
+    MARVOLT_MEMBER(m_receiver)
+    template <typename... A>
+    void RxNasaSend(A&&... a)
+    {
+        w->m_receiver->RxNasaSend(std::forward<A>(a)...);
+    }
+    void Delay(double dSeconds) { w->m_receiver->Delay(dSeconds); }
     // ---- ais
     MARVOLT_MEMBER(lstAisData)
     MARVOLT_MEMBER(grdMessageData)
@@ -187,8 +195,6 @@ public:
     MARVOLT_CALL(PlaybackStep)
     MARVOLT_CALL(PlaybackBurst)
     MARVOLT_MEMBER(m_iPlaybackSliceMs)
-    MARVOLT_CALL(RxNasaSend)
-    MARVOLT_CALL(Delay)
     // ---- Stations tab and station memory
     MARVOLT_MEMBER(m_stationsView)
     MARVOLT_MEMBER(m_stationMemory)
