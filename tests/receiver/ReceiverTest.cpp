@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 

@@ -104,11 +104,7 @@ public:
     MARVOLT_MEMBER(lstRxData)
     MARVOLT_MEMBER(frmRxLabel)
     MARVOLT_MEMBER(m_receiver)
-    template <typename... A>
-    void RxNasaSend(A&&... a)
-    {
-        w->m_receiver->RxNasaSend(std::forward<A>(a)...);
-    }
+    void RxNasaSend(short Index, const QString& sLine) { w->m_receiver->RxNasaSend(Index, sLine); }
     void Delay(double dSeconds) { w->m_receiver->Delay(dSeconds); }
     // ---- ais
     MARVOLT_MEMBER(lstAisData)
