@@ -3,6 +3,7 @@
 // status report that the NASA AIS Engine sends after each AIS sentence.
 #include "core/Nmea.h"
 #include "platform/Clock.h"
+#include "receiver/Receiver.h"
 #include "shell/frmMain.h"
 
 #include "BenchMain.h"
@@ -17,7 +18,7 @@ public:
     static void Feed(frmMain& w, short i, const QString& s) { w.CommAssemble(i, s); }
     static void SetLine(frmMain& w, short i, const QString& s) { w.m_sCommBuffer[i] = s; }
     static void AisDecode(frmMain& w, short i) { w.AisDecode(i); }
-    static void RxNasaDecode(frmMain& w, short i) { w.RxNasaDecode(i); }
+    static void RxNasaDecode(frmMain& w, short i) { w.m_receiver->RxNasaDecode(i); }
     static void SetAfterAis(frmMain& w, short i, bool b) { w.m_bCommAis[i] = b; }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/ListBox.h"
 #include "platform/SerialComm.h"
+#include "receiver/Receiver.h"
 #include "reception/Reception.h"
 
 namespace {
@@ -131,7 +132,6 @@ void frmMain::OutputData(const QString& sLine, bool bChecked) { m_output->Output
 void frmMain::AisData(const QString& sLine) { LogAppend(*lstAisData, sLine, false); }
 void frmMain::AisData(platform::LazyLine&& line) { LogAppend(*lstAisData, std::move(line), false); }
 void frmMain::GpsData(const QString& sLine) { LogAppend(*lstGpsData, sLine, false); }
-void frmMain::RxData(const QString& sLine) { LogAppend(*lstRxData, sLine, false); }
 
 void frmMain::tmrComm_Timer()
 {
@@ -197,7 +197,7 @@ void frmMain::NmeaProcess(short Index)
     if (isId(u"$PNMLS")) {
         CommData(Index, sLine, true);
         m_reception->StatusReport(Index);
-        RxNasaDecode(Index);
+        m_receiver->RxNasaDecode(Index);
         m_bCommAis[Index] = false;
     } else if (isId(u"!AIVDM")) {
         CommData(Index, sLine, true);

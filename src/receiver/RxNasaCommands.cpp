@@ -1,7 +1,8 @@
 // Commands to the NASA AIS Engine on input port #1: the receive channel ("$PNMLC") and
 // the threshold setting interval ("$PNMLT"), sent one character at a time.
-#include "shell/frmMain.h"
+#include "receiver/Receiver.h"
 
+#include "core/Nmea.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -34,32 +35,34 @@ bool ReadByteValue(const QString& sText, int& iValue)
 constexpr double kSecondsPerDay = 86400.0;
 } // namespace
 
-void frmMain::ConnectReceiverCommands()
+namespace receiver {
+
+void Receiver::ConnectReceiverCommands()
 {
-    connect(cmdRxNasaChannel.get(), &platform::CommandButton::Click, this, &frmMain::cmdRxNasaChannel_Click);
-    connect(cmdRxNasaInterval.get(), &platform::CommandButton::Click, this, &frmMain::cmdRxNasaInterval_Click);
+    connect(&m_controls.cmdRxNasaChannel, &platform::CommandButton::Click, this, &Receiver::cmdRxNasaChannel_Click);
+    connect(&m_controls.cmdRxNasaInterval, &platform::CommandButton::Click, this, &Receiver::cmdRxNasaInterval_Click);
 }
 
 // "$PNMLC," and the channel text exactly as typed (A = channel 1, B = channel 2,
 // S = alternate): channel S gives $PNMLC,S*23.
-void frmMain::cmdRxNasaChannel_Click()
+void Receiver::cmdRxNasaChannel_Click()
 {
-    QString s = QStringLiteral("$PNMLC,") + txtRxNasaChannel->Text();
-    s += QChar('*') + NmeaChecksum(s) + QStringLiteral("\r\n");
+    QString s = QStringLiteral("$PNMLC,") + m_controls.txtRxNasaChannel.Text();
+    s += QChar('*') + core::NmeaChecksum(s) + QStringLiteral("\r\n");
     RxNasaSend(0, s);
 }
 
 // "$PNMLT," and the interval in seconds as one raw byte, not as digits: interval 3 gives
 // $PNMLT, 0x03 *64, 13 bytes with CR LF.
-void frmMain::cmdRxNasaInterval_Click()
+void Receiver::cmdRxNasaInterval_Click()
 {
     int iInterval = 0;
-    if (!ReadByteValue(txtRxNasaInterval->Text(), iInterval)) {
-        StatusBar->SetPanelText(2, QStringLiteral("Interval must be a whole number from 0 to 255"));
+    if (!ReadByteValue(m_controls.txtRxNasaInterval.Text(), iInterval)) {
+        m_controls.StatusBar.SetPanelText(2, QStringLiteral("Interval must be a whole number from 0 to 255"));
         return;
     }
     QString s = QStringLiteral("$PNMLT,") + QChar(static_cast<char16_t>(iInterval));
-    s += QChar('*') + NmeaChecksum(s) + QStringLiteral("\r\n");
+    s += QChar('*') + core::NmeaChecksum(s) + QStringLiteral("\r\n");
     RxNasaSend(0, s);
 }
 
@@ -68,12 +71,12 @@ void frmMain::cmdRxNasaInterval_Click()
 // behind this one, so two commands never interleave on the wire. A failed write (port not
 // open, write error) shows its description in panel 2 and stops the run; waiting commands
 // are dropped.
-void frmMain::RxNasaSend(short Index, const QString& sLine)
+void Receiver::RxNasaSend(short Index, const QString& sLine)
 {
     QString sFault;
     const auto write = [this, &sFault](short iPort, QChar c) {
         try {
-            MSComm[iPort]->Output(QString(c));
+            m_hooks.inputPort(iPort).Output(QString(c));
             return true;
         } catch (const platform::CommError& e) {
             sFault = e.Description();
@@ -81,15 +84,15 @@ void frmMain::RxNasaSend(short Index, const QString& sLine)
         }
     };
     if (!m_rxCommands.Send(Index, sLine, write, [this] { Delay(0.01); })) {
-        StatusBar->SetPanelText(2, sFault);
-        CommStop();
+        m_controls.StatusBar.SetPanelText(2, sFault);
+        m_hooks.commStop();
     }
 }
 
 // Waits dSeconds on the seconds-since-midnight clock while the event loop handles what
 // comes in. The clock restarts at midnight, and a clock set back makes the reading jump
 // back: either way the wait ends, never lasting more than dSeconds of the clock.
-void frmMain::Delay(double dSeconds)
+void Receiver::Delay(double dSeconds)
 {
     const double dStart = platform::Clock::Timer();
     auto passed = [dStart] {
@@ -107,3 +110,5 @@ void frmMain::Delay(double dSeconds)
     while (passed() < dSeconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
+
+} // namespace receiver

@@ -5,7 +5,7 @@
 
 #include "core/Coordinates.h"
 #include "core/Format.h"
-#include "core/RxNasa.h"
+#include "core/RxNasaReport.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/SerialComm.h"

@@ -13,6 +13,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "receiver/Receiver.h"
 #include "reception/Reception.h"
 #include "recording/RecordWriter.h"
 
@@ -58,7 +59,6 @@ void frmMain::ConnectEvents()
                 grdTargetData_MouseMove(iButton, iShift, static_cast<float>(dX), static_cast<float>(dY));
             });
     ConnectPositionEvents();
-    ConnectReceiverCommands();
     ConnectTargetEvents();
     ConnectTargetSelection();
 }

@@ -5,7 +5,6 @@
 
 #include "core/AisPayload.h"
 #include "core/Vdm.h"
-#include "receiver/CommandQueue.h"
 #include "recording/PlaybackReader.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
@@ -72,6 +71,10 @@ class StorePlotSource;
 namespace reception {
 class Reception;
 } // namespace reception
+
+namespace receiver {
+class Receiver;
+}
 
 namespace core {
 class ProfileFile;
@@ -285,7 +288,6 @@ private:
     void AisData(const QString& sLine);
     void AisData(platform::LazyLine&& line); // made into text when the log is read
     void GpsData(const QString& sLine);
-    void RxData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
     void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
     // Sees every line appended to a log list, as it is appended (the replay tool, tests);
@@ -540,17 +542,10 @@ private:
     bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
     qint64 m_stationsPlaybackMs = 0;
 
-    // ==== NASA AIS Engine receiver (src/receiver)
-    // ---- commands (src/receiver/RxNasaCommands.cpp): a Set click during a send queues behind it
-    void ConnectReceiverCommands();
-    void cmdRxNasaChannel_Click();
-    void cmdRxNasaInterval_Click();
-    void RxNasaSend(short Index, const QString& sLine);
-    void Delay(double dSeconds);
-    receiver::CommandQueue m_rxCommands;
-    // ---- status reports (src/receiver/RxNasa.cpp)
-    void RxNasaDecode(short Index);
-    double RxNasaDbm(const QString& sLevel) const;
+    // ==== NASA AIS Engine receiver (src/receiver/Receiver.h), made once its tab is composed
+    // (src/shell/ReceiverHooks.cpp)
+    void ComposeReceiver();
+    std::unique_ptr<receiver::Receiver> m_receiver;
 
     // ==== reference views (src/reference): reporting-rate table, timing and diagram
     void SpecGridInit();

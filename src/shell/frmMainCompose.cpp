@@ -219,6 +219,7 @@ void frmMain::ComposeReceiverTab(QWidget* page)
     frmRxLabel->Move(120, 2460, 3495, 495);
     AddLabel(frmRxLabel->Container(), QStringLiteral("A = VHF 87 161.975 MHz"), 0, 0, 3495, 240);
     AddLabel(frmRxLabel->Container(), QStringLiteral("B = VHF 88 162.025 MHz"), 0, 240, 3495, 240);
+    ComposeReceiver();
 }
 
 void frmMain::ComposeAisTab(QWidget* page) { lstAisData = NewList(page, false, "AIS Data", 120, 600, 5415, 2010); }

@@ -5,7 +5,7 @@
 
 #include "StationsSupport.h"
 
-#include "core/RxNasa.h"
+#include "core/RxNasaReport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -16,6 +16,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "receiver/Receiver.h"
 #include "support/QtPrint.h"
 
 #include <QStringList>
@@ -103,6 +104,9 @@ public:
     MARVOLT_MEMBER(chkRxNasaPower)
     MARVOLT_MEMBER(lstRxData)
     MARVOLT_MEMBER(frmRxLabel)
+    MARVOLT_MEMBER(m_receiver)
+    void RxNasaSend(short Index, const QString& sLine) { w->m_receiver->RxNasaSend(Index, sLine); }
+    void Delay(double dSeconds) { w->m_receiver->Delay(dSeconds); }
     // ---- ais
     MARVOLT_MEMBER(lstAisData)
     MARVOLT_MEMBER(grdMessageData)
@@ -189,8 +193,6 @@ public:
     MARVOLT_CALL(PlaybackStep)
     MARVOLT_CALL(PlaybackBurst)
     MARVOLT_MEMBER(m_iPlaybackSliceMs)
-    MARVOLT_CALL(RxNasaSend)
-    MARVOLT_CALL(Delay)
     // ---- Stations tab and station memory
     MARVOLT_MEMBER(m_stationsView)
     MARVOLT_MEMBER(m_stationMemory)

@@ -1,4 +1,4 @@
-#include "core/RxNasa.h"
+#include "core/RxNasaReport.h"
 
 #include "core/Format.h"
 

@@ -1,4 +1,4 @@
-#include "core/RxNasa.h"
+#include "core/RxNasaReport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ core::RxNasaReport Decode(const char* sSentence, bool bDbm, bool bAfterAis)
     return core::RxNasaDecode(QString::fromLatin1(sSentence), bDbm, bAfterAis, kLastAis, u"B", kLine);
 }
 
-TEST(RxNasa, DbmThroughTheCalibrationPoints)
+TEST(RxNasaReport, DbmThroughTheCalibrationPoints)
 {
     struct Case {
         const char* level;
@@ -25,7 +25,7 @@ TEST(RxNasa, DbmThroughTheCalibrationPoints)
         EXPECT_NEAR(core::RxNasaDbm(QString::fromLatin1(c.level)), c.dbm, 5e-6) << c.level;
 }
 
-TEST(RxNasa, ReportLines)
+TEST(RxNasaReport, ReportLines)
 {
     struct Case {
         const char* name;
@@ -61,7 +61,7 @@ TEST(RxNasa, ReportLines)
     }
 }
 
-TEST(RxNasa, MissingFieldsAreErrors)
+TEST(RxNasaReport, MissingFieldsAreErrors)
 {
     struct Case {
         const char* name;

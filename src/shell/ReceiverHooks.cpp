@@ -1,0 +1,29 @@
+// The receiver's view of the window: the input ports' current lines, the AIS log and the
+// last decoded AIS message, the target table, the station store and the run control.
+#include "shell/frmMain.h"
+
+#include "platform/SerialComm.h"
+#include "receiver/Receiver.h"
+
+void frmMain::ComposeReceiver()
+{
+    receiver::ReceiverHooks hooks;
+    hooks.line = [this](short iPort) -> const QString& { return m_sCommBuffer[iPort]; };
+    hooks.lineTime = [this](short iPort) -> const QDateTime& { return m_dCommTime[iPort]; };
+    hooks.afterAis = [this](short iPort) { return m_bCommAis[iPort]; };
+    hooks.lastAisTime = [this]() -> const QDateTime& { return m_dtLastAisTime; };
+    hooks.lastAisChannel = [this]() -> const QString& { return m_sLastAisChannel; };
+    hooks.log = [this](platform::ListBox& list, const QString& sLine) { LogAppend(list, sLine, false); };
+    hooks.aisData = [this](const QString& sLine) { AisData(sLine); };
+    hooks.targetSetSignal = [this](const QString& sSignal, const QString& sThreshold) {
+        TargetSetSignal(sSignal, sThreshold);
+    };
+    hooks.stationsAddSignal = [this](short iPort) { stationsAddSignal(iPort); };
+    // The ports are made after the tabs: looked up when a command is written.
+    hooks.inputPort = [this](short iPort) -> platform::SerialComm& { return *MSComm[iPort]; };
+    hooks.commStop = [this] { CommStop(); };
+    m_receiver = std::make_unique<receiver::Receiver>(
+        receiver::ReceiverControls{*txtRxNasaChannel, *cmdRxNasaChannel, *txtRxNasaInterval, *cmdRxNasaInterval,
+                                   *chkRxNasaPower, *lstRxData, *StatusBar},
+        std::move(hooks));
+}
