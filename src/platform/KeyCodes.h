@@ -1,9 +1,10 @@
 #pragma once
-// Key codes of the text box's KeyDown event (see TextBox.h): the numbering of the
-// Visual Basic form the window's logic is written against, not Qt's. Digits and letters
-// keep their character codes ("0".."9" 48..57, "A".."Z" 65..90), F1..F12 are 112..123.
-// Backspace, enter and escape have the same numbers as their character codes, so these
-// three serve the KeyPress event too.
+// The key codes and the shift mask the controls' events give the window's logic (the text
+// box's KeyDown, the grid's mouse events): Visual Basic's numbering, which the logic
+// compares against, not Qt's key values. Digits and letters keep their character codes
+// ("0".."9" 48..57, "A".."Z" 65..90), F1..F12 are 112..123. Backspace, enter and escape
+// have the same numbers as their character codes, so these three serve the text box's
+// KeyPress event too.
 
 #include <Qt>
 

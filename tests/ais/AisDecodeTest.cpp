@@ -29,8 +29,8 @@ QString Header(int iId, long long lMmsi, const QString& sName = QString(), const
 }
 
 // Payloads from the project's encoder. The fields the log does not show (navigation
-// status, time stamp, date, the class B flags) are zero, so a field read from the wrong
-// place reads zero or a value the case did not set.
+// status, time stamp, date, the class B flags) are left zero, so that only the fields a
+// case sets can reach its lines.
 QString Payload(const core::AisBitWriter& bits) { return core::AisArmour(bits).sPayload; }
 
 struct ClassAFields {
