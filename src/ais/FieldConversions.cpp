@@ -42,14 +42,6 @@ void frmMain::AisGetLongitude(const core::AisBuffer& Values, double& dLongitude,
     sLongitude = std::move(c.sText);
 }
 
-void frmMain::RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2,
-                               double& dRange, double& dBearing) const
-{
-    const core::RangeBearing rb = core::RangeBearingCalc(dLatitude1, dLongitude1, dLatitude2, dLongitude2);
-    dRange = rb.dRange;
-    dBearing = rb.dBearing;
-}
-
 void frmMain::RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
                                    double dTargetLongitude, QString& sRange, QString& sBearing) const
 {
@@ -58,7 +50,3 @@ void frmMain::RangeBearingToString(double dOwnLatitude, double dOwnLongitude, do
     sRange = std::move(t.sRange);
     sBearing = std::move(t.sBearing);
 }
-
-double frmMain::ArcSin(double x) { return core::ArcSin(x); }
-double frmMain::ArcCos(double x) { return core::ArcCos(x); }
-double frmMain::Atan2(double x, double y) { return core::Atan2(x, y); }

@@ -1,5 +1,7 @@
 #include "pictures/PlotPainter.h"
 
+#include "stations/StationColours.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -217,12 +219,13 @@ const QImage& Sprite(int kind, const QColor& fill, int shade, std::optional<doub
 }
 
 QString Number(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QColor Colour(const stations::StationColour& c) { return QColor(c.iRed, c.iGreen, c.iBlue); }
 } // namespace
 
 QColor PlotColours::Background() { return QColor(255, 255, 255); }
 QColor PlotColours::Station() { return QColor(0, 90, 170); }
-QColor PlotColours::Stale() { return QColor(160, 160, 160); }
-QColor PlotColours::Dangerous() { return QColor(220, 0, 0); }
+QColor PlotColours::Stale() { return Colour(stations::kStaleColour); }
+QColor PlotColours::Dangerous() { return Colour(stations::kDangerousColour); }
 
 QPointF PlotPainter::Centre(const QRectF& area) { return area.center(); }
 

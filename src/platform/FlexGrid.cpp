@@ -1,6 +1,7 @@
 #include "platform/FlexGrid.h"
 
 #include "platform/GridView.h"
+#include "platform/KeyCodes.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -22,12 +23,6 @@ int VbButtons(Qt::MouseButtons buttons)
 {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
            | (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int VbShift(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-           | (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 // Default sizes of new columns and rows, twips: room for eight digits, a line of text.

@@ -1,5 +1,7 @@
 #include "platform/TextBox.h"
 
+#include "platform/KeyCodes.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,53 +11,6 @@
 #include <algorithm>
 
 namespace platform {
-
-int VbKeyCode(int k, const QString& sText)
-{
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: break;
-    }
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return k; // same codes, 48-57
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return k; // same codes, 65-90
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
-        return 112 + (k - Qt::Key_F1);
-    if (!sText.isEmpty())
-        return sText.at(0).toUpper().unicode() & 0xFF;
-    return 0;
-}
-
-int VbShift(Qt::KeyboardModifiers m)
-{
-    int s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= 1;
-    if (m & Qt::ControlModifier)
-        s |= 2;
-    if (m & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
 
 TextBox::TextBox(QWidget* parent) : Control(new QLineEdit(parent))
 {
@@ -170,11 +125,11 @@ bool TextBox::HandleKey(QKeyEvent* e)
     int iAscii = 0;
     const QString t = e->text();
     if (e->key() == Qt::Key_Backspace)
-        iAscii = 8;
+        iAscii = kKeyBack;
     else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        iAscii = 13;
+        iAscii = kKeyReturn;
     else if (e->key() == Qt::Key_Escape)
-        iAscii = 27;
+        iAscii = kKeyEscape;
     else if (e->key() != Qt::Key_Delete && t.size() == 1 && t.at(0).isPrint())
         iAscii = t.at(0).unicode();
     if (iAscii == 0)

@@ -4,9 +4,7 @@
 //   a user edit raises Change too; setting Text keeps the cursor's place (within the new
 //   text), so a text the program sets while the user edits does not move the cursor;
 // - KeyDown(key code, shift) comes first for every key; setting the key code to 0
-//   swallows the key. Key codes: 8 backspace, 13 enter, 35 end, 36 home, 37 left,
-//   38 up, 39 right, 40 down, 46 delete, 48-57 digits, 65-90 letters. Shift: 1 shift,
-//   2 ctrl, 4 alt.
+//   swallows the key. The key codes and the shift mask are those of platform/KeyCodes.h.
 // - KeyPress(character code) for keys that produce a character (and backspace 8,
 //   enter 13, escape 27): 0 rejects it, another value replaces it.
 // - Click after a mouse click has placed the cursor.
@@ -73,9 +71,5 @@ private:
     bool m_bRaisingSet = false;
     bool m_bTextInTip = false;
 };
-
-// Visual Basic key code and shift mask of a Qt key event (0 when the key has no code).
-int VbKeyCode(int iQtKey, const QString& sText);
-int VbShift(Qt::KeyboardModifiers modifiers);
 
 } // namespace platform

@@ -21,6 +21,7 @@
 #include "core/Coordinates.h"
 #include "platform/BasicControls.h"
 #include "platform/Dialogs.h"
+#include "platform/KeyCodes.h"
 #include "platform/TextBox.h"
 
 #include <QCoreApplication>
@@ -35,14 +36,6 @@
 #include <iterator>
 
 namespace {
-
-// Key codes as the text box reports them.
-constexpr int kKeyEnd = 35;
-constexpr int kKeyHome = 36;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
 
 struct BoxLayout {
     qint32 lSep1, lSep2, lSep3; // 1-based separator places
@@ -271,24 +264,24 @@ void frmMain::GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& Key
     const BoxLayout& L = Layout(bLatitude);
     const auto step = [&](double dDelta) { bLatitude ? GpsLatitudeStep(dDelta) : GpsLongitudeStep(dDelta); };
     switch (KeyCode) {
-    case kKeyRight:
+    case platform::kKeyRight:
         if (txtBox.SelStart() < txtBox.Text().size() - 1)
             txtBox.SetSelStart(txtBox.SelStart() + 1);
         GpsTextSelectChar(txtBox, +1, L.lSep1, L.lSep2, L.lSep3);
         break;
-    case kKeyLeft:
+    case platform::kKeyLeft:
         if (txtBox.SelStart() > 0)
             txtBox.SetSelStart(txtBox.SelStart() - 1);
         GpsTextSelectChar(txtBox, -1, L.lSep1, L.lSep2, L.lSep3);
         break;
-    case kKeyUp: step(+1); break;
-    case kKeyDown: step(-1); break;
+    case platform::kKeyUp: step(+1); break;
+    case platform::kKeyDown: step(-1); break;
     // Home and End keep one character selected, like the arrows.
-    case kKeyHome:
+    case platform::kKeyHome:
         txtBox.SetSelStart(0);
         GpsTextSelectChar(txtBox, +1, L.lSep1, L.lSep2, L.lSep3);
         break;
-    case kKeyEnd:
+    case platform::kKeyEnd:
         txtBox.SetSelStart(static_cast<int>(txtBox.Text().size()) - 1);
         GpsTextSelectChar(txtBox, -1, L.lSep1, L.lSep2, L.lSep3);
         break;

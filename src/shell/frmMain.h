@@ -114,10 +114,6 @@ public:
     QString LongitudeToString(double dLongitude) const;
     bool LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError);
     bool LongitudeFromString(const QString& sLongitude, double& dLongitude, bool bDisplayError);
-    // Inverse trigonometric functions, radians (see core/RangeBearing.h); Atan2 takes x first.
-    static double ArcSin(double x);
-    static double ArcCos(double x);
-    static double Atan2(double x, double y);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -333,8 +329,6 @@ private:
     QString AisGetHeading(const core::AisBuffer& Values) const;
     void AisGetLatitude(const core::AisBuffer& Values, double& dLatitude, QString& sLatitude) const;
     void AisGetLongitude(const core::AisBuffer& Values, double& dLongitude, QString& sLongitude) const;
-    void RangeBearingCalc(double dLatitude1, double dLongitude1, double dLatitude2, double dLongitude2, double& dRange,
-                          double& dBearing) const;
     void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
                               double dTargetLongitude, QString& sRange, QString& sBearing) const;
     void MessageGridInit();

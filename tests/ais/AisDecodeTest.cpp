@@ -1,11 +1,13 @@
 // "!AIVDM" sentences from the port to the AIS log: field checks, assembly of multi-part
 // messages per port, and the lines of each message type.
-#include "AisEncoder.h"
+#include "sim/AisEncode.h"
 #include "support/CaseName.h"
 #include "support/QtPrint.h"
 #include "support/frmMainTest.h"
 
 #include <QStringList>
+
+#include <cstdint>
 
 namespace {
 
@@ -26,8 +28,93 @@ QString Header(int iId, long long lMmsi, const QString& sName = QString(), const
     return sName.isEmpty() ? s : s + ", " + sName;
 }
 
+// Payloads from the project's encoder. The fields the log does not show (navigation
+// status, time stamp, date, the class B flags) are left zero, so that only the fields a
+// case sets can reach its lines.
+QString Payload(const core::AisBitWriter& bits) { return core::AisArmour(bits).sPayload; }
+
+struct ClassAFields {
+    int iType;
+    std::uint32_t lMmsi;
+    int iRot;    // coded, -128..127
+    int iSog;    // 0.1 knot
+    double dLon; // degrees, or the raw not-available value through lRawLat
+    double dLat;
+    int iCog; // 0.1 degree
+    int iHeading;
+    std::int32_t lRawLat = -1; // when >= 0, written instead of dLat
+};
+
+// Types 1, 2, 3: 168 bits.
+QString ClassAPayload(const ClassAFields& f)
+{
+    core::AisPositionA m;
+    m.iType = f.iType;
+    m.lMmsi = f.lMmsi;
+    m.iNavStatus = 0;
+    m.iRot = f.iRot;
+    m.iSog = f.iSog;
+    m.lLongitude = core::AisCoordinateRaw(f.dLon);
+    m.lLatitude = f.lRawLat >= 0 ? f.lRawLat : core::AisCoordinateRaw(f.dLat);
+    m.iCog = f.iCog;
+    m.iHeading = f.iHeading;
+    m.iSecond = 0;
+    return Payload(core::AisEncodePositionA(m));
+}
+
+// Type 4, base station report: 168 bits, position at 79 and 107, the year 2026 and the
+// rest of the date and time zero.
+QString BaseStationPayload(std::uint32_t lMmsi, double dLon, double dLat)
+{
+    core::AisBaseStation m;
+    m.lMmsi = lMmsi;
+    m.iYear = 2026;
+    m.iHour = m.iMinute = m.iSecond = 0;
+    m.lLongitude = core::AisCoordinateRaw(dLon);
+    m.lLatitude = core::AisCoordinateRaw(dLat);
+    return Payload(core::AisEncodeBaseStation(m));
+}
+
+// Types 18 (168 bits) and 19 (312 bits): speed at 46, position at 57 and 85, course at
+// 112, heading at 124; bits 38 to 45 (reserved) set to show they are not read.
+template <class Report>
+Report ClassBReport(std::uint32_t lMmsi, int iSog, double dLon, double dLat, int iCog, int iHeading)
+{
+    Report m;
+    m.lMmsi = lMmsi;
+    m.iSog = iSog;
+    m.lLongitude = core::AisCoordinateRaw(dLon);
+    m.lLatitude = core::AisCoordinateRaw(dLat);
+    m.iCog = iCog;
+    m.iHeading = iHeading;
+    m.iSecond = 0;
+    return m;
+}
+QString ClassBPayload(int iType, std::uint32_t lMmsi, int iSog, double dLon, double dLat, int iCog, int iHeading)
+{
+    core::AisBitWriter bits;
+    if (iType == 19) {
+        bits = core::AisEncodeExtendedB(ClassBReport<core::AisExtendedB>(lMmsi, iSog, dLon, dLat, iCog, iHeading));
+    } else {
+        auto m = ClassBReport<core::AisPositionB>(lMmsi, iSog, dLon, dLat, iCog, iHeading);
+        m.bCsUnit = m.bWholeBand = false;
+        bits = core::AisEncodePositionB(m);
+    }
+    bits.PutUnsigned(38, 8, 0xFF);
+    return Payload(bits);
+}
+
+// Any other type: the id and the MMSI, then iBits - 38 zero bits.
+QString OtherPayload(int iType, std::uint32_t lMmsi, int iBits = 168)
+{
+    core::AisBitWriter bits(iBits);
+    bits.PutUnsigned(0, 6, std::uint32_t(iType));
+    bits.PutUnsigned(8, 30, lMmsi);
+    return Payload(bits);
+}
+
 // Type 5 static and voyage data: 424 bits, 71 characters, normally sent in two parts.
-QString StaticPayload(long long lMmsi) { return OtherPayload(5, lMmsi, 424); }
+QString StaticPayload(std::uint32_t lMmsi) { return OtherPayload(5, lMmsi, 424); }
 
 class AisFixture : public frmMainTest {
 protected:
@@ -191,10 +278,8 @@ TEST_F(AisFixture, FieldsBeyondAShortPayloadReadZeroNotAnEarlierMessage)
 {
     // A full report with every field set, then one whose payload ends after the MMSI.
     Feed(0, Single(ClassAPayload({1, 366000001, 100, 123, -1.5, 50.5, 900, 90})) + "\r");
-    AisPayload shortOne(42);
-    shortOne.Set(0, 6, 1).Set(8, 30, 211000002);
     lstAisData()->Clear();
-    Feed(0, Single(shortOne.Armoured()) + "\r");
+    Feed(0, Single(OtherPayload(1, 211000002, 42)) + "\r");
     EXPECT_EQ(AisLog(),
               (QStringList{Header(1, 211000002, "Position Scheduled"), "   Lat=00\u00B000.00'N, Lon=000\u00B000.00'E",
                            "   Rng=0.0, Brg=0", "   Rot=0, Sog=0.0", "   Cog=0.0, Heading=0"}));
@@ -369,12 +454,10 @@ TEST_F(AisFixture, MessageGridCountsByIdAndInTotal)
     EXPECT_DOUBLE_EQ(grid.ColWidth(0), 14 * TextWidth("0") + TextWidth("---Message Id---"));
     EXPECT_DOUBLE_EQ(grid.ColWidth(1), TextWidth("---Count---"));
 
-    AisPayload id40(168);
-    id40.Set(0, 6, 40).Set(8, 30, 235000040);
     FeedLines(0,
               {Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0)), Single(ClassBPayload(18, 235000018, 0, 0, 0, 0, 0)),
                Single(ClassAPayload({1, 366000001, 0, 0, 0, 0, 0, 0})), Single(OtherPayload(6, 235000006)),
-               Single(OtherPayload(0, 235000000)), Single(id40.Armoured()), Vdm("1,1,,,0,0"),
+               Single(OtherPayload(0, 235000000)), Single(OtherPayload(40, 235000040)), Vdm("1,1,,,0,0"),
                Part(2, 1, "1", StaticPayload(1).left(40))});
     EXPECT_EQ(Count(18), "2");
     EXPECT_EQ(Count(1), "1");

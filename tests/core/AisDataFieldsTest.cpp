@@ -15,18 +15,6 @@ using namespace core;
 
 namespace {
 
-AisBuffer Buffer(const AisBitWriter& bits, int iChars = -1)
-{
-    QString sPayload = AisArmour(bits).sPayload;
-    if (iChars >= 0)
-        sPayload.truncate(iChars);
-    const QString sSentence = QStringLiteral(",") + sPayload + QStringLiteral(",");
-    AisBuffer b;
-    AisPayloadAppend(sSentence, 1, int(sSentence.size()), b);
-    b.Count = int(sPayload.size());
-    return b;
-}
-
 // The buffer a port holds once the sentences of the message (with their fill bits) are in.
 AisBuffer Received(const AisBitWriter& bits)
 {
@@ -95,7 +83,7 @@ TEST(AisDataFields, ValuesNotAvailableAndShortMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AisBuffer b = Buffer(bits, c.chars);
+        const AisBuffer b = AisEncodeBuffer(bits, c.chars);
         const std::optional<double> v = AisDataValue(b, AisDataBits(b), AisDataLayout(b), c.field);
         ASSERT_EQ(v.has_value(), c.value.has_value());
         if (c.value) {
@@ -120,24 +108,25 @@ TEST(AisDataFields, SixBitText)
         const char* text;
     };
     const Case cases[] = {
-        {"name with its extension", Buffer(AisEncodeAidToNavigation(a)), AisData::Name, "NAB TOWER EAST APPROACH BUOY"},
-        {"name cut in its extension", Buffer(AisEncodeAidToNavigation(a), 50), AisData::Name,
+        {"name with its extension", AisEncodeBuffer(AisEncodeAidToNavigation(a)), AisData::Name,
+         "NAB TOWER EAST APPROACH BUOY"},
+        {"name cut in its extension", AisEncodeBuffer(AisEncodeAidToNavigation(a), 50), AisData::Name,
          "NAB TOWER EAST APPROACH"},
-        {"trailing blanks dropped, inner kept", Buffer(AisEncodeStaticBPartA(b)), AisData::Name, "SEA  SPRAY"},
-        {"padding only", Buffer(AisEncodeStaticBPartB(b)), AisData::CallSign, ""},
-        {"cut inside the text", Buffer(AisEncodeStaticBPartA(b), 10), AisData::Name, "SEA"},
-        {"before the text", Buffer(AisEncodeStaticBPartA(b), 6), AisData::Name, ""},
+        {"trailing blanks dropped, inner kept", AisEncodeBuffer(AisEncodeStaticBPartA(b)), AisData::Name, "SEA  SPRAY"},
+        {"padding only", AisEncodeBuffer(AisEncodeStaticBPartB(b)), AisData::CallSign, ""},
+        {"cut inside the text", AisEncodeBuffer(AisEncodeStaticBPartA(b), 10), AisData::Name, "SEA"},
+        {"before the text", AisEncodeBuffer(AisEncodeStaticBPartA(b), 6), AisData::Name, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int layout = AisDataLayout(c.buffer);
         EXPECT_EQ(AisDataTextField(c.buffer, AisDataBits(c.buffer), layout, c.field), QString::fromLatin1(c.text));
     }
-    EXPECT_EQ(AisDataLayout(Buffer(AisEncodeStaticBPartB(b))), kAisLayout24B);
-    EXPECT_EQ(AisDataLayout(Buffer(AisEncodeStaticBPartA(b))), 24);
+    EXPECT_EQ(AisDataLayout(AisEncodeBuffer(AisEncodeStaticBPartB(b))), kAisLayout24B);
+    EXPECT_EQ(AisDataLayout(AisEncodeBuffer(AisEncodeStaticBPartA(b))), 24);
     AisBitWriter part3 = AisEncodeStaticBPartA(b);
     part3.PutUnsigned(38, 2, 3);
-    const AisBuffer undefined = Buffer(part3);
+    const AisBuffer undefined = AisEncodeBuffer(part3);
     EXPECT_EQ(AisDataLayout(undefined), kAisLayoutNone);
     EXPECT_TRUE(AisDataTextField(undefined, AisDataBits(undefined), kAisLayoutNone, AisData::Name).isEmpty());
 }
@@ -183,7 +172,7 @@ TEST(AisDataFields, PackedBitsReadAsAisBits)
     v.sName = QStringLiteral("PACKED BITS CHECK");
     v.sDestination = QStringLiteral("EVERY OFFSET");
     v.lImo = 1234567;
-    const AisBuffer b = Buffer(AisEncodeStaticVoyage(v));
+    const AisBuffer b = AisEncodeBuffer(AisEncodeStaticVoyage(v));
     const AisPackedBits packed(b, AisDataBits(b));
     ASSERT_EQ(packed.Bits(), 426);
     for (int width = 1; width <= 32; ++width)

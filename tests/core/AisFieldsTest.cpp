@@ -1,6 +1,7 @@
 #include "core/AisFields.h"
 #include "core/Coordinates.h"
 #include "core/Vdm.h"
+#include "sim/AisEncode.h"
 
 #include "support/QtPrint.h"
 
@@ -8,6 +9,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -20,25 +22,14 @@ struct Bits {
     long long value; // two's complement for negative values
 };
 
-// A message of the given type with the given fields set, all other bits zero.
+// A message of 168 bits of the given type with the given fields set, all other bits zero.
 core::AisBuffer Message(int iType, std::initializer_list<Bits> fields)
 {
-    core::AisBuffer b;
-    core::AisAssembly a;
-    auto put = [&b](int start, int width, long long value) {
-        for (int i = 0; i < width; ++i) {
-            const int pos = start + i;
-            const int bit = static_cast<int>((value >> (width - 1 - i)) & 1);
-            std::int32_t& slot = b.Values[pos / 6 + 1];
-            const int mask = 1 << (5 - pos % 6);
-            slot = bit ? (slot | mask) : (slot & ~mask);
-        }
-    };
-    put(0, 6, iType);
+    core::AisBitWriter bits(168);
+    bits.PutUnsigned(0, 6, std::uint32_t(iType));
     for (const Bits& f : fields)
-        put(f.start, f.width, f.value);
-    b.Count = 28;
-    return b;
+        bits.PutUnsigned(f.start, f.width, static_cast<std::uint32_t>(f.value));
+    return core::AisEncodeBuffer(bits);
 }
 
 TEST(AisFields, ClassAPositionReport)

@@ -9,15 +9,7 @@
 namespace stationstest {
 
 // The six-bit buffer of a whole message, as a completed assembly leaves it.
-inline core::AisBuffer Buffer(const core::AisBitWriter& bits)
-{
-    const QString sPayload = core::AisArmour(bits).sPayload;
-    const QString sSentence = QStringLiteral(",") + sPayload + QStringLiteral(",");
-    core::AisBuffer b;
-    core::AisPayloadAppend(sSentence, 1, int(sSentence.size()), b);
-    b.Count = int(sPayload.size());
-    return b;
-}
+inline core::AisBuffer Buffer(const core::AisBitWriter& bits) { return core::AisEncodeBuffer(bits); }
 
 // The buffer of an armoured payload as it arrives ("177KQJ5000G?tO`K>RA1wUbN0TKH").
 inline core::AisBuffer Payload(const QString& sPayload)
@@ -30,9 +22,6 @@ inline core::AisBuffer Payload(const QString& sPayload)
 }
 
 // The same message cut to its first iChars payload characters.
-inline core::AisBuffer Cut(const core::AisBitWriter& bits, int iChars)
-{
-    return Payload(core::AisArmour(bits).sPayload.left(iChars));
-}
+inline core::AisBuffer Cut(const core::AisBitWriter& bits, int iChars) { return core::AisEncodeBuffer(bits, iChars); }
 
 } // namespace stationstest

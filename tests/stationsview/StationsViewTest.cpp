@@ -2,6 +2,7 @@
 // port #1 as a receiver sends them, the tab shown offscreen.
 #include "support/frmMainTest.h"
 
+#include "pictures/PlotPainter.h"
 #include "sim/AisEncode.h"
 #include "stations/StationColumns.h"
 #include "stations/view/StationFilter.h"
@@ -164,7 +165,8 @@ TEST_F(StationsTab, ShowsCountsDangerAndStaleness)
     EXPECT_EQ(Shown().index(r, int(Column::CallSign)).data().toString(), QStringLiteral("CFA1234"));
     EXPECT_EQ(Shown().index(r, int(Column::Flag)).data().toString(), QStringLiteral("Canada"));
     EXPECT_EQ(Shown().index(r, int(Column::Range)).data().toString(), QStringLiteral("2.0"));
-    EXPECT_EQ(Foreground(kRunner), QColor(200, 0, 0));
+    // Rows take the colours the Plot paints the same stations in.
+    EXPECT_EQ(Foreground(kRunner), pictures::PlotColours::Dangerous());
     EXPECT_FALSE(Shown().index(RowOf(kFar), 0).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(View().countLabel()->text(), QStringLiteral("4 shown of 4 heard, 1 dangerous"));
 
@@ -172,8 +174,8 @@ TEST_F(StationsTab, ShowsCountsDangerAndStaleness)
     platform::Clock::Advance(11 * 60 * 1000);
     Position(kTrawler, Lat(49, 16.45), -123, 0, 0);
     View().refresh();
-    EXPECT_EQ(Foreground(kFar), QColor(128, 128, 128));
-    EXPECT_EQ(Foreground(kYacht), QColor(128, 128, 128));
+    EXPECT_EQ(Foreground(kFar), pictures::PlotColours::Stale());
+    EXPECT_EQ(Foreground(kYacht), pictures::PlotColours::Stale());
     EXPECT_FALSE(Shown().index(RowOf(kTrawler), 0).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(Shown().index(RowOf(kFar), int(Column::Age)).data().toString(), QStringLiteral("660"));
 }

@@ -98,6 +98,18 @@ QStringList AisVdmSentences(const AisBitWriter& bits, QChar cChannel, int iSeque
     return AisVdmSentences(AisArmour(bits), cChannel, iSequenceId);
 }
 
+AisBuffer AisEncodeBuffer(const AisBitWriter& bits, int iChars)
+{
+    QString sPayload = AisArmour(bits).sPayload;
+    if (iChars >= 0)
+        sPayload.truncate(iChars);
+    const QString sSentence = QStringLiteral(",") + sPayload + QStringLiteral(",");
+    AisBuffer b;
+    AisPayloadAppend(sSentence, 1, int(sSentence.size()), b);
+    b.Count = int(sPayload.size());
+    return b;
+}
+
 std::int32_t AisCoordinateRaw(double dDegrees) { return static_cast<std::int32_t>(std::lround(dDegrees * 600000.0)); }
 
 int AisRotRaw(double dDegreesPerMinute)

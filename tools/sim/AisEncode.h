@@ -11,6 +11,8 @@
 //   QStringList s = AisVdmSentences(AisEncodePositionA(p), u'B', 0);
 //   // {"!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C"}
 
+#include "core/AisPayload.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -157,6 +159,12 @@ inline constexpr int kVdmPayloadPerSentence = 60;
 QStringList AisVdmSentences(const AisArmoured& armoured, QChar cChannel, int iSequenceId,
                             int iPerSentence = kVdmPayloadPerSentence);
 QStringList AisVdmSentences(const AisBitWriter& bits, QChar cChannel, int iSequenceId);
+
+// The buffer of six-bit values a message fills once its payload is in (slots from 1, as
+// core/AisPayload.h keeps them, and their count; fill bits 0): the message read back
+// without the sentence around it. With iChars >= 0 only the first iChars payload
+// characters are in, as a message cut short leaves them.
+AisBuffer AisEncodeBuffer(const AisBitWriter& bits, int iChars = -1);
 
 // --- Unit conversions to the raw field values.
 

@@ -1,5 +1,7 @@
 #include "stations/view/StationModel.h"
 
+#include "stations/StationColours.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -7,6 +9,7 @@ namespace stations {
 
 namespace {
 qint64 Seconds(qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
+QBrush Brush(const StationColour& c) { return QBrush(QColor(c.iRed, c.iGreen, c.iBlue)); }
 } // namespace
 
 StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
@@ -35,9 +38,9 @@ QVariant StationModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole: {
         const Station& s = station(index.row());
         if (m_store.isDangerous(s))
-            return QBrush(QColor(200, 0, 0));
+            return Brush(kDangerousColour);
         if (m_store.isStale(s, m_nowMs))
-            return QBrush(QColor(128, 128, 128));
+            return Brush(kStaleColour);
         return QVariant();
     }
     case Qt::TextAlignmentRole:
