@@ -15,6 +15,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "reference/ReferenceViews.h"
 #include "support/QtPrint.h"
 
 #include <QStringList>
@@ -159,7 +160,8 @@ public:
     MARVOLT_MEMBER(lblTimingChA)
     MARVOLT_MEMBER(lblTimingChB)
     MARVOLT_MEMBER(lblTimingChAlternate)
-    MARVOLT_CALL(TimingCalc)
+    MARVOLT_MEMBER(m_reference)
+    void TimingCalc() { w->m_reference->TimingCalc(); }
     // ---- output
     MARVOLT_MEMBER(chkOutputEnabled)
     MARVOLT_MEMBER(txtOutputPort)
