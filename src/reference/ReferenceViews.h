@@ -65,8 +65,6 @@ public:
 
     // ---- Spec tab (src/reference/SpecGrid.cpp)
     void SpecGridInit();
-    void SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1, short iAlignment1,
-                        const QString& sText2, short iAlignment2);
 
     // ---- Timing tab (src/reference/TimingDiagram.cpp)
     // Reads the three boxes and draws the diagram; on invalid input shows the reason under
@@ -76,15 +74,17 @@ public:
     // The picture as wide as the tab (twips), the percentages at its right edge, the
     // explanation between, and the last valid Apply drawn again at that width.
     void TimingLayout(double dTabWidth);
-    // Draws the last valid Apply again, at the picture's width now; nothing before one.
-    void TimingRedraw();
 
     // ---- Diagram tab (src/reference/DataFlowDiagram.cpp)
     // The arrowheads of every connector of LnArrow, over what the picture shows.
     void DiagramArrowsDraw();
-    void DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line);
 
 private:
+    void SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1, short iAlignment1,
+                        const QString& sText2, short iAlignment2);
+    void DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line);
+    // Draws the last valid Apply again, at the picture's width now; nothing before one.
+    void TimingRedraw();
     void TimingDrawChannel(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dOffset,
                            double dSpan, const core::TimingColour& colour);
     void TimingDrawAlternate(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dRc,

@@ -6,7 +6,6 @@
 #include "platform/BasicControls.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
-#include "platform/PictureBox.h"
 #include "platform/TextBox.h"
 #include "reference/ReferenceViews.h"
 
