@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <utility>
+
 namespace reference {
 
 ReferenceViews::ReferenceViews(platform::FlexGrid& grdSpecData, platform::PictureBox& pctDiagram,
