@@ -1,20 +1,22 @@
 // The reporting-rate reference table (ITU-R M.1371 reporting intervals of class A and
 // class B stations), filled once at start-up and never read back.
-#include "shell/frmMain.h"
+#include "reference/ReferenceViews.h"
 
 #include "core/AisMessages.h"
 #include "platform/FlexGrid.h"
 
-void frmMain::SpecGridInit()
+namespace reference {
+
+void ReferenceViews::SpecGridInit()
 {
-    platform::FlexGrid& grid = *grdSpecData;
+    platform::FlexGrid& grid = grdSpecData;
     grid.SetRedraw(false);
     grid.SetRows(core::kReportingRateGridRows);
     grid.SetCols(core::kReportingRateGridCols);
     for (int iCol = 0; iCol < core::kReportingRateGridCols; ++iCol) {
         const core::ColumnWidthText& t = core::kReportingRateGridWidths[iCol];
-        grid.SetColWidth(iCol, t.iRepeat * TextWidth(QString::fromLatin1(t.sRepeated))
-                                   + TextWidth(QString::fromLatin1(t.sMeasured)));
+        grid.SetColWidth(iCol, t.iRepeat * m_textWidth(QString::fromLatin1(t.sRepeated))
+                                   + m_textWidth(QString::fromLatin1(t.sMeasured)));
     }
     for (const core::ReportingRateRow& row : core::kReportingRateRows)
         SpecGridSetRow(row.iRow, QString::fromLatin1(row.sText[0]), static_cast<short>(row.align[0]),
@@ -23,10 +25,10 @@ void frmMain::SpecGridInit()
     grid.SetRedraw(true);
 }
 
-void frmMain::SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
-                             short iAlignment1, const QString& sText2, short iAlignment2)
+void ReferenceViews::SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
+                                    short iAlignment1, const QString& sText2, short iAlignment2)
 {
-    platform::FlexGrid& grid = *grdSpecData;
+    platform::FlexGrid& grid = grdSpecData;
     grid.SetRow(lRow);
     const QString* texts[] = {&sText0, &sText1, &sText2};
     const short alignments[] = {iAlignment0, iAlignment1, iAlignment2};
@@ -36,3 +38,5 @@ void frmMain::SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignmen
         grid.SetText(*texts[iCol]);
     }
 }
+
+} // namespace reference

@@ -6,8 +6,8 @@
 #include "platform/BasicControls.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
-#include "platform/PictureBox.h"
 #include "platform/TextBox.h"
+#include "reference/ReferenceViews.h"
 
 #include <algorithm>
 
@@ -123,23 +123,9 @@ void frmMain::LayoutPass()
     case 3: fitList(*lstGpsData, 60); break;
     case 4: fitList(*grdTargetData, 90); break;
     case 5: fitList(*grdMessageData, 90); break;
-    case 6:
-        for (const platform::LineShape* line : LnArrow)
-            if (line)
-                DiagramLayout(*pctDiagram, *line);
-        break;
+    case 6: m_reference->DiagramArrowsDraw(); break;
     case 8: fitList(*grdSpecData, 90); break;
-    case 9: {
-        pctTiming->SetWidth(std::max(0.0, W - 2 * pctTiming->Left()));
-        const double dLeft = pctTiming->Width() - lblTimingChA[2]->Width() - 90;
-        lblTimingChA[2]->SetLeft(dLeft);
-        lblTimingChB[2]->SetLeft(dLeft);
-        lblTimingChAlternate[2]->SetLeft(dLeft);
-        lblTimingChAlternate[3]->SetWidth(
-            std::max(0.0, lblTimingChA[2]->Left() - lblTimingChA[1]->Left() - lblTimingChA[1]->Width()));
-        TimingRedraw(); // the rows follow the labels
-        break;
-    }
+    case 9: m_reference->TimingLayout(W); break;
     case 10:
         PortBoxesLayout();
         fitList(*lstOutputData, 60);

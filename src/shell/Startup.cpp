@@ -3,6 +3,7 @@
 
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
+#include "reference/ReferenceViews.h"
 #include "shell/ProfilePlace.h"
 
 void frmMain::Form_Load() { FormInit(); }
@@ -21,8 +22,8 @@ void frmMain::FormInit()
         cmbTargetSort->SetListIndex(0);
     MessageGridInit();
     SetAboutTexts();
-    SpecGridInit();
-    TimingCalc();
+    m_reference->SpecGridInit();
+    m_reference->TimingCalc();
     CommStop();
     stationMemoryOpen();
     receptionMemoryOpen();

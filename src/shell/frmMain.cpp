@@ -16,12 +16,25 @@
 #include "receiver/Receiver.h"
 #include "reception/Reception.h"
 #include "recording/RecordWriter.h"
+#include "reference/ReferenceViews.h"
 
 #include <QCloseEvent>
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     ComposeWindow();
+    m_reference = std::make_unique<reference::ReferenceViews>(
+        *grdSpecData, *pctDiagram, LnArrow,
+        reference::TimingControls{
+            *txtTimingRateTx,
+            *txtTimingRateRc,
+            *txtTimingTimeSpan,
+            *cmdTimingApply,
+            *pctTiming,
+            {nullptr, lblTimingChA[1].get(), lblTimingChA[2].get()},
+            {nullptr, lblTimingChB[1].get(), lblTimingChB[2].get()},
+            {nullptr, lblTimingChAlternate[1].get(), lblTimingChAlternate[2].get(), lblTimingChAlternate[3].get()}},
+        [this](const QString& sText) { return TextWidth(sText); });
     ConnectEvents();
     Form_Load();
 }
@@ -50,7 +63,6 @@ void frmMain::ConnectEvents()
     connect(tmrTime.get(), &platform::Timer::Tick, this, &frmMain::tmrTime_Timer);
     connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this, &frmMain::Toolbar_ButtonClick);
     connect(SSTab.get(), &platform::TabControl::Click, this, &frmMain::SSTab_Click);
-    connect(cmdTimingApply.get(), &platform::CommandButton::Click, this, &frmMain::TimingCalc);
     connect(chkTargetTrack.get(), &platform::CheckBox::Click, this, &frmMain::chkTargetTrack_Click);
     connect(grdTargetData.get(), &platform::FlexGrid::Click, this, &frmMain::grdTargetData_Click);
     connect(grdTargetData.get(), &platform::FlexGrid::DblClick, this, &frmMain::grdTargetData_DblClick);

@@ -78,11 +78,10 @@ class Receiver;
 
 namespace core {
 class ProfileFile;
-struct TimingColour;
-struct TimingInputs;
-struct TimingRow;
-struct TimingRowPlace;
 } // namespace core
+namespace reference {
+class ReferenceViews;
+}
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -542,22 +541,7 @@ private:
     std::unique_ptr<receiver::Receiver> m_receiver;
 
     // ==== reference views (src/reference): reporting-rate table, timing and diagram
-    void SpecGridInit();
-    void SpecGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1, short iAlignment1,
-                        const QString& sText2, short iAlignment2);
-    void TimingCalc();
-    void TimingDrawChannel(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dOffset,
-                           double dSpan, const core::TimingColour& colour);
-    void TimingDrawAlternate(platform::Label& lblName, platform::Label& lblPercent, double dTx, double dRc,
-                             double dSpan, const core::TimingColour& colourA, const core::TimingColour& colourB);
-    void TimingPaintRow(const core::TimingRow& row);
-    // The diagram for in, on a cleared picture; TimingRedraw draws the last valid Apply
-    // again, at the picture's width now (after a resize).
-    void TimingDraw(const core::TimingInputs& in);
-    void TimingRedraw();
-    core::TimingRowPlace TimingPlace(const platform::Label& name, const platform::Label& percent) const;
-    std::optional<std::array<double, 3>> m_timingLast; // Tx, Rc, Span of the last valid Apply
-    void DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line);
+    std::unique_ptr<reference::ReferenceViews> m_reference;
 
     // ==== Plot and Reception tabs (src/pictures/PicturesWindow.cpp) and what feeds them (src/reception)
     void ComposePictureTabs();

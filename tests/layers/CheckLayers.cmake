@@ -19,7 +19,7 @@ set(allowed_position "core;platform;reception;shell")
 set(allowed_receiver "core;platform")
 set(allowed_output "core;platform")
 set(allowed_recording "core;platform;output;reception;shell")
-set(allowed_reference "core;platform;shell")
+set(allowed_reference "core;platform")
 set(allowed_shell "core;platform;ais;input;output;pictures;position;receiver;reception;recording;reference;stations;storage;targets")
 # The executables are built on the window; the simulator's encoder is a folder of its own.
 set(allowed_tools "core;platform;shell;stations;storage;pictures;reception;recording;sim;replay")

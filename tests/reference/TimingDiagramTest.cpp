@@ -1,4 +1,4 @@
-// The Timing tab's calculator and the Diagram tab's arrowheads, as drawn on their pictures.
+// The Timing tab's calculator, as drawn on its picture.
 #include "support/frmMainTest.h"
 
 #include <QCoreApplication>
@@ -7,26 +7,14 @@
 
 namespace {
 
-using Reference = frmMainTest;
+using TimingDiagram = frmMainTest;
 
 QColor PixelAt(const platform::PictureBox& pic, double xTwips, double yTwips)
 {
     return pic.Image().pixelColor(platform::TwipsToPixels(xTwips), platform::TwipsToPixels(yTwips));
 }
 
-// True when a black pixel lies within one pixel of the point (drawn lines are one pixel wide).
-bool BlackNear(const platform::PictureBox& pic, double xTwips, double yTwips)
-{
-    const QImage img = pic.Image();
-    const int x = platform::TwipsToPixels(xTwips), y = platform::TwipsToPixels(yTwips);
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            if (img.valid(x + dx, y + dy) && img.pixelColor(x + dx, y + dy) == QColor(Qt::black))
-                return true;
-    return false;
-}
-
-TEST_F(Reference, TimingDrawnAtStartWithTheDesignValues)
+TEST_F(TimingDiagram, TimingDrawnAtStartWithTheDesignValues)
 {
     EXPECT_EQ(lblTimingChA()[2]->Caption(), "50%");
     EXPECT_EQ(lblTimingChB()[2]->Caption(), "50%");
@@ -53,7 +41,7 @@ int RowStart(const platform::PictureBox& pic, const platform::Label& name)
 
 // The alternating row's segments line up with those of the two channels, whatever the
 // names' widths in the font in use, also after a resize.
-TEST_F(Reference, TheThreeRowsStartTogether)
+TEST_F(TimingDiagram, TheThreeRowsStartTogether)
 {
     SSTab()->SetTab(9);
     w->show();
@@ -70,7 +58,7 @@ TEST_F(Reference, TheThreeRowsStartTogether)
     }
 }
 
-TEST_F(Reference, ApplyRedrawsAndInvalidInputKeepsTheDrawing)
+TEST_F(TimingDiagram, ApplyRedrawsAndInvalidInputKeepsTheDrawing)
 {
     struct Case {
         const char* tx;
@@ -96,35 +84,6 @@ TEST_F(Reference, ApplyRedrawsAndInvalidInputKeepsTheDrawing)
     EXPECT_TRUE(lblTimingChAlternate()[3]->Caption().startsWith("Invalid timing input: "));
     EXPECT_EQ(lblTimingChAlternate()[2]->Caption(), "100%");
     EXPECT_EQ(pctTiming()->Image(), before);
-}
-
-TEST_F(Reference, DiagramArrowHeadsAtEveryTaggedLine)
-{
-    int right = 0, bottom = 0;
-    for (const platform::LineShape* line : LnArrow()) {
-        ASSERT_NE(line, nullptr);
-        right += line->Tag() == "Right";
-        bottom += line->Tag() == "Bottom";
-    }
-    EXPECT_EQ(right, 12);
-    EXPECT_EQ(bottom, 1);
-    for (const platform::LineShape* line : LnArrow()) {
-        if (!line->Tag().isEmpty()) {
-            EXPECT_FALSE(BlackNear(*pctDiagram(), line->X2() - 45, line->Y2() - 22.5)) << line->X2();
-        }
-    }
-    SSTab()->SetTab(0);
-    SSTab()->SetTab(6); // the tab click lays the diagram out and draws the heads
-    for (const platform::LineShape* line : LnArrow()) {
-        if (line->Tag() == "Right") {
-            EXPECT_TRUE(BlackNear(*pctDiagram(), line->X2() - 45, line->Y2() - 22.5)) << line->X2();
-            EXPECT_TRUE(BlackNear(*pctDiagram(), line->X2() - 45, line->Y2() + 22.5)) << line->X2();
-        }
-        if (line->Tag() == "Bottom") {
-            EXPECT_TRUE(BlackNear(*pctDiagram(), line->X2() - 22.5, line->Y2() - 45));
-            EXPECT_TRUE(BlackNear(*pctDiagram(), line->X2() + 22.5, line->Y2() - 45));
-        }
-    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
 #include "receiver/Receiver.h"
+#include "reference/ReferenceViews.h"
 #include "support/QtPrint.h"
 
 #include <QStringList>
@@ -164,7 +165,8 @@ public:
     MARVOLT_MEMBER(lblTimingChA)
     MARVOLT_MEMBER(lblTimingChB)
     MARVOLT_MEMBER(lblTimingChAlternate)
-    MARVOLT_CALL(TimingCalc)
+    MARVOLT_MEMBER(m_reference)
+    void TimingCalc() { w->m_reference->TimingCalc(); }
     // ---- output
     MARVOLT_MEMBER(chkOutputEnabled)
     MARVOLT_MEMBER(txtOutputPort)

@@ -1,9 +1,18 @@
 // Arrowheads of the data-flow picture on the Diagram tab.
-#include "shell/frmMain.h"
+#include "reference/ReferenceViews.h"
 
 #include "platform/PictureBox.h"
 
-void frmMain::DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line)
+namespace reference {
+
+void ReferenceViews::DiagramArrowsDraw()
+{
+    for (const platform::LineShape* line : LnArrow)
+        if (line)
+            DiagramLayout(pctDiagram, *line);
+}
+
+void ReferenceViews::DiagramLayout(platform::PictureBox& picture, const platform::LineShape& line)
 {
     const double x2 = line.X2();
     const double y2 = line.Y2();
@@ -16,3 +25,5 @@ void frmMain::DiagramLayout(platform::PictureBox& picture, const platform::LineS
         picture.Line(x2 + 30, y2 - 60, x2, y2, Qt::black);
     }
 }
+
+} // namespace reference

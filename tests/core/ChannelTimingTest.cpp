@@ -1,4 +1,4 @@
-#include "core/Timing.h"
+#include "core/ChannelTiming.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::vector<int> TwipsAt(std::initializer_list<int> seconds)
     return x;
 }
 
-TEST(Timing, DesignValuesGiveHalfOnEveryRow)
+TEST(ChannelTiming, DesignValuesGiveHalfOnEveryRow)
 {
     const core::TimingDiagram d = core::TimingCompute(u"30", u"36", u"360", kA, kB, kAlt);
     ASSERT_TRUE(d.bValid) << d.sError.toStdString();
@@ -58,7 +58,7 @@ TEST(Timing, DesignValuesGiveHalfOnEveryRow)
     }
 }
 
-TEST(Timing, AlternatingReceiverCases)
+TEST(ChannelTiming, AlternatingReceiverCases)
 {
     struct Case {
         const char* name;
@@ -105,7 +105,7 @@ TEST(Timing, AlternatingReceiverCases)
     }
 }
 
-TEST(Timing, LastPartialPeriodIsNotPainted)
+TEST(ChannelTiming, LastPartialPeriodIsNotPainted)
 {
     const core::TimingAlternateRow r =
         core::TimingAlternate(kAlt, 30, 50, 360, core::kTimingChannelA, core::kTimingChannelB);
@@ -114,7 +114,7 @@ TEST(Timing, LastPartialPeriodIsNotPainted)
     EXPECT_EQ(r.rects.back().colour, core::kTimingChannelA) << "seventh period is on A";
 }
 
-TEST(Timing, InvalidInputsDrawNothing)
+TEST(ChannelTiming, InvalidInputsDrawNothing)
 {
     struct Case {
         const char* name;

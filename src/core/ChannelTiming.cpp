@@ -1,4 +1,4 @@
-#include "core/Timing.h"
+#include "core/ChannelTiming.h"
 
 #include "core/Decimal.h"
 #include "core/Format.h"
