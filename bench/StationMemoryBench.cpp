@@ -2,7 +2,7 @@
 // open the memory and recall the first 100 stations heard, the time to make the window (which
 // opens it), and the growth of the resident memory each brings. Both should be the same for
 // the two sizes: nothing is read at start but the schema, a station's row only when it is
-// heard.
+// heard. BM_Recall: the cost of one recall with the memory open.
 //
 // The files are made once in the temporary folder (marvolt-bench-memory-<n>.db; the million
 // takes some seconds) and kept for later runs. Counters: heap_kB, the heap in use the open
@@ -123,6 +123,31 @@ void BM_OpenAndRecall(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(sPath).size()) / 1e6;
 }
 BENCHMARK(BM_OpenAndRecall)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A station heard, with the memory open: one recall, found or not (half of those asked are
+// remembered), as the store asks when it takes in a station. Counter: recalled, of the 100.
+void BM_Recall(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QString sPath = MemoryOf(n);
+    storage::StationMemory memory;
+    if (sPath.isEmpty() || !memory.open(sPath)) {
+        state.SkipWithError("no memory file");
+        return;
+    }
+    const std::vector<std::uint32_t> heard = FirstHeard(n);
+    int recalled = 0;
+    for (auto _ : state) {
+        recalled = 0;
+        stations::Station s;
+        for (std::uint32_t mmsi : heard)
+            recalled += memory.recall(mmsi, s) ? 1 : 0;
+        benchmark::DoNotOptimize(recalled);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(heard.size()));
+    state.counters["recalled"] = recalled;
+}
+BENCHMARK(BM_Recall)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // The window made and closed with the memory beside it, as a start and an exit.
 void BM_WindowStart(benchmark::State& state)

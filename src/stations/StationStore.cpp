@@ -3,6 +3,7 @@
 #include "core/AisDataFields.h"
 #include "core/AisTables.h"
 #include "core/RangeBearing.h"
+#include "stations/IdentityFields.h"
 
 #include <QDate>
 
@@ -185,15 +186,6 @@ QString EtaText(int code)
     return date + QStringLiteral(" %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
 }
 
-// The voyage data of a station as another run or a later return sees it: its own when it
-// sent some, else what it remembered.
-RememberedVoyage VoyageOf(const Station& s)
-{
-    if (s.voyageTimeMs > 0)
-        return RememberedVoyage{s.destination, s.eta, s.draught, s.voyageTimeMs};
-    return s.remembered;
-}
-
 // UTC of a type 4 or 11 report, when it is a whole date and time.
 void ReportedUtc(const Reader& r, Station& s)
 {
@@ -299,16 +291,10 @@ int StationStore::create(std::uint32_t mmsi, qint64 timeMs)
 // only as remembered.
 void StationStore::takeIdentity(Station& s, const Station& from)
 {
-    s.stationClass = from.stationClass;
-    s.name = from.name;
-    s.callSign = from.callSign;
-    s.imo = from.imo;
-    s.shipTypeCode = from.shipTypeCode;
-    s.shipType = from.shipType;
-    s.length = from.length;
-    s.beam = from.beam;
-    s.vendorId = from.vendorId;
-    s.motherShip = from.motherShip;
+    ForEachIdentityField([&](const auto& f) {
+        if (f.kept == Kept::Class || f.kept == Kept::Identity || f.kept == Kept::TypeCode || f.kept == Kept::TypeText)
+            s.*f.member = from.*f.member;
+    });
     s.remembered = VoyageOf(from);
 }
 
@@ -636,29 +622,28 @@ void StationStore::restore(const Station& identity)
     const int i = indexOf(identity.mmsi);
     if (i >= 0) {
         Station& s = m_stations[std::size_t(i)];
-        const auto fill = [](auto& field, const auto& from) {
-            if (!field.has_value() && from.has_value())
-                field = from;
-        };
-        const auto fillText = [](QString& field, const QString& from) {
-            if (field.isEmpty())
-                field = from;
-        };
-        fillText(s.name, identity.name);
-        fillText(s.callSign, identity.callSign);
-        fill(s.imo, identity.imo);
-        if (!s.shipTypeCode && identity.shipTypeCode) {
-            s.shipTypeCode = identity.shipTypeCode;
-            s.shipType = identity.shipType;
-        }
-        fill(s.length, identity.length);
-        fill(s.beam, identity.beam);
-        fillText(s.vendorId, identity.vendorId);
-        fill(s.motherShip, identity.motherShip);
+        // A gap is filled, a known value kept; the type text goes with its code.
+        bool bTypeTaken = false;
+        ForEachIdentityField([&](const auto& f) {
+            auto& field = s.*f.member;
+            const auto& from = identity.*f.member;
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, QString>) {
+                if (f.kept == Kept::Identity && field.isEmpty())
+                    field = from;
+                else if (f.kept == Kept::TypeText && bTypeTaken)
+                    field = from;
+            } else if constexpr (std::is_same_v<std::decay_t<decltype(field)>, StationClass>) {
+                if (f.kept == Kept::Class && field == StationClass::Other)
+                    field = from;
+            } else if constexpr (IsOptional<std::decay_t<decltype(field)>>::value) {
+                if ((f.kept == Kept::Identity || f.kept == Kept::TypeCode) && !field && from) {
+                    field = from;
+                    bTypeTaken = f.kept == Kept::TypeCode;
+                }
+            }
+        });
         if (s.voyageTimeMs == 0 && !s.remembered.heardMs)
             s.remembered = VoyageOf(identity);
-        if (s.stationClass == StationClass::Other)
-            s.stationClass = identity.stationClass;
         changed(s);
         return;
     }

@@ -176,9 +176,9 @@ public:
     // Identity from the station memory, for a station not heard yet in this run:
     // shown with its name at once, not counted as heard. Kept aside until the station is
     // heard (at most maxStations of them); a station already heard takes the fields it
-    // lacks. The identity (class, name, call sign, IMO, type, size, vendor, mother ship)
-    // is taken as current; its voyage data (remembered, or its own when it has a time)
-    // only as remembered, and only by a station that has sent none of its own.
+    // lacks. The identity (the class, identity and type fields of stations::kIdentityFields,
+    // in IdentityFields.h) is taken as current; its voyage data (remembered, or its own when
+    // it has a time) only as remembered, and only by a station that has sent none of its own.
     void restore(const Station& identity);
     // Asked for the remembered identity of each station the store takes in (not one kept
     // aside by restore or by leaving); fills `into` as restore's argument and says whether

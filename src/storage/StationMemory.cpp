@@ -1,6 +1,7 @@
 #include "storage/StationMemory.h"
 
 #include "core/AisTables.h"
+#include "stations/IdentityFields.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -40,25 +42,31 @@ constexpr qint64 kCompactMinPages = 256;
 // Pages given back in one save when the file is in incremental mode (the rest at close).
 constexpr qint64 kCompactStepPages = 2560;
 
-// Station times are milliseconds since the epoch; a time past the year 3000 is no time.
-constexpr qint64 kMaxTimeMs = 32503680000000LL;
+using stations::ForEachIdentityField;
+using stations::IsOptional;
+using stations::Kept;
 
-const QStringList& ColumnsVersion1()
+static_assert(StationMemory::kMaxMmsi == std::get<0>(stations::kIdentityFields).hi, "the key's range");
+
+// The columns of schema iVersion, in the table's order.
+QStringList Columns(int iVersion)
 {
-    static const QStringList columns = {
-        QStringLiteral("mmsi"),           QStringLiteral("class"),       QStringLiteral("name"),
-        QStringLiteral("call_sign"),      QStringLiteral("imo"),         QStringLiteral("ship_type"),
-        QStringLiteral("ship_type_text"), QStringLiteral("length"),      QStringLiteral("beam"),
-        QStringLiteral("draught"),        QStringLiteral("destination"), QStringLiteral("eta"),
-        QStringLiteral("flag"),           QStringLiteral("vendor_id"),   QStringLiteral("mother_ship"),
-        QStringLiteral("first_heard"),    QStringLiteral("last_heard"),  QStringLiteral("messages")};
+    QStringList columns;
+    ForEachIdentityField([&](const auto& f) {
+        if (f.since <= iVersion)
+            columns << QLatin1String(f.column);
+    });
     return columns;
 }
 
-const QStringList& ColumnsVersion2()
+QString ColumnOf(Kept kept)
 {
-    static const QStringList columns = ColumnsVersion1() + QStringList{QStringLiteral("voyage_heard")};
-    return columns;
+    QString sColumn;
+    ForEachIdentityField([&](const auto& f) {
+        if (f.kept == kept && sColumn.isEmpty())
+            sColumn = QLatin1String(f.column);
+    });
+    return sColumn;
 }
 
 // Tables other parts of the program keep in the same file.
@@ -68,18 +76,15 @@ bool IsKnownTable(const QString& sName)
            || sName == QLatin1String("reception_coverage") || sName.startsWith(QLatin1String("sqlite_"));
 }
 
-const char* const kCreate[] = {
-    "CREATE TABLE stations ("
-    " mmsi INTEGER PRIMARY KEY,"
-    " class INTEGER NOT NULL,"
-    " name TEXT, call_sign TEXT, imo INTEGER,"
-    " ship_type INTEGER, ship_type_text TEXT,"
-    " length REAL, beam REAL, draught REAL,"
-    " destination TEXT, eta TEXT, flag TEXT,"
-    " vendor_id TEXT, mother_ship INTEGER,"
-    " first_heard INTEGER NOT NULL, last_heard INTEGER NOT NULL,"
-    " messages INTEGER NOT NULL, voyage_heard INTEGER)",
-};
+QString CreateTable()
+{
+    QStringList columns;
+    ForEachIdentityField([&](const auto& f) {
+        if (f.since <= kSchemaVersion)
+            columns << QStringLiteral("%1 %2").arg(QLatin1String(f.column), QLatin1String(f.sqlType));
+    });
+    return QStringLiteral("CREATE TABLE stations (%1)").arg(columns.join(QStringLiteral(", ")));
+}
 
 // From version 1 on: what version 2 adds. The count starts from the rows there are.
 const char* const kToVersion2[] = {
@@ -91,41 +96,61 @@ const char* const kToVersion2[] = {
     "PRAGMA user_version = 2",
 };
 
-// An unknown identity value never replaces a known one. The voyage data (destination,
-// ETA, draught) is one message's: replaced together when the station sent it (voyage
-// heard set); a row of version 1 had none of its own time, and takes its last heard.
-const char* const kUpsert =
-    "INSERT INTO stations (mmsi, class, name, call_sign, imo, ship_type, ship_type_text, length, beam,"
-    " draught, destination, eta, flag, vendor_id, mother_ship, first_heard, last_heard, messages, voyage_heard)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-    " ON CONFLICT (mmsi) DO UPDATE SET"
-    " class = excluded.class,"
-    " name = COALESCE(NULLIF(excluded.name, ''), name),"
-    " call_sign = COALESCE(NULLIF(excluded.call_sign, ''), call_sign),"
-    " imo = COALESCE(excluded.imo, imo),"
-    " ship_type = COALESCE(excluded.ship_type, ship_type),"
-    " ship_type_text = COALESCE(NULLIF(excluded.ship_type_text, ''), ship_type_text),"
-    " length = COALESCE(excluded.length, length),"
-    " beam = COALESCE(excluded.beam, beam),"
-    " draught = CASE WHEN excluded.voyage_heard > 0 THEN excluded.draught ELSE draught END,"
-    " destination = CASE WHEN excluded.voyage_heard > 0 THEN excluded.destination ELSE destination END,"
-    " eta = CASE WHEN excluded.voyage_heard > 0 THEN excluded.eta ELSE eta END,"
-    " flag = COALESCE(NULLIF(excluded.flag, ''), flag),"
-    " vendor_id = COALESCE(NULLIF(excluded.vendor_id, ''), vendor_id),"
-    " mother_ship = COALESCE(excluded.mother_ship, mother_ship),"
-    " first_heard = CASE WHEN excluded.first_heard > 0 AND excluded.first_heard < first_heard"
-    "   THEN excluded.first_heard ELSE first_heard END,"
-    " last_heard = MAX(excluded.last_heard, last_heard),"
-    " messages = messages + excluded.messages,"
-    " voyage_heard = CASE WHEN excluded.voyage_heard > 0 THEN excluded.voyage_heard"
-    "   ELSE COALESCE(voyage_heard, last_heard) END";
+// Each field merged as what it is: an unknown identity value never replaces a known one. The
+// voyage data (destination, ETA, draught) is one message's: replaced together when the
+// station sent it (voyage heard set); a row of version 1 had none of its own time, and takes
+// its last heard.
+QString Upsert()
+{
+    const QString sVoyageTime = ColumnOf(Kept::VoyageTime), sLastHeard = ColumnOf(Kept::LastHeard);
+    QStringList columns, values, updates;
+    ForEachIdentityField([&](const auto& f) {
+        using T = std::decay_t<decltype(stations::Station().*f.member)>;
+        const QString c = QLatin1String(f.column);
+        columns << c;
+        values << QStringLiteral("?");
+        QString sTo;
+        switch (f.kept) {
+        case Kept::Key: return;
+        case Kept::Class: sTo = QStringLiteral("excluded.%1").arg(c); break;
+        case Kept::Identity:
+        case Kept::TypeCode:
+        case Kept::TypeText:
+        case Kept::OfMmsi:
+            sTo = (std::is_same_v<T, QString> ? QStringLiteral("COALESCE(NULLIF(excluded.%1, ''), %1)")
+                                              : QStringLiteral("COALESCE(excluded.%1, %1)"))
+                      .arg(c);
+            break;
+        case Kept::Voyage:
+            sTo = QStringLiteral("CASE WHEN excluded.%2 > 0 THEN excluded.%1 ELSE %1 END").arg(c, sVoyageTime);
+            break;
+        case Kept::VoyageTime:
+            sTo = QStringLiteral("CASE WHEN excluded.%1 > 0 THEN excluded.%1 ELSE COALESCE(%1, %2) END")
+                      .arg(c, sLastHeard);
+            break;
+        case Kept::FirstHeard:
+            sTo = QStringLiteral("CASE WHEN excluded.%1 > 0 AND excluded.%1 < %1 THEN excluded.%1 ELSE %1 END").arg(c);
+            break;
+        case Kept::LastHeard: sTo = QStringLiteral("MAX(excluded.%1, %1)").arg(c); break;
+        case Kept::Messages: sTo = QStringLiteral("%1 + excluded.%1").arg(c); break;
+        }
+        updates << c + QStringLiteral(" = ") + sTo;
+    });
+    return QStringLiteral("INSERT INTO stations (%1) VALUES (%2) ON CONFLICT (%3) DO UPDATE SET %4")
+        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), ColumnOf(Kept::Key),
+             updates.join(QStringLiteral(", ")));
+}
 
+// The columns FromRow reads, of schema iVersion: one not in the file yet reads as NULL. The
+// flag is not read: the MMSI gives it.
 QString SelectColumns(int iVersion)
 {
-    return QStringLiteral("SELECT mmsi, class, name, call_sign, imo, ship_type, ship_type_text, length, beam, draught,"
-                          " destination, eta, vendor_id, mother_ship, first_heard, last_heard, messages, %1"
-                          " FROM stations")
-        .arg(iVersion >= 2 ? QStringLiteral("voyage_heard") : QStringLiteral("NULL"));
+    QStringList columns;
+    ForEachIdentityField([&](const auto& f) {
+        if (f.kept != Kept::OfMmsi)
+            columns << (f.since <= iVersion ? QString::fromLatin1(f.column) : QStringLiteral("NULL"));
+    });
+    return QStringLiteral("SELECT %1 FROM stations").arg(columns.join(QStringLiteral(", ")));
 }
 
 template <typename T>
@@ -135,6 +160,21 @@ QVariant Optional(const std::optional<T>& v)
 }
 
 QVariant Text(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+// A member as saved: an unknown value (empty, nullopt) as NULL; the MMSI, counts and times
+// as 64-bit integers, the class by its number.
+template <typename T>
+QVariant Bound(const T& v)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return Text(v);
+    else if constexpr (IsOptional<T>::value)
+        return Optional(v);
+    else if constexpr (std::is_enum_v<T>)
+        return QVariant(int(v));
+    else
+        return QVariant(qint64(v));
+}
 
 // ---- values read back, checked as a received message's are
 
@@ -195,54 +235,106 @@ QString EtaText(const QVariant& v)
     return s;
 }
 
-// Lengths a message can give: bow + stern of 9 bits each, port + starboard of 6 bits each.
-constexpr double kMaxLength = 511 + 511;
-constexpr double kMaxBeam = 63 + 63;
-// The longest name: 20 characters, 34 with an aid to navigation's name extension.
-constexpr int kMaxName = 34;
+// A value read back into a member of type T, by the field's check: unknown (empty, nullopt,
+// 0) when it fails.
+template <typename T>
+T Checked(const QVariant& v, stations::Check check, double lo, double hi)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        return check == stations::Check::Eta ? EtaText(v) : AisText(v, int(hi));
+    } else if constexpr (IsOptional<T>::value) {
+        using U = typename T::value_type;
+        if constexpr (std::is_floating_point_v<U>) {
+            return Real(v, lo, hi);
+        } else {
+            const std::optional<qint64> x = Integer(v, qint64(lo), qint64(hi));
+            return x ? T(U(*x)) : T();
+        }
+    } else {
+        return T(Integer(v, qint64(lo), qint64(hi)).value_or(0));
+    }
+}
 
 // One row of SelectColumns into a station; false when its MMSI is none.
 bool FromRow(const QSqlQuery& q, stations::Station& s)
 {
     using stations::StationClass;
-    const std::optional<qint64> mmsi = Integer(q.value(0), 0, StationMemory::kMaxMmsi);
-    if (!mmsi)
-        return false;
     s = stations::Station();
-    s.mmsi = std::uint32_t(*mmsi);
-    s.stationClass =
-        StationClass(Integer(q.value(1), 0, int(StationClass::Other)).value_or(qint64(StationClass::Other)));
-    const bool bAid = s.stationClass == StationClass::AidToNavigation;
-    s.name = AisText(q.value(2), kMaxName);
-    s.callSign = AisText(q.value(3), 7);
-    if (const std::optional<qint64> imo = Integer(q.value(4), 1, 1073741823))
-        s.imo = std::uint32_t(*imo);
-    // The type's text is that of its code, as decoding gives it; an aid of type 0 has a
-    // text and no code.
-    if (const std::optional<qint64> code = Integer(q.value(5), 1, bAid ? 31 : 99)) {
-        s.shipTypeCode = int(*code);
-        s.shipType = bAid ? core::AisAidTypeText(int(*code)) : core::AisShipTypeText(int(*code));
-    } else if (bAid && !q.value(6).isNull() && q.value(6).toString() == core::AisAidTypeText(0)) {
-        s.shipType = core::AisAidTypeText(0);
-    }
-    s.length = Real(q.value(7), 1, kMaxLength);
-    s.beam = Real(q.value(8), 1, kMaxBeam);
-    s.vendorId = AisText(q.value(12), 7);
-    if (const std::optional<qint64> mother = Integer(q.value(13), 1, 1073741823))
-        s.motherShip = std::uint32_t(*mother);
-    s.flag = core::AisMidCountry(core::AisMmsiMid(s.mmsi));
-    s.firstHeardMs = Integer(q.value(14), 0, kMaxTimeMs).value_or(0);
-    s.lastHeardMs = Integer(q.value(15), 0, kMaxTimeMs).value_or(0);
-    s.messages = std::uint32_t(Integer(q.value(16), 0, 0xffffffffLL).value_or(0));
-
-    // Voyage data of an earlier run: remembered apart, with when it was heard; without a
-    // time it cannot be told when, and is left out.
+    int iColumn = 0;
+    bool bRow = true;
+    bool bAid = false;
+    std::uint32_t mmsi = 0;
+    qint64 lastHeardMs = 0;
+    std::optional<int> typeCode;
+    ForEachIdentityField([&](const auto& f) {
+        using T = std::decay_t<decltype(s.*f.member)>;
+        if (!bRow)
+            return;
+        if (f.kept == Kept::OfMmsi) {
+            if constexpr (std::is_same_v<T, QString>)
+                s.*f.member = core::AisMidCountry(core::AisMmsiMid(mmsi));
+            return;
+        }
+        const QVariant v = q.value(iColumn++);
+        switch (f.kept) {
+        case Kept::Key:
+            if constexpr (std::is_same_v<T, std::uint32_t>) {
+                const std::optional<qint64> key = Integer(v, qint64(f.lo), qint64(f.hi));
+                bRow = key.has_value();
+                mmsi = s.*f.member = T(key.value_or(0));
+            }
+            break;
+        case Kept::Class:
+            if constexpr (std::is_same_v<T, StationClass>) {
+                s.*f.member =
+                    StationClass(Integer(v, qint64(f.lo), qint64(f.hi)).value_or(qint64(StationClass::Other)));
+                bAid = s.*f.member == StationClass::AidToNavigation;
+            }
+            break;
+        case Kept::TypeCode:
+            s.*f.member = Checked<T>(v, f.check, f.lo, bAid ? stations::kMaxAidType : f.hi);
+            if constexpr (std::is_same_v<T, std::optional<int>>)
+                typeCode = s.*f.member;
+            break;
+        case Kept::TypeText:
+            // The text of the code before it, as decoding gives it; an aid of type 0 has a text
+            // and no code.
+            if constexpr (std::is_same_v<T, QString>) {
+                if (typeCode)
+                    s.*f.member = bAid ? core::AisAidTypeText(*typeCode) : core::AisShipTypeText(*typeCode);
+                else if (bAid && !v.isNull() && v.toString() == core::AisAidTypeText(0))
+                    s.*f.member = core::AisAidTypeText(0);
+            }
+            break;
+        case Kept::Voyage:
+            // Voyage data of an earlier run: remembered apart, with when it was heard.
+            s.remembered.*f.remembered = Checked<T>(v, f.check, f.lo, f.hi);
+            break;
+        case Kept::VoyageTime:
+            if constexpr (std::is_same_v<T, qint64>)
+                s.remembered.*f.remembered = Integer(v, qint64(f.lo), qint64(f.hi)).value_or(lastHeardMs);
+            break;
+        case Kept::LastHeard:
+            s.*f.member = Checked<T>(v, f.check, f.lo, f.hi);
+            if constexpr (std::is_same_v<T, qint64>)
+                lastHeardMs = s.*f.member;
+            break;
+        case Kept::Identity:
+        case Kept::FirstHeard:
+        case Kept::Messages: s.*f.member = Checked<T>(v, f.check, f.lo, f.hi); break;
+        case Kept::OfMmsi: break;
+        }
+    });
+    if (!bRow)
+        return false;
+    // Without a time it cannot be told when the voyage data was heard: it is left out.
     stations::RememberedVoyage& voyage = s.remembered;
-    voyage.draught = Real(q.value(9), 0.1, 25.5);
-    voyage.destination = AisText(q.value(10), 20);
-    voyage.eta = EtaText(q.value(11));
-    voyage.heardMs = Integer(q.value(17), 1, kMaxTimeMs).value_or(s.lastHeardMs);
-    if (!voyage.heardMs || (!voyage.draught && voyage.destination.isEmpty() && voyage.eta.isEmpty()))
+    bool bAny = false;
+    ForEachIdentityField([&](const auto& f) {
+        if (f.kept == Kept::Voyage)
+            bAny = bAny || stations::Known(voyage.*f.remembered);
+    });
+    if (!voyage.heardMs || !bAny)
         voyage = stations::RememberedVoyage();
     return true;
 }
@@ -425,18 +517,17 @@ StationMemory::Schema StationMemory::inspect(QSqlQuery& q, bool& bOk)
         columns << q.value(1).toString();
     if (iVersion > kSchemaVersion)
         return Schema::Newer;
-    if (iVersion == 1 && columns == ColumnsVersion1())
+    if (iVersion == 1 && columns == Columns(1))
         return Schema::Version1;
-    if (iVersion == 2 && columns == ColumnsVersion2() && tables.contains(QStringLiteral("station_count")))
+    if (iVersion == 2 && columns == Columns(2) && tables.contains(QStringLiteral("station_count")))
         return Schema::Version2;
     return Schema::Foreign;
 }
 
 bool StationMemory::create(QSqlQuery& q)
 {
-    for (const char* sStatement : kCreate)
-        if (!q.exec(QString::fromLatin1(sStatement)))
-            return fail(QStringLiteral("write"), q.lastError());
+    if (!q.exec(CreateTable()))
+        return fail(QStringLiteral("write"), q.lastError());
     for (const char* sStatement : kToVersion2)
         if (!q.exec(QString::fromLatin1(sStatement)))
             return fail(QStringLiteral("write"), q.lastError());
@@ -446,8 +537,15 @@ bool StationMemory::create(QSqlQuery& q)
 
 bool StationMemory::migrate(QSqlQuery& q)
 {
-    if (!q.exec(QStringLiteral("ALTER TABLE stations ADD COLUMN voyage_heard INTEGER")))
-        return fail(QStringLiteral("write"), q.lastError());
+    QStringList added;
+    ForEachIdentityField([&](const auto& f) {
+        if (f.since > m_iVersion && f.since <= kSchemaVersion)
+            added << QStringLiteral("ALTER TABLE stations ADD COLUMN %1 %2")
+                         .arg(QLatin1String(f.column), QLatin1String(f.sqlType));
+    });
+    for (const QString& sStatement : added)
+        if (!q.exec(sStatement))
+            return fail(QStringLiteral("write"), q.lastError());
     for (const char* sStatement : kToVersion2)
         if (!q.exec(QString::fromLatin1(sStatement)))
             return fail(QStringLiteral("write"), q.lastError());
@@ -544,33 +642,20 @@ bool StationMemory::saveChecked(const std::vector<stations::Station>& list)
         return rollback();
     }
     const qint64 countBefore = q.value(0).toLongLong();
-    if (!q.prepare(QString::fromLatin1(kUpsert))) {
+    static const QString sUpsert = Upsert();
+    if (!q.prepare(sUpsert)) {
         fail(QStringLiteral("write"), q.lastError());
         return rollback();
     }
     for (const stations::Station& s : list) {
         if (s.mmsi > kMaxMmsi)
             continue;
+        // The voyage data only with its time: without one the row keeps its own.
         const bool bVoyage = s.voyageTimeMs > 0;
-        q.addBindValue(qint64(s.mmsi));
-        q.addBindValue(int(s.stationClass));
-        q.addBindValue(Text(s.name));
-        q.addBindValue(Text(s.callSign));
-        q.addBindValue(Optional(s.imo));
-        q.addBindValue(Optional(s.shipTypeCode));
-        q.addBindValue(Text(s.shipType));
-        q.addBindValue(Optional(s.length));
-        q.addBindValue(Optional(s.beam));
-        q.addBindValue(bVoyage ? Optional(s.draught) : QVariant());
-        q.addBindValue(bVoyage ? Text(s.destination) : QVariant());
-        q.addBindValue(bVoyage ? Text(s.eta) : QVariant());
-        q.addBindValue(Text(s.flag));
-        q.addBindValue(Text(s.vendorId));
-        q.addBindValue(Optional(s.motherShip));
-        q.addBindValue(s.firstHeardMs);
-        q.addBindValue(s.lastHeardMs);
-        q.addBindValue(qint64(s.messages));
-        q.addBindValue(bVoyage ? QVariant(s.voyageTimeMs) : QVariant());
+        ForEachIdentityField([&](const auto& f) {
+            const bool bVoyageField = f.kept == Kept::Voyage || f.kept == Kept::VoyageTime;
+            q.addBindValue(bVoyageField && !bVoyage ? QVariant() : Bound(s.*f.member));
+        });
         if (!q.exec()) {
             fail(QStringLiteral("write"), q.lastError());
             return rollback();

@@ -10,9 +10,11 @@
 // that takes it past the bound forgets the longest unheard (forgotten() counts them), and the
 // file is compacted when much of it is free.
 //
-// Values read back are checked as received ones are: a value no message can carry (an IMO
-// past 30 bits, a draught of inf, a name longer than a message holds, a character outside
-// the AIS set) is left unknown, and a row whose MMSI lies outside 0..999,999,999 is ignored.
+// The columns, how a save merges each and how each is read back come from one list,
+// stations::kIdentityFields. Values read back are checked as received ones are: a value no
+// message can carry (an IMO past 30 bits, a draught of inf, a name longer than a message
+// holds, a character outside the AIS set) is left unknown, and a row whose MMSI lies outside
+// 0..999,999,999 is ignored.
 //
 // One connection per object. While open it holds a lock file beside the database
 // (<file>.lock), so that a second copy of the program finds it in use and goes on without

@@ -20,6 +20,7 @@
 
 namespace {
 
+using stations::Kept;
 using stations::Station;
 using stations::StationClass;
 using storagetest::Bytes;
@@ -55,6 +56,23 @@ const QStringList kVersion1 = {
                    " first_heard INTEGER NOT NULL, last_heard INTEGER NOT NULL, messages INTEGER NOT NULL)"),
     QStringLiteral("PRAGMA user_version = 1")};
 
+// The same file as this version of the program first wrote it (one CREATE for each, as
+// given), before its schema was made from the list of fields.
+const QStringList kVersion2 = {
+    QStringLiteral("CREATE TABLE stations ( mmsi INTEGER PRIMARY KEY, class INTEGER NOT NULL, name TEXT,"
+                   " call_sign TEXT, imo INTEGER, ship_type INTEGER, ship_type_text TEXT, length REAL, beam REAL,"
+                   " draught REAL, destination TEXT, eta TEXT, flag TEXT, vendor_id TEXT, mother_ship INTEGER,"
+                   " first_heard INTEGER NOT NULL, last_heard INTEGER NOT NULL, messages INTEGER NOT NULL,"
+                   " voyage_heard INTEGER)"),
+    QStringLiteral("CREATE INDEX stations_last_heard ON stations (last_heard)"),
+    QStringLiteral("CREATE TABLE station_count (n INTEGER NOT NULL)"),
+    QStringLiteral("INSERT INTO station_count SELECT COUNT(*) FROM stations"),
+    QStringLiteral("CREATE TRIGGER stations_added AFTER INSERT ON stations BEGIN UPDATE station_count SET n = n + 1;"
+                   " END"),
+    QStringLiteral("CREATE TRIGGER stations_removed AFTER DELETE ON stations BEGIN UPDATE station_count SET n = n - 1;"
+                   " END"),
+    QStringLiteral("PRAGMA user_version = 2")};
+
 class StationMemoryTest : public ::testing::Test {
 protected:
     QString File(const QString& sName = QStringLiteral("marvolt.db")) const { return m_dir.filePath(sName); }
@@ -63,21 +81,7 @@ protected:
 
 TEST_F(StationMemoryTest, KeepsEveryIdentityFieldAcrossARestart)
 {
-    Station full = Vessel(244123456, QStringLiteral("NORDIC STAR"), 1000, 5000, 42);
-    full.callSign = QStringLiteral("PD1234");
-    full.imo = 9123456;
-    full.shipTypeCode = 70;
-    full.shipType = QStringLiteral("Cargo");
-    full.length = 180;
-    full.beam = 28;
-    full.draught = 9.4;
-    full.destination = QStringLiteral("ROTTERDAM");
-    full.eta = QStringLiteral("05-17 14:30");
-    full.voyageTimeMs = 4000;
-    full.flag = QStringLiteral("Netherlands");
-    full.vendorId = QStringLiteral("ACM");
-    full.motherShip = 244000001;
-    full.sog = 12.5; // state: not kept
+    const Station full = storagetest::EveryFieldKnown();
     Station aid = Vessel(992441234, QStringLiteral("BUOY \"7\", WEST"), 2000, 9000, 3);
     aid.stationClass = StationClass::AidToNavigation;
 
@@ -99,34 +103,75 @@ TEST_F(StationMemoryTest, KeepsEveryIdentityFieldAcrossARestart)
     EXPECT_FALSE(a.imo);
     EXPECT_FALSE(a.length);
     EXPECT_EQ(a.remembered.heardMs, 0) << "no voyage data";
-    ASSERT_TRUE(memory.recall(244123456, v));
-    EXPECT_EQ(v.mmsi, 244123456u);
-    EXPECT_EQ(v.stationClass, StationClass::A);
-    EXPECT_EQ(v.name, full.name);
-    EXPECT_EQ(v.callSign, full.callSign);
-    EXPECT_EQ(v.imo, full.imo);
-    EXPECT_EQ(v.shipTypeCode, full.shipTypeCode);
-    EXPECT_EQ(v.shipType, full.shipType);
-    EXPECT_EQ(v.length, full.length);
-    EXPECT_EQ(v.beam, full.beam);
-    // Voyage data comes back as remembered, with when it was heard; not as the station's own.
-    EXPECT_TRUE(v.destination.isEmpty());
-    EXPECT_FALSE(v.draught);
-    EXPECT_EQ(v.voyageTimeMs, 0);
-    EXPECT_EQ(v.remembered.draught, full.draught);
-    EXPECT_EQ(v.remembered.destination, full.destination);
-    EXPECT_EQ(v.remembered.eta, full.eta);
-    EXPECT_EQ(v.remembered.heardMs, 4000);
-    EXPECT_EQ(v.flag, full.flag);
-    EXPECT_EQ(v.vendorId, full.vendorId);
-    EXPECT_EQ(v.motherShip, full.motherShip);
-    EXPECT_EQ(v.firstHeardMs, 1000);
-    EXPECT_EQ(v.lastHeardMs, 5000);
-    EXPECT_EQ(v.messages, 42u);
-    EXPECT_FALSE(v.sog);
+    ASSERT_TRUE(memory.recall(full.mmsi, v));
+    for (const Station& back : {v, loaded[1]}) {
+        stations::ForEachIdentityField([&](const auto& f) {
+            if (f.kept == Kept::Voyage || f.kept == Kept::VoyageTime) {
+                // Voyage data comes back as remembered, with when it was heard; not as the station's own.
+                EXPECT_EQ(back.remembered.*f.remembered, full.*f.member) << f.column;
+                EXPECT_FALSE(stations::Known(back.*f.member)) << f.column << ": not the station's own";
+            } else {
+                EXPECT_EQ(back.*f.member, full.*f.member) << f.column;
+            }
+        });
+        EXPECT_FALSE(back.sog);
+    }
+    // The file holds the columns of the list, each under its declared type.
+    QStringList columns;
+    stations::ForEachIdentityField(
+        [&](const auto& f) { columns << QString::fromLatin1(f.column) + QChar(' ') + QString::fromLatin1(f.sqlType); });
+    EXPECT_EQ(Scalar(File(), QStringLiteral("SELECT group_concat(name || ' ' || type"
+                                            " || CASE WHEN pk THEN ' PRIMARY KEY' WHEN \"notnull\" THEN ' NOT NULL'"
+                                            " ELSE '' END, ', ') FROM pragma_table_info('stations')"))
+                  .toString(),
+              columns.join(QStringLiteral(", ")));
     Station none;
     EXPECT_FALSE(memory.recall(244000002, none));
     EXPECT_TRUE(memory.isOpen());
+}
+
+// A file of this version as the program first wrote it, table and all, is ours: read and
+// written unchanged in form, under the same schema a new file gets.
+TEST_F(StationMemoryTest, OpensAVersion2FileAsWrittenBefore)
+{
+    ASSERT_TRUE(
+        Sql(File(QStringLiteral("before.db")),
+            kVersion2
+                + QStringList{QStringLiteral(
+                    "INSERT INTO stations VALUES (244123456, 1, 'NORDIC STAR', 'PD1234', 9123456, 70, 'Cargo',"
+                    " 180, 28, 9.4, 'ROTTERDAM', '05-17 14:30', 'Netherlands', 'ACM', 244000001, 1000, 5000, 42,"
+                    " 4000)")}));
+    {
+        storage::StationMemory memory;
+        ASSERT_TRUE(memory.open(File(QStringLiteral("before.db")))) << memory.error().toStdString();
+        Station s;
+        ASSERT_TRUE(memory.recall(244123456, s));
+        const Station full = storagetest::EveryFieldKnown();
+        stations::ForEachIdentityField([&](const auto& f) {
+            if (f.kept == Kept::Voyage || f.kept == Kept::VoyageTime)
+                EXPECT_EQ(s.remembered.*f.remembered, full.*f.member) << f.column;
+            else
+                EXPECT_EQ(s.*f.member, full.*f.member) << f.column;
+        });
+        ASSERT_TRUE(memory.save({Vessel(244123456, QString(), 0, 7000, 1), Vessel(5, QStringLiteral("NEW"), 1, 2, 1)}))
+            << memory.error().toStdString();
+        EXPECT_EQ(memory.count(), 2);
+        ASSERT_TRUE(memory.recall(244123456, s));
+        EXPECT_EQ(s.name, QStringLiteral("NORDIC STAR"));
+        EXPECT_EQ(s.messages, 43u);
+        storage::StationMemory fresh;
+        ASSERT_TRUE(fresh.open(File())) << fresh.error().toStdString();
+    }
+    EXPECT_EQ(Scalar(File(QStringLiteral("before.db")), QStringLiteral("PRAGMA user_version")).toInt(), 2);
+    const QString sSchema = QStringLiteral("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || pk"
+                                           " || ' ' || COALESCE(dflt_value, '-'), ', ') FROM pragma_table_info('%1')");
+    for (const char* sTable : {"stations", "station_count"})
+        EXPECT_EQ(Scalar(File(), sSchema.arg(QLatin1String(sTable))).toString(),
+                  Scalar(File(QStringLiteral("before.db")), sSchema.arg(QLatin1String(sTable))).toString())
+            << sTable;
+    const QString sObjects = QStringLiteral("SELECT group_concat(type || ' ' || name, ', ') FROM"
+                                            " (SELECT type, name FROM sqlite_master ORDER BY name)");
+    EXPECT_EQ(Scalar(File(), sObjects).toString(), Scalar(File(QStringLiteral("before.db")), sObjects).toString());
 }
 
 TEST_F(StationMemoryTest, ALaterSaveKeepsWhatItDoesNotKnow)

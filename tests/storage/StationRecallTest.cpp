@@ -3,6 +3,7 @@
 // voyage of a station that left the store and comes back.
 #include "storage/StationMemory.h"
 
+#include "StorageFiles.h"
 #include "sim/AisEncode.h"
 #include "stations/StationsSupport.h"
 #include "support/QtPrint.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+using stations::Kept;
 using stations::Station;
 using stations::StationStore;
 using stationstest::Buffer;
@@ -111,6 +113,80 @@ TEST_F(StationRecall, AStationThatComesBackRemembersItsVoyage)
     EXPECT_TRUE(s->destination.isEmpty());
     EXPECT_EQ(s->remembered.destination, QStringLiteral("CUXHAVEN"));
     EXPECT_EQ(s->remembered.heardMs, kT0 - 1000);
+}
+
+// Another value of the same kind, for a field known already.
+template <typename T>
+T Other(const T& v)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return v + QStringLiteral("X");
+    else if constexpr (stations::IsOptional<T>::value)
+        return T(*v + 1);
+    else if constexpr (std::is_enum_v<T>)
+        return stations::StationClass::SarAircraft;
+    else
+        return v + 1;
+}
+
+// As the list says: a station heard takes what the memory kept of it as current (its voyage
+// as remembered, its flag and its counts its own); a restore fills the gaps of a station
+// heard, and keeps each value it knows.
+TEST_F(StationRecall, EveryKeptFieldComesBackAsTheListSays)
+{
+    const Station full = storagetest::EveryFieldKnown();
+    ASSERT_TRUE(m_memory.save({full}));
+    const qint64 tHeard = kT0 + 86400000;
+    m_store.addMessage(Position(full.mmsi), tHeard, 0, u'A');
+    const Station heard = *m_store.find(full.mmsi);
+
+    // A station heard with the memory's fields, and one with none of them that is restored:
+    // both as the memory had it, but for its class (a position report says A).
+    constexpr std::uint32_t kOther = 211000001;
+    m_store.addMessage(Position(kOther), tHeard, 0, u'A');
+    Station identity = full;
+    identity.mmsi = kOther;
+    m_store.restore(identity);
+    const Station restored = *m_store.find(kOther);
+    for (const Station* s : {&heard, &restored}) {
+        const Station& from = s == &heard ? full : identity;
+        stations::ForEachIdentityField([&](const auto& f) {
+            switch (f.kept) {
+            case Kept::Identity:
+            case Kept::TypeCode:
+            case Kept::TypeText: EXPECT_EQ(s->*f.member, from.*f.member) << f.column; break;
+            case Kept::Voyage:
+            case Kept::VoyageTime:
+                EXPECT_EQ(s->remembered.*f.remembered, from.*f.member) << f.column;
+                EXPECT_FALSE(stations::Known(s->*f.member)) << f.column << ": not the station's own";
+                break;
+            case Kept::Class: EXPECT_NE(s->*f.member, from.*f.member) << f.column << ": the report's own"; break;
+            case Kept::Key: EXPECT_EQ(s->*f.member, from.*f.member) << f.column; break;
+            case Kept::OfMmsi:
+            case Kept::FirstHeard:
+            case Kept::LastHeard:
+            case Kept::Messages: break;
+            }
+        });
+    }
+    EXPECT_EQ(heard.flag, full.flag);
+    EXPECT_EQ(heard.firstHeardMs, tHeard);
+    EXPECT_EQ(heard.messages, 1u) << "what the memory counted is not heard in this run";
+
+    // Restored again with other values: each known one stays.
+    Station other = identity;
+    stations::ForEachIdentityField([&](const auto& f) {
+        if (f.kept != Kept::Key)
+            other.*f.member = Other(other.*f.member);
+    });
+    m_store.restore(other);
+    const Station again = *m_store.find(kOther);
+    stations::ForEachIdentityField([&](const auto& f) {
+        EXPECT_EQ(again.*f.member, restored.*f.member) << f.column;
+        if (f.remembered) {
+            EXPECT_EQ(again.remembered.*f.remembered, restored.remembered.*f.remembered) << f.column;
+        }
+    });
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #pragma once
 // Files for the station memory's tests: raw SQL on a database file, its bytes, and a
-// process that sees file permissions as an ordinary user does.
+// process that sees file permissions as an ordinary user does; a station with every kept
+// field known.
+
+#include "stations/IdentityFields.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -92,5 +95,37 @@ public:
 private:
     bool m_bSwitched = false;
 };
+
+// A class B station (class 0 is A, the default) with every field of the kept list known and
+// state that is not kept. A field added to the list fails the check below until it is set
+// here.
+inline stations::Station EveryFieldKnown()
+{
+    stations::Station s;
+    s.mmsi = 244123456;
+    s.stationClass = stations::StationClass::B;
+    s.name = QStringLiteral("NORDIC STAR");
+    s.callSign = QStringLiteral("PD1234");
+    s.imo = 9123456;
+    s.shipTypeCode = 70;
+    s.shipType = QStringLiteral("Cargo");
+    s.length = 180;
+    s.beam = 28;
+    s.draught = 9.4;
+    s.destination = QStringLiteral("ROTTERDAM");
+    s.eta = QStringLiteral("05-17 14:30");
+    s.voyageTimeMs = 4000;
+    s.flag = QStringLiteral("Netherlands");
+    s.vendorId = QStringLiteral("ACM");
+    s.motherShip = 244000001;
+    s.firstHeardMs = 1000;
+    s.lastHeardMs = 5000;
+    s.messages = 42;
+    s.sog = 12.5; // state: not kept
+    stations::ForEachIdentityField([&](const auto& f) {
+        EXPECT_TRUE(stations::Known(s.*f.member)) << f.column << ": the fixture sets every kept field";
+    });
+    return s;
+}
 
 } // namespace storagetest
