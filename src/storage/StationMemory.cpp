@@ -528,6 +528,11 @@ bool StationMemory::create(QSqlQuery& q)
 {
     if (!q.exec(CreateTable()))
         return fail(QStringLiteral("write"), q.lastError());
+    return toVersion2(q);
+}
+
+bool StationMemory::toVersion2(QSqlQuery& q)
+{
     for (const char* sStatement : kToVersion2)
         if (!q.exec(QString::fromLatin1(sStatement)))
             return fail(QStringLiteral("write"), q.lastError());
@@ -546,11 +551,7 @@ bool StationMemory::migrate(QSqlQuery& q)
     for (const QString& sStatement : added)
         if (!q.exec(sStatement))
             return fail(QStringLiteral("write"), q.lastError());
-    for (const char* sStatement : kToVersion2)
-        if (!q.exec(QString::fromLatin1(sStatement)))
-            return fail(QStringLiteral("write"), q.lastError());
-    m_iVersion = 2;
-    return true;
+    return toVersion2(q);
 }
 
 bool StationMemory::recall(std::uint32_t mmsi, stations::Station& out)

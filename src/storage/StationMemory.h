@@ -92,6 +92,8 @@ private:
     Schema inspect(QSqlQuery& q, bool& bOk);
     bool create(QSqlQuery& q);
     bool migrate(QSqlQuery& q);
+    // The indexes, the row count and its triggers of version 2, after the table is there.
+    bool toVersion2(QSqlQuery& q);
     bool saveChecked(const std::vector<stations::Station>& list);
     bool trim(QSqlQuery& q, qint64 countBefore);
     void compact(bool bFull);

@@ -338,16 +338,8 @@ class StationMemoryReadBack : public StationMemoryTest, public ::testing::WithPa
 TEST_P(StationMemoryReadBack, RefusesWhatNoMessageCarries)
 {
     const ReadBackCase& c = GetParam();
-    Station s = Vessel(244123456, QStringLiteral("NORDIC STAR"), 1000, 5000, 42);
-    s.callSign = QStringLiteral("PD1234");
-    s.imo = 9123456;
-    s.shipTypeCode = 70;
-    s.shipType = QStringLiteral("Cargo");
-    s.length = 180;
-    s.beam = 28;
-    s.draught = 9.4;
-    s.destination = QStringLiteral("ROTTERDAM");
-    s.eta = QStringLiteral("05-17 14:30");
+    Station s = Vessel(244123456, QString(), 1000, 5000, 42);
+    storagetest::SetNordicStar(s);
     s.voyageTimeMs = 4000;
     {
         storage::StationMemory memory;

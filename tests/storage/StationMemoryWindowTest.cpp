@@ -72,16 +72,7 @@ protected:
         stations::Station s;
         s.mmsi = kStar;
         s.stationClass = stations::StationClass::A;
-        s.name = QStringLiteral("NORDIC STAR");
-        s.callSign = QStringLiteral("PD1234");
-        s.imo = 9123456;
-        s.shipTypeCode = 70;
-        s.shipType = QStringLiteral("Cargo");
-        s.length = 180;
-        s.beam = 28;
-        s.draught = 9.4;
-        s.destination = QStringLiteral("ROTTERDAM");
-        s.eta = QStringLiteral("05-17 14:30");
+        storagetest::SetNordicStar(s);
         s.voyageTimeMs = stations::stationTimeMs(QDateTime(QDate(2026, 4, 30), QTime(18, 2, 11)));
         s.firstHeardMs = s.voyageTimeMs - 60000;
         s.lastHeardMs = s.voyageTimeMs + 60000;

@@ -99,11 +99,9 @@ private:
 // A class B station (class 0 is A, the default) with every field of the kept list known and
 // state that is not kept. A field added to the list fails the check below until it is set
 // here.
-inline stations::Station EveryFieldKnown()
+// The identity and voyage of one cargo ship, as its type 5 gives them.
+inline void SetNordicStar(stations::Station& s)
 {
-    stations::Station s;
-    s.mmsi = 244123456;
-    s.stationClass = stations::StationClass::B;
     s.name = QStringLiteral("NORDIC STAR");
     s.callSign = QStringLiteral("PD1234");
     s.imo = 9123456;
@@ -114,6 +112,14 @@ inline stations::Station EveryFieldKnown()
     s.draught = 9.4;
     s.destination = QStringLiteral("ROTTERDAM");
     s.eta = QStringLiteral("05-17 14:30");
+}
+
+inline stations::Station EveryFieldKnown()
+{
+    stations::Station s;
+    s.mmsi = 244123456;
+    s.stationClass = stations::StationClass::B;
+    SetNordicStar(s);
     s.voyageTimeMs = 4000;
     s.flag = QStringLiteral("Netherlands");
     s.vendorId = QStringLiteral("ACM");
