@@ -8,6 +8,7 @@
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
+#include "targets/TargetTable.h"
 
 #include "BenchMain.h"
 
@@ -33,18 +34,18 @@ public:
             m_times.push_back(start.addSecs(static_cast<qint64>(i / 16)));
     }
 
-    void Clear() { w.TargetGridInit(true); }
+    void Clear() { w.m_targets->TargetGridInit(true); }
 
     // As the AIS decoder enters a message (type 1 position report).
     void Enter(size_t i)
     {
         w.grdTargetData->SetRedraw(false);
-        w.TargetUpdate(m_times[i], m_mmsi[i], m_sChannel, m_sName);
-        w.TargetSetLatLon(m_sLat, m_sLon);
-        w.TargetSetRangeBearing(m_sRange, m_sBearing);
-        w.TargetSetRotSog(m_sRot, m_sSog);
-        w.TargetSetInterval(1, m_sSog);
-        w.TargetSort();
+        w.m_targets->TargetUpdate(m_times[i], m_mmsi[i], m_sChannel, m_sName);
+        w.m_targets->TargetSetLatLon(m_sLat, m_sLon);
+        w.m_targets->TargetSetRangeBearing(m_sRange, m_sBearing);
+        w.m_targets->TargetSetRotSog(m_sRot, m_sSog);
+        w.m_targets->TargetSetInterval(1, m_sSog);
+        w.m_targets->TargetSort();
         w.grdTargetData->SetRedraw(true);
     }
 

@@ -5,6 +5,7 @@
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
 #include "shell/frmMain.h"
+#include "targets/TargetTable.h"
 
 #include "BenchMain.h"
 #include <QApplication>
@@ -26,7 +27,7 @@ public:
 
     explicit frmMainTest(int iSortMode) : m_sortMode(iSortMode)
     {
-        w.TargetGridInit(true);
+        w.m_targets->TargetGridInit(true);
         w.cmbTargetSort->SetListIndex(iSortMode);
         // Every station heard once, then the traffic the loop repeats.
         std::mt19937 random(1);
@@ -54,16 +55,16 @@ public:
     {
         if (bRedraw)
             w.grdTargetData->SetRedraw(false);
-        w.TargetUpdate(m.dTime, m.lMmsi, m_sChannel, m_sName);
-        w.TargetSetLatLon(m_sLat, m_sLon);
-        w.TargetSetRangeBearing(m.sRange, m_sBearing);
-        w.TargetSetRotSog(m_sRot, m_sSog);
-        w.TargetSetInterval(1, m_sSog);
-        w.TargetSort();
+        w.m_targets->TargetUpdate(m.dTime, m.lMmsi, m_sChannel, m_sName);
+        w.m_targets->TargetSetLatLon(m_sLat, m_sLon);
+        w.m_targets->TargetSetRangeBearing(m.sRange, m_sBearing);
+        w.m_targets->TargetSetRotSog(m_sRot, m_sSog);
+        w.m_targets->TargetSetInterval(1, m_sSog);
+        w.m_targets->TargetSort();
         if (bRedraw)
             w.grdTargetData->SetRedraw(true);
         if (m_sortMode == 2)
-            w.TargetSetSignal(m.sSignal, m_sThreshold);
+            w.m_targets->TargetSetSignal(m.sSignal, m_sThreshold);
     }
 
     void Run(benchmark::State& state, bool bRedraw)

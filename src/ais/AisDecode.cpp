@@ -9,6 +9,7 @@
 #include "core/Vdm.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
+#include "targets/TargetTable.h"
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
     AisData(
         platform::LazyLine{[](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); },
                            nullptr, sChannel, nullptr, QString(), dTime, lMessageId, lMmsi});
-    TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
+    m_targets->TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
     stationsAddMessage(Index, sChannel);
     switch (lMessageId) {
     case 1:
@@ -66,7 +67,7 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
         break;
     default: break;
     }
-    TargetSort();
+    m_targets->TargetSort();
     grdTargetData->SetRedraw(true);
     m_sLastAisChannel = sChannel;
     m_dtLastAisTime = dTime;
@@ -82,7 +83,7 @@ void frmMain::AisDecodePosition(const core::AisBuffer& Values)
     AisGetLatitude(Values, dLatitude, sLatitude);
     AisGetLongitude(Values, dLongitude, sLongitude);
     AisData(FieldsLine("   Lat=", sLatitude, ", Lon=", sLongitude));
-    TargetSetLatLon(sLatitude, sLongitude);
+    m_targets->TargetSetLatLon(sLatitude, sLongitude);
     if (m_dGpsLatitude == core::kNoPosition || m_dGpsLongitude == core::kNoPosition || dLatitude == core::kNoPosition
         || dLongitude == core::kNoPosition)
         return;
@@ -90,7 +91,7 @@ void frmMain::AisDecodePosition(const core::AisBuffer& Values)
     QString sBearing;
     RangeBearingToString(m_dGpsLatitude, m_dGpsLongitude, dLatitude, dLongitude, sRange, sBearing);
     AisData(FieldsLine("   Rng=", sRange, ", Brg=", sBearing));
-    TargetSetRangeBearing(sRange, sBearing);
+    m_targets->TargetSetRangeBearing(sRange, sBearing);
 }
 
 // Class A: rate of turn and speed.
@@ -99,8 +100,8 @@ void frmMain::AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId)
     const QString sRot = AisGetRot(Values);
     const QString sSog = AisGetSog(Values);
     AisData(FieldsLine("   Rot=", sRot, ", Sog=", sSog));
-    TargetSetRotSog(sRot, sSog);
-    TargetSetInterval(lMessageId, sSog);
+    m_targets->TargetSetRotSog(sRot, sSog);
+    m_targets->TargetSetInterval(lMessageId, sSog);
 }
 
 // Class B: speed only; the row gets no rate of turn.
@@ -108,8 +109,8 @@ void frmMain::AisDecodeSog(const core::AisBuffer& Values, qint32 lMessageId)
 {
     const QString sSog = AisGetSog(Values);
     AisData(FieldsLine("   Sog=", sSog, nullptr, QString()));
-    TargetSetRotSog(QString(), sSog);
-    TargetSetInterval(lMessageId, sSog);
+    m_targets->TargetSetRotSog(QString(), sSog);
+    m_targets->TargetSetInterval(lMessageId, sSog);
 }
 
 void frmMain::AisDecodeCourse(const core::AisBuffer& Values)

@@ -9,6 +9,7 @@
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
 #include "reception/Reception.h"
+#include "targets/TargetTable.h"
 
 void frmMain::Toolbar_ButtonClick(const QString& sKey)
 {
@@ -103,7 +104,7 @@ void frmMain::DisplayClear()
     lstCommData[1]->Clear();
     tmrComm->SetEnabled(false);
     lstRxData->Clear();
-    TargetGridInit(true);
+    m_targets->TargetGridInit(true);
     MessageGridInit();
     m_output->DisplayClear();
     StatusBar->SetPanelText(2, QString());

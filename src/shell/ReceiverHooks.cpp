@@ -4,6 +4,7 @@
 
 #include "platform/SerialComm.h"
 #include "receiver/Receiver.h"
+#include "targets/TargetTable.h"
 
 void frmMain::ComposeReceiver()
 {
@@ -16,7 +17,7 @@ void frmMain::ComposeReceiver()
     hooks.log = [this](platform::ListBox& list, const QString& sLine) { LogAppend(list, sLine, false); };
     hooks.aisData = [this](const QString& sLine) { AisData(sLine); };
     hooks.targetSetSignal = [this](const QString& sSignal, const QString& sThreshold) {
-        TargetSetSignal(sSignal, sThreshold);
+        m_targets->TargetSetSignal(sSignal, sThreshold);
     };
     hooks.stationsAddSignal = [this](short iPort) { stationsAddSignal(iPort); };
     // The ports are made after the tabs: looked up when a command is written.

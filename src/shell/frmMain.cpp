@@ -17,6 +17,7 @@
 #include "reception/Reception.h"
 #include "recording/RecordWriter.h"
 #include "reference/ReferenceViews.h"
+#include "targets/TargetTable.h"
 
 #include <QCloseEvent>
 
@@ -63,16 +64,8 @@ void frmMain::ConnectEvents()
     connect(tmrTime.get(), &platform::Timer::Tick, this, &frmMain::tmrTime_Timer);
     connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this, &frmMain::Toolbar_ButtonClick);
     connect(SSTab.get(), &platform::TabControl::Click, this, &frmMain::SSTab_Click);
-    connect(chkTargetTrack.get(), &platform::CheckBox::Click, this, &frmMain::chkTargetTrack_Click);
-    connect(grdTargetData.get(), &platform::FlexGrid::Click, this, &frmMain::grdTargetData_Click);
-    connect(grdTargetData.get(), &platform::FlexGrid::DblClick, this, &frmMain::grdTargetData_DblClick);
-    connect(grdTargetData.get(), &platform::FlexGrid::MouseMove, this,
-            [this](int iButton, int iShift, double dX, double dY) {
-                grdTargetData_MouseMove(iButton, iShift, static_cast<float>(dX), static_cast<float>(dY));
-            });
     ConnectPositionEvents();
-    ConnectTargetEvents();
-    ConnectTargetSelection();
+    ConnectTargets();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

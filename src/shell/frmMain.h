@@ -8,8 +8,6 @@
 #include "recording/PlaybackReader.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
-#include "targets/TargetRows.h"
-#include "targets/TargetStations.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -75,6 +73,9 @@ class Reception;
 namespace receiver {
 class Receiver;
 }
+namespace targets {
+class TargetTable;
+}
 
 namespace core {
 class ProfileFile;
@@ -96,8 +97,6 @@ public:
     // Log lists with the record hook.
     void CommData(short Index, const QString& sLine, bool bChecked);
     void OutputData(const QString& sLine, bool bChecked);
-    // The row and column of Grid under the position (X, Y) in the grid's twips, or -1.
-    void GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& iRow, qint32& iCol);
 
     // Full path of the settings profile.
     QString m_sProfileFile;
@@ -348,63 +347,12 @@ private:
     std::array<qint64, 35> m_lMessageCounts{};
     std::array<std::array<QString, 2>, 35> m_sMessageCountTexts;
 
-    // ==== targets (src/targets)
-    // ---- target table and view
-    void TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage);
-    void TargetSetLatLon(const QString& sLatitude, const QString& sLongitude);
-    void TargetSetRangeBearing(const QString& sRange, const QString& sBearing);
-    void TargetSetRotSog(const QString& sRot, const QString& sSog);
-    void TargetSetInterval(qint32 lMessageId, const QString& sSog);
-    void TargetSetSignal(const QString& sSignal, const QString& sThreshold);
-    void GridSetCell(platform::FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment,
-                     bool bBold);
-    void TargetGridInit(bool bClear);
-    void TargetSortRows();
-    void TargetSortLastRow();
-    void SortCompare(platform::FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCmp);
-    void TargetSort();
-    void cmbTargetDetail_Click();
-    void cmbTargetSort_Click();
-    void grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp);
-    void ConnectTargetEvents();
-    void TargetRowsRebuild();
-    void TargetRowsMirror();
-    void TargetCellWritten(qint32 lRow, qint32 lCol);
-    void TargetSetLastRow(qint32 lCol, const QString& sText);
-
-    // ---- target selection, tracking and tips (src/targets/TargetSelect.cpp)
-    void chkTargetTrack_Click();
-    void grdTargetData_Click();
-    void grdTargetData_DblClick();
-    void grdTargetData_MouseMove(int Button, int Shift, float X, float Y);
-    // One selection with the Stations tab and the Plot (the store's): the user's choice of
-    // target selects that station there, and theirs becomes the selected target.
-    void ConnectTargetSelection();
-    void TargetSelectEverywhere();
-    void TargetFollowSelection(std::uint32_t mmsi);
-    bool m_bTargetSelecting = false; // the store's selection is being set from the target
-
-    // ---- target table: latest message number and row, sort keys (elements 1 and 2)
-    qint32 m_lTargetMessage = 0;
-    qint32 m_lTargetRow = -1;
-    qint32 m_lSortCount = 0;
-    std::array<qint32, 3> m_lSortCol{};
-    std::array<qint32, 3> m_lSortDirection{};
-    // So that a message costs the same however many stations were heard and wherever its
-    // oldest row stands: m_targetStations is cmbTargetTarget's store of items (the combo
-    // owns it), m_targetRows mirrors the grid's rows and knows how many are in order.
-    targets::TargetStations* m_targetStations = nullptr;
-    targets::TargetRows m_targetRows;
-
-    // ---- target counts in status panel 2: the text last put there and what it was made of
-    int m_iStatusTargets = -1;
-    long m_lStatusMessages = -1;
-    QString m_sStatusFault;
-    QString m_sStatusText;
-
-    // ---- target tips: the last mouse position a tip was worked out for (grid twips)
-    float m_sngTipX = 0;
-    float m_sngTipY = 0;
+    // ==== targets (src/targets/TargetTable.h), made once the Targets tab is composed
+    // (src/shell/TargetHooks.cpp)
+    void ComposeTargets();
+    // The table's control events, and the store's selection followed by the table.
+    void ConnectTargets();
+    std::unique_ptr<targets::TargetTable> m_targets;
 
     // ==== own position (src/position): the boxes txtGpsLat / txtGpsLon are its single source
     void ConnectPositionEvents();

@@ -250,11 +250,6 @@ void frmMain::ComposeTargetsTab(QWidget* page)
     cmbTargetSort->Move(120, 600, 1095, 315);
 
     cmbTargetTarget = std::make_unique<ComboBox>(page, ComboBox::DropDownCombo);
-    {
-        auto stations = std::make_unique<targets::TargetStations>();
-        m_targetStations = stations.get();
-        cmbTargetTarget->SetItems(std::move(stations));
-    }
     cmbTargetTarget->SetToolTipText(QStringLiteral("Selected Target"));
     cmbTargetTarget->Move(1320, 600, 1575, 315);
 
@@ -268,6 +263,7 @@ void frmMain::ComposeTargetsTab(QWidget* page)
 
     grdTargetData = std::make_unique<FlexGrid>(page);
     grdTargetData->Move(120, 1080, 5415, 1695);
+    ComposeTargets();
 }
 
 void frmMain::ComposeMessagesTab(QWidget* page)

@@ -1,5 +1,5 @@
 // Selecting one station in the target table, tracking it, and the column tips.
-#include "shell/frmMain.h"
+#include "targets/TargetTable.h"
 
 #include "targets/TargetColumns.h"
 
@@ -7,32 +7,9 @@
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <functional>
-#include <utility>
-
 using namespace targets;
 
-namespace {
-// Tells the window of each change of the store's selection while it lives.
-class SelectionFollower : public stations::StationListener {
-public:
-    SelectionFollower(stations::StationStore& store, std::function<void(std::uint32_t)> follow)
-        : m_store(store), m_follow(std::move(follow))
-    {
-        m_store.addListener(this);
-    }
-    ~SelectionFollower() override { m_store.removeListener(this); }
-    void selectionChanged(std::uint32_t mmsi) override { m_follow(mmsi); }
-
-private:
-    stations::StationStore& m_store;
-    std::function<void(std::uint32_t)> m_follow;
-};
-} // namespace
-
-void frmMain::GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& iRow, qint32& iCol)
+void TargetTable::GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& iRow, qint32& iCol)
 {
     // The lower-numbered column or row wins on a shared border; one of width or height 0
     // is found only at exactly its position.
@@ -54,13 +31,13 @@ void frmMain::GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& 
     }
 }
 
-void frmMain::chkTargetTrack_Click()
+void TargetTable::chkTargetTrack_Click()
 {
-    platform::FlexGrid& grid = *grdTargetData;
+    platform::FlexGrid& grid = grdTargetData;
     const bool bRedraw = grid.Redraw();
     grid.SetRedraw(false);
-    const bool bTrack = chkTargetTrack->Value() == 1;
-    const QString sTarget = cmbTargetTarget->Text();
+    const bool bTrack = chkTargetTrack.Value() == 1;
+    const QString sTarget = cmbTargetTarget.Text();
     const double dHeader = grid.RowHeight(0);
     for (qint32 r = 1; r < grid.Rows(); ++r) {
         if (bTrack) {
@@ -73,69 +50,56 @@ void frmMain::chkTargetTrack_Click()
     grid.SetRedraw(bRedraw);
 }
 
-void frmMain::grdTargetData_Click()
+void TargetTable::grdTargetData_Click()
 {
-    platform::FlexGrid& grid = *grdTargetData;
+    platform::FlexGrid& grid = grdTargetData;
     // The header cell names the column, not a station: a click on it selects nothing.
     if (grid.MouseCol() != ColMmsi || grid.MouseRow() < grid.FixedRows())
         return;
     grid.SetRow(grid.MouseRow());
     grid.SetCol(ColMmsi);
-    cmbTargetTarget->SetText(grid.Text());
+    cmbTargetTarget.SetText(grid.Text());
     TargetSelectEverywhere();
-}
-
-void frmMain::ConnectTargetSelection()
-{
-    m_targetSelectionFollower = std::make_unique<SelectionFollower>(
-        m_stationStore, [this](std::uint32_t mmsi) { TargetFollowSelection(mmsi); });
-    // A station picked from the list or typed by the user (the box's view says so, after the
-    // box has taken the text); the first station heard, which fills an empty box, and the
-    // stored target are no choice of the user's.
-    QComboBox* box = cmbTargetTarget->View();
-    connect(box, qOverload<int>(&QComboBox::activated), this, &frmMain::TargetSelectEverywhere);
-    if (box->lineEdit())
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, &frmMain::TargetSelectEverywhere);
 }
 
 // The selected target's text as the store's selection: the station of that MMSI, or none
 // for a text that names no MMSI.
-void frmMain::TargetSelectEverywhere()
+void TargetTable::TargetSelectEverywhere()
 {
     bool bOk = false;
-    const uint uMmsi = cmbTargetTarget->Text().trimmed().toUInt(&bOk);
+    const uint uMmsi = cmbTargetTarget.Text().trimmed().toUInt(&bOk);
     m_bTargetSelecting = true;
-    m_stationStore.setSelected(bOk && uMmsi <= 999999999u ? uMmsi : 0);
+    m_hooks.selectStation(bOk && uMmsi <= 999999999u ? uMmsi : 0);
     m_bTargetSelecting = false;
 }
 
 // A station selected in the Stations tab or on the Plot becomes the selected target. A view
 // that leaves nothing selected leaves the target as it is.
-void frmMain::TargetFollowSelection(std::uint32_t mmsi)
+void TargetTable::TargetFollowSelection(std::uint32_t mmsi)
 {
     if (m_bTargetSelecting || mmsi == 0)
         return;
     bool bOk = false;
-    if (cmbTargetTarget->Text().trimmed().toUInt(&bOk) == mmsi && bOk)
+    if (cmbTargetTarget.Text().trimmed().toUInt(&bOk) == mmsi && bOk)
         return;
-    cmbTargetTarget->SetText(QString::number(mmsi));
+    cmbTargetTarget.SetText(QString::number(mmsi));
 }
 
-void frmMain::grdTargetData_DblClick()
+void TargetTable::grdTargetData_DblClick()
 {
-    if (chkTargetTrack->Value() != 1)
-        chkTargetTrack->SetValue(1);
+    if (chkTargetTrack.Value() != 1)
+        chkTargetTrack.SetValue(1);
 }
 
-void frmMain::grdTargetData_MouseMove(int /*Button*/, int /*Shift*/, float X, float Y)
+void TargetTable::grdTargetData_MouseMove(int /*Button*/, int /*Shift*/, float X, float Y)
 {
     if (X == m_sngTipX && Y == m_sngTipY)
         return;
     m_sngTipX = X;
     m_sngTipY = Y;
     qint32 iRow = -1, iCol = -1;
-    GridGetRowCol(*grdTargetData, X, Y, iRow, iCol);
-    const bool bDbm = chkRxNasaPower->Value() == 1;
+    GridGetRowCol(grdTargetData, X, Y, iRow, iCol);
+    const bool bDbm = chkRxNasaPower.Value() == 1;
     QString sTip;
     if (iRow != -1 && iCol >= ColMmsi && iCol < ColCount) {
         const ColumnInfo& column = kColumns[iCol];
@@ -144,6 +108,6 @@ void frmMain::grdTargetData_MouseMove(int /*Button*/, int /*Shift*/, float X, fl
             sTip += QLatin1String(column.sTipDbm);
         sTip += QLatin1String(column.sTipEnd);
     }
-    grdTargetData->SetToolTipText(QString());
-    grdTargetData->SetToolTipText(sTip);
+    grdTargetData.SetToolTipText(QString());
+    grdTargetData.SetToolTipText(sTip);
 }

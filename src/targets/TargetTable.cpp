@@ -1,7 +1,7 @@
 // The target table: one row per received AIS message in grdTargetData, the stations
 // heard in cmbTargetTarget, and the reporting interval each station's class and speed
 // call for (ITU-R M.1371, table of reporting intervals).
-#include "shell/frmMain.h"
+#include "targets/TargetTable.h"
 
 #include "targets/TargetColumns.h"
 #include "targets/TargetRows.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 using platform::FlexGrid;
@@ -54,10 +55,24 @@ int ReportInterval(bool bClassB, double dSog)
 
 } // namespace
 
-// Reads the row index from the grid's cells; the order of no row is known then.
-void frmMain::TargetRowsRebuild()
+TargetTable::TargetTable(const TargetControls& controls, platform::CheckBox& chkRxNasaPower,
+                         platform::StatusBar& StatusBar, TargetHooks hooks)
+    : cmbTargetSort(controls.cmbTargetSort), cmbTargetTarget(controls.cmbTargetTarget),
+      chkTargetTrack(controls.chkTargetTrack), cmbTargetDetail(controls.cmbTargetDetail),
+      grdTargetData(controls.grdTargetData), chkRxNasaPower(chkRxNasaPower), StatusBar(StatusBar),
+      m_hooks(std::move(hooks))
 {
-    const FlexGrid& grid = *grdTargetData;
+    auto stations = std::make_unique<TargetStations>();
+    m_targetStations = stations.get();
+    cmbTargetTarget.SetItems(std::move(stations));
+}
+
+TargetTable::~TargetTable() = default;
+
+// Reads the row index from the grid's cells; the order of no row is known then.
+void TargetTable::TargetRowsRebuild()
+{
+    const FlexGrid& grid = grdTargetData;
     std::vector<TargetRows::Row> rows(static_cast<size_t>(std::max(grid.Rows(), 0L)));
     for (long r = 1; r < grid.Rows(); ++r)
         rows[static_cast<size_t>(r)] = TargetRows::FromCells(grid.TextMatrix(r, ColMessage),
@@ -67,14 +82,14 @@ void frmMain::TargetRowsRebuild()
 
 // The row index as the grid stands: read again after it was invalidated, or when the
 // grid's row count shows a change it was not told of.
-void frmMain::TargetRowsMirror()
+void TargetTable::TargetRowsMirror()
 {
-    if (!m_targetRows.Valid() || m_targetRows.Count() != grdTargetData->Rows())
+    if (!m_targetRows.Valid() || m_targetRows.Count() != grdTargetData.Rows())
         TargetRowsRebuild();
 }
 
 // A cell of a sort key changed: the rows from that one on are no longer known to be in order.
-void frmMain::TargetCellWritten(qint32 lRow, qint32 lCol)
+void TargetTable::TargetCellWritten(qint32 lRow, qint32 lCol)
 {
     if (lRow > m_targetRows.Sorted())
         return;
@@ -83,9 +98,9 @@ void frmMain::TargetCellWritten(qint32 lRow, qint32 lCol)
             m_targetRows.Unsort(lRow);
 }
 
-void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage)
+void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& sChannel, const QString& sMessage)
 {
-    FlexGrid& grid = *grdTargetData;
+    FlexGrid& grid = grdTargetData;
 
     // The station: the list is ascending, so its index is found by value, and a new
     // station goes before the first item of a greater MMSI.
@@ -99,8 +114,8 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     TargetStations& stations = *m_targetStations;
     const TargetStations::Place place = stations.Find(lMmsi);
     const QString sMmsi = stations.MmsiText(lMmsi);
-    if (cmbTargetTarget->Text().isEmpty())
-        cmbTargetTarget->SetText(sMmsi);
+    if (cmbTargetTarget.Text().isEmpty())
+        cmbTargetTarget.SetText(sMmsi);
     qint64 lPrevious = lNow;
     if (place.bKnown) {
         // A station the list took from elsewhere has its time of day only: on this date.
@@ -110,15 +125,15 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
         // The list holds at most as many stations as the station store: a new one beyond
         // that takes the place of the one heard longest ago.
         size_t k = place.k;
-        const size_t lMost = static_cast<size_t>(std::max(1, m_stationStore.limits().maxStations));
+        const size_t lMost = static_cast<size_t>(std::max(1, m_hooks.maxStations()));
         while (stations.Size() >= lMost) {
             const size_t kOldest = stations.Oldest();
-            cmbTargetTarget->RemoveItem(static_cast<int>(kOldest));
+            cmbTargetTarget.RemoveItem(static_cast<int>(kOldest));
             if (kOldest < k)
                 --k;
         }
         stations.Add(k, TargetStations::Station{lMmsi, iTime, lDay}); // k == Size() appends
-        cmbTargetTarget->ItemInserted(static_cast<int>(k));
+        cmbTargetTarget.ItemInserted(static_cast<int>(k));
     }
 
     const QString sTime = core::FormatTime(time); // made once a second and shared
@@ -163,12 +178,13 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
         grid.SetTextMatrix(lRow, ColLast, core::IntegerText(lNow - lPrevious));
 
     const long lMessages = grid.Rows() - 1;
-    const int iTargets = cmbTargetTarget->ListCount();
+    const int iTargets = cmbTargetTarget.ListCount();
     // Once the table is full the counts change only with a new station: the text is
     // made again only when they or the fault beside them changed, or the panel was set
     // to something else since.
-    if (iTargets == m_iStatusTargets && lMessages == m_lStatusMessages && m_sRunFault == m_sStatusFault
-        && StatusBar->PanelText(2) == m_sStatusText)
+    const QString& sRunFault = m_hooks.runFault();
+    if (iTargets == m_iStatusTargets && lMessages == m_lStatusMessages && sRunFault == m_sStatusFault
+        && StatusBar.PanelText(2) == m_sStatusText)
         return;
     QString sCounts;
     sCounts.reserve(48);
@@ -179,17 +195,17 @@ void frmMain::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QString& 
     core::AppendInteger(sCounts, lMessages);
     sCounts += QLatin1String(" Messages");
     // A fault that stopped recording or output stays in view beside the counts.
-    m_sStatusText = m_sRunFault.isEmpty() ? sCounts : m_sRunFault + QStringLiteral("; ") + sCounts;
+    m_sStatusText = sRunFault.isEmpty() ? sCounts : sRunFault + QStringLiteral("; ") + sCounts;
     m_iStatusTargets = iTargets;
     m_lStatusMessages = lMessages;
-    m_sStatusFault = m_sRunFault;
-    StatusBar->SetPanelText(2, m_sStatusText);
+    m_sStatusFault = sRunFault;
+    StatusBar.SetPanelText(2, m_sStatusText);
 }
 
 // Writes one cell of the last row, right-centred.
-void frmMain::TargetSetLastRow(qint32 lCol, const QString& sText)
+void TargetTable::TargetSetLastRow(qint32 lCol, const QString& sText)
 {
-    FlexGrid& grid = *grdTargetData;
+    FlexGrid& grid = grdTargetData;
     const qint32 lRow = static_cast<qint32>(grid.Rows()) - 1;
     if (lRow < 1)
         return; // no message row: the header is not a place for values
@@ -200,19 +216,19 @@ void frmMain::TargetSetLastRow(qint32 lCol, const QString& sText)
     TargetCellWritten(lRow, lCol);
 }
 
-void frmMain::TargetSetLatLon(const QString& sLatitude, const QString& sLongitude)
+void TargetTable::TargetSetLatLon(const QString& sLatitude, const QString& sLongitude)
 {
     TargetSetLastRow(ColLatitude, sLatitude);
     TargetSetLastRow(ColLongitude, sLongitude);
 }
 
-void frmMain::TargetSetRangeBearing(const QString& sRange, const QString& sBearing)
+void TargetTable::TargetSetRangeBearing(const QString& sRange, const QString& sBearing)
 {
     TargetSetLastRow(ColRange, sRange);
     TargetSetLastRow(ColBearing, sBearing);
 }
 
-void frmMain::TargetSetRotSog(const QString& sRot, const QString& sSog)
+void TargetTable::TargetSetRotSog(const QString& sRot, const QString& sSog)
 {
     if (!sRot.isEmpty())
         TargetSetLastRow(ColRot, sRot);
@@ -220,7 +236,7 @@ void frmMain::TargetSetRotSog(const QString& sRot, const QString& sSog)
         TargetSetLastRow(ColSog, sSog);
 }
 
-void frmMain::TargetSetInterval(qint32 lMessageId, const QString& sSog)
+void TargetTable::TargetSetInterval(qint32 lMessageId, const QString& sSog)
 {
     if (sSog == QLatin1String("n/a"))
         return;
@@ -228,7 +244,7 @@ void frmMain::TargetSetInterval(qint32 lMessageId, const QString& sSog)
     const int iInterval = ReportInterval(bClassB, core::LeadingNumber(sSog));
     if (iInterval == 0)
         return;
-    FlexGrid& grid = *grdTargetData;
+    FlexGrid& grid = grdTargetData;
     const long lRow = grid.Rows() - 1;
     if (lRow < 1)
         return;
@@ -243,11 +259,11 @@ void frmMain::TargetSetInterval(qint32 lMessageId, const QString& sSog)
     }
 }
 
-void frmMain::TargetSetSignal(const QString& sSignal, const QString& sThreshold)
+void TargetTable::TargetSetSignal(const QString& sSignal, const QString& sThreshold)
 {
     if (m_lTargetRow == -1)
         return;
-    FlexGrid& grid = *grdTargetData;
+    FlexGrid& grid = grdTargetData;
     grid.SetRedraw(false);
     grid.SetRow(m_lTargetRow);
     grid.SetCol(ColSignal);
@@ -258,12 +274,13 @@ void frmMain::TargetSetSignal(const QString& sSignal, const QString& sThreshold)
     grid.SetText(core::FormatNumber(core::LeadingNumber(sSignal) - core::LeadingNumber(sThreshold), "0"));
     for (qint32 lCol = ColSignal; lCol <= ColSnr; ++lCol)
         TargetCellWritten(m_lTargetRow, lCol);
-    if (cmbTargetSort->ListIndex() == 2)
+    if (cmbTargetSort.ListIndex() == 2)
         TargetSortRows();
     grid.SetRedraw(true);
 }
 
-void frmMain::GridSetCell(FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment, bool bBold)
+void TargetTable::GridSetCell(FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment,
+                              bool bBold)
 {
     Grid.SetRow(lRow);
     Grid.SetCol(lCol);

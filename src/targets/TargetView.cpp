@@ -1,6 +1,6 @@
 // The target view: column layout per detail mode, the sort modes, the latest message's
 // row and target tracking after each message.
-#include "shell/frmMain.h"
+#include "targets/TargetTable.h"
 
 #include "targets/TargetColumns.h"
 #include "targets/TargetRows.h"
@@ -11,7 +11,10 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 
+#include <QComboBox>
 #include <QFontMetricsF>
+#include <QLineEdit>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -41,18 +44,32 @@ bool KnownDirection(qint32 lDirection)
 
 } // namespace
 
-void frmMain::ConnectTargetEvents()
+void TargetTable::ConnectTargetEvents()
 {
-    connect(cmbTargetDetail.get(), &platform::ComboBox::Click, this, &frmMain::cmbTargetDetail_Click);
-    connect(cmbTargetSort.get(), &platform::ComboBox::Click, this, &frmMain::cmbTargetSort_Click);
-    grdTargetData->SetCompare([this](long lRow1, long lRow2, short& iCmp) {
+    connect(&chkTargetTrack, &platform::CheckBox::Click, this, &TargetTable::chkTargetTrack_Click);
+    connect(&grdTargetData, &platform::FlexGrid::Click, this, &TargetTable::grdTargetData_Click);
+    connect(&grdTargetData, &platform::FlexGrid::DblClick, this, &TargetTable::grdTargetData_DblClick);
+    connect(&grdTargetData, &platform::FlexGrid::MouseMove, this,
+            [this](int iButton, int iShift, double dX, double dY) {
+                grdTargetData_MouseMove(iButton, iShift, static_cast<float>(dX), static_cast<float>(dY));
+            });
+    connect(&cmbTargetDetail, &platform::ComboBox::Click, this, &TargetTable::cmbTargetDetail_Click);
+    connect(&cmbTargetSort, &platform::ComboBox::Click, this, &TargetTable::cmbTargetSort_Click);
+    grdTargetData.SetCompare([this](long lRow1, long lRow2, short& iCmp) {
         grdTargetData_Compare(static_cast<qint32>(lRow1), static_cast<qint32>(lRow2), iCmp);
     });
+    // A station picked from the list or typed by the user (the box's view says so, after the
+    // box has taken the text); the first station heard, which fills an empty box, and the
+    // stored target are no choice of the user's.
+    QComboBox* box = cmbTargetTarget.View();
+    connect(box, qOverload<int>(&QComboBox::activated), this, &TargetTable::TargetSelectEverywhere);
+    if (box->lineEdit())
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, &TargetTable::TargetSelectEverywhere);
 }
 
-void frmMain::TargetGridInit(bool bClear)
+void TargetTable::TargetGridInit(bool bClear)
 {
-    FlexGrid& grid = *grdTargetData;
+    FlexGrid& grid = grdTargetData;
     // Before the first start the grid has its design shape; a layout then makes the
     // empty table at once.
     if (grid.Cols() != ColCount)
@@ -62,15 +79,15 @@ void frmMain::TargetGridInit(bool bClear)
         m_lTargetMessage = 0;
         m_lTargetRow = -1;
         // The edit text (the selected target) stays: it may come from the settings.
-        for (int i = cmbTargetTarget->ListCount() - 1; i >= 0; --i)
-            cmbTargetTarget->RemoveItem(i);
+        for (int i = cmbTargetTarget.ListCount() - 1; i >= 0; --i)
+            cmbTargetTarget.RemoveItem(i);
         grid.SetRows(1);
         grid.SetCols(ColCount);
         m_targetRows.Reset();
     }
     grid.SetMergeCells(FlexGrid::MergeFree);
 
-    const QString sDetail = cmbTargetDetail->Text();
+    const QString sDetail = cmbTargetDetail.Text();
     const bool bAll = sDetail == QLatin1String("All");
     const bool bLatLon = bAll || sDetail == QLatin1String("Lat/Lon");
     const bool bMissing = bAll || sDetail == QLatin1String("Missing");
@@ -83,10 +100,10 @@ void frmMain::TargetGridInit(bool bClear)
                             || (column.detail == Detail::Speed && bSpeed)
                             || (column.detail == Detail::Missing && bMissing);
         if (bShown) {
-            float fWidth = column.sTemplate ? TextWidth(QString::fromLatin1(column.sTemplate))
-                                            : 24 * TextWidth(QStringLiteral("0"));
+            float fWidth = column.sTemplate ? m_hooks.textWidth(QString::fromLatin1(column.sTemplate))
+                                            : 24 * m_hooks.textWidth(QStringLiteral("0"));
             if (column.sWidest)
-                fWidth = std::max(fWidth, TextWidth(QString::fromUtf8(column.sWidest)));
+                fWidth = std::max(fWidth, m_hooks.textWidth(QString::fromUtf8(column.sWidest)));
             // Whole pixels, rounded up, so that rounding never takes the last pixel of a text.
             const double dPixel = platform::PixelsToTwips(1);
             grid.SetColWidth(c, std::ceil((fWidth + grid.CellMargins()) / dPixel - 1e-6) * dPixel);
@@ -109,13 +126,13 @@ void frmMain::TargetGridInit(bool bClear)
 //    search over them finds the place a stable sort gives it, and one MoveRow puts it there;
 //  - a full sort (the keys changed, or a level changed a sorted row's key): the grid's
 //    own sort (Sort = 9), which asks grdTargetData_Compare.
-void frmMain::TargetSortRows()
+void TargetTable::TargetSortRows()
 {
-    FlexGrid& grid = *grdTargetData;
+    FlexGrid& grid = grdTargetData;
     if (grid.Rows() <= 1)
         return;
     TargetRowsMirror();
-    const int iMode = cmbTargetSort->ListIndex();
+    const int iMode = cmbTargetSort.ListIndex();
     if (iMode >= 0 && iMode < static_cast<int>(std::size(kSortModes))) {
         const SortMode& mode = kSortModes[iMode];
         const bool bSame = m_lSortCount == 2 && m_lSortCol[1] == mode.lCol && m_lSortDirection[1] == mode.lDirection
@@ -167,9 +184,9 @@ void frmMain::TargetSortRows()
 }
 
 // The one-row-to-place way of TargetSortRows: rows 1..lLast - 1 are in order.
-void frmMain::TargetSortLastRow()
+void TargetTable::TargetSortLastRow()
 {
-    FlexGrid& grid = *grdTargetData;
+    FlexGrid& grid = grdTargetData;
     const qint32 lLast = m_targetRows.Count() - 1;
     // Two rows of numeric MMSIs sorted by MMSI decide by the index's numbers (the cells'
     // leading numbers), and for one MMSI by the index's time keys when the second key is
@@ -205,7 +222,7 @@ void frmMain::TargetSortLastRow()
     m_targetRows.SetSorted(lLast);
 }
 
-void frmMain::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCmp)
+void TargetTable::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCmp)
 {
     iCmp = 0;
     for (qint32 k = 1; k <= m_lSortCount && k <= 2; ++k) {
@@ -226,7 +243,8 @@ void frmMain::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCm
             break;
         }
         default:
-            platform::MsgBox(this, QStringLiteral("SortCompare, Sort Direction Not Supported"), true);
+            platform::MsgBox(grdTargetData.View()->window(),
+                             QStringLiteral("SortCompare, Sort Direction Not Supported"), true);
             iCmp = 0;
             return;
         }
@@ -237,10 +255,10 @@ void frmMain::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short& iCm
     }
 }
 
-void frmMain::TargetSort()
+void TargetTable::TargetSort()
 {
-    FlexGrid& grid = *grdTargetData;
-    const int iMode = cmbTargetSort->ListIndex();
+    FlexGrid& grid = grdTargetData;
+    const int iMode = cmbTargetSort.ListIndex();
     if (iMode == 0 || iMode == 1) {
         // The latest message's row is usually the last one: the sort then takes it along.
         const qint32 lLast = static_cast<qint32>(grid.Rows()) - 1;
@@ -260,10 +278,10 @@ void frmMain::TargetSort()
             break;
         }
     }
-    if (chkTargetTrack->Value() == 1) {
+    if (chkTargetTrack.Value() == 1) {
         // The MMSI cells are compared as numbers: a row's text and the selected target
         // are equal exactly when the target is the decimal of the row's number.
-        const QString sTarget = cmbTargetTarget->Text();
+        const QString sTarget = cmbTargetTarget.Text();
         bool bNumber = false;
         const qint32 lTarget = sTarget.toInt(&bNumber);
         // A target that is not the decimal of a number is no row's number.
@@ -279,30 +297,30 @@ void frmMain::TargetSort()
     }
 }
 
-void frmMain::cmbTargetDetail_Click()
+void TargetTable::cmbTargetDetail_Click()
 {
-    if (cmbTargetDetail->HasFocus())
+    if (cmbTargetDetail.HasFocus())
         TargetGridInit(false);
 }
 
-void frmMain::cmbTargetSort_Click()
+void TargetTable::cmbTargetSort_Click()
 {
-    if (!cmbTargetSort->HasFocus())
+    if (!cmbTargetSort.HasFocus())
         return;
-    grdTargetData->SetRedraw(false);
+    grdTargetData.SetRedraw(false);
     TargetSortRows();
-    grdTargetData->SetRedraw(true);
+    grdTargetData.SetRedraw(true);
 }
 
 // The grid's sort asks about rows as they stand before it, and of the answer it reads only
 // whether row 1 goes after row 2 (FlexGrid::CompareFunction): the order wanted is that of
 // the keys, rows of equal keys keeping theirs. Two rows among the sorted ones, the first
 // above the second, are in that order: -1, without reading a cell.
-void frmMain::grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp)
+void TargetTable::grdTargetData_Compare(qint32 Row1, qint32 Row2, short& Cmp)
 {
     if (m_targetRows.KnownBefore(Row1, Row2)) {
         Cmp = -1;
         return;
     }
-    SortCompare(*grdTargetData, Row1, Row2, Cmp);
+    SortCompare(grdTargetData, Row1, Row2, Cmp);
 }

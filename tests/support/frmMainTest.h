@@ -19,6 +19,7 @@
 #include "receiver/Receiver.h"
 #include "reference/ReferenceViews.h"
 #include "support/QtPrint.h"
+#include "targets/TargetTable.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -132,24 +133,39 @@ public:
     MARVOLT_MEMBER(chkTargetTrack)
     MARVOLT_MEMBER(cmbTargetDetail)
     MARVOLT_MEMBER(grdTargetData)
-    MARVOLT_CALL(grdTargetData_Click)
-    MARVOLT_CALL(grdTargetData_DblClick)
-    MARVOLT_CALL(grdTargetData_MouseMove)
-    MARVOLT_MEMBER(m_lTargetMessage)
-    MARVOLT_MEMBER(m_lTargetRow)
-    MARVOLT_MEMBER(m_lSortCount)
-    MARVOLT_MEMBER(m_lSortCol)
-    MARVOLT_MEMBER(m_lSortDirection)
-    MARVOLT_CALL(TargetUpdate)
-    MARVOLT_CALL(TargetSetLatLon)
-    MARVOLT_CALL(TargetSetRangeBearing)
-    MARVOLT_CALL(TargetSetRotSog)
-    MARVOLT_CALL(TargetSetInterval)
-    MARVOLT_CALL(TargetSetSignal)
-    MARVOLT_CALL(TargetGridInit)
-    MARVOLT_CALL(TargetSortRows)
-    MARVOLT_CALL(TargetSort)
-    MARVOLT_CALL(SortCompare)
+    MARVOLT_MEMBER(m_targets)
+#define MARVOLT_TARGET_MEMBER(name) \
+    decltype(auto) name() { return (w->m_targets->name); }
+#define MARVOLT_TARGET_CALL(name)                         \
+    template <typename... A>                              \
+    decltype(auto) name(A&&... a)                         \
+    {                                                     \
+        return w->m_targets->name(std::forward<A>(a)...); \
+    }
+    MARVOLT_TARGET_CALL(grdTargetData_Click)
+    MARVOLT_TARGET_CALL(grdTargetData_DblClick)
+    MARVOLT_TARGET_CALL(grdTargetData_MouseMove)
+    MARVOLT_TARGET_MEMBER(m_lTargetMessage)
+    MARVOLT_TARGET_MEMBER(m_lTargetRow)
+    MARVOLT_TARGET_MEMBER(m_lSortCount)
+    MARVOLT_TARGET_MEMBER(m_lSortCol)
+    MARVOLT_TARGET_MEMBER(m_lSortDirection)
+    MARVOLT_TARGET_CALL(TargetUpdate)
+    MARVOLT_TARGET_CALL(TargetSetLatLon)
+    MARVOLT_TARGET_CALL(TargetSetRangeBearing)
+    MARVOLT_TARGET_CALL(TargetSetRotSog)
+    MARVOLT_TARGET_CALL(TargetSetInterval)
+    MARVOLT_TARGET_CALL(TargetSetSignal)
+    MARVOLT_TARGET_CALL(TargetGridInit)
+    MARVOLT_TARGET_CALL(TargetSortRows)
+    MARVOLT_TARGET_CALL(TargetSort)
+    MARVOLT_TARGET_CALL(SortCompare)
+    static void GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& iRow, qint32& iCol)
+    {
+        targets::TargetTable::GridGetRowCol(Grid, X, Y, iRow, iCol);
+    }
+#undef MARVOLT_TARGET_MEMBER
+#undef MARVOLT_TARGET_CALL
     // ---- reference
     MARVOLT_MEMBER(pctDiagram)
     MARVOLT_MEMBER(LnArrow)

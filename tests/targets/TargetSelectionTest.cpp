@@ -211,12 +211,12 @@ TEST_F(TargetSelection, RowAndColumnUnderAPosition)
     auto& g = *grdTargetData();
     qint32 r = 0, c = 0;
     // Shared border: the lower-numbered column wins; a zero-width column only at its position.
-    w->GridGetRowCol(g, static_cast<float>(g.ColPos(2)), static_cast<float>(g.RowPos(1) + 1), r, c);
+    GridGetRowCol(g, static_cast<float>(g.ColPos(2)), static_cast<float>(g.RowPos(1) + 1), r, c);
     EXPECT_EQ(c, 1);
     EXPECT_EQ(r, 1);
-    w->GridGetRowCol(g, static_cast<float>(g.ColPos(0)), 1, r, c);
+    GridGetRowCol(g, static_cast<float>(g.ColPos(0)), 1, r, c);
     EXPECT_EQ(c, 0);
-    w->GridGetRowCol(g, static_cast<float>(g.ColPos(16) + 700), static_cast<float>(g.RowPos(2) + 1), r, c);
+    GridGetRowCol(g, static_cast<float>(g.ColPos(16) + 700), static_cast<float>(g.RowPos(2) + 1), r, c);
     EXPECT_EQ(c, -1);
     EXPECT_EQ(r, 2);
 }

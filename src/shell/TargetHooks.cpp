@@ -1,0 +1,48 @@
+// The target table's view of the window: the run fault beside the counts, the station
+// store's bound and selection, the window's text width.
+#include "shell/frmMain.h"
+
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/FlexGrid.h"
+#include "targets/TargetTable.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+// Tells the target table of each change of the store's selection while it lives.
+class SelectionFollower : public stations::StationListener {
+public:
+    SelectionFollower(stations::StationStore& store, std::function<void(std::uint32_t)> follow)
+        : m_store(store), m_follow(std::move(follow))
+    {
+        m_store.addListener(this);
+    }
+    ~SelectionFollower() override { m_store.removeListener(this); }
+    void selectionChanged(std::uint32_t mmsi) override { m_follow(mmsi); }
+
+private:
+    stations::StationStore& m_store;
+    std::function<void(std::uint32_t)> m_follow;
+};
+} // namespace
+
+void frmMain::ComposeTargets()
+{
+    targets::TargetHooks hooks;
+    hooks.runFault = [this]() -> const QString& { return m_sRunFault; };
+    hooks.maxStations = [this] { return m_stationStore.limits().maxStations; };
+    hooks.selectStation = [this](std::uint32_t mmsi) { m_stationStore.setSelected(mmsi); };
+    hooks.textWidth = [this](const QString& sText) { return TextWidth(sText); };
+    m_targets = std::make_unique<targets::TargetTable>(
+        targets::TargetControls{*cmbTargetSort, *cmbTargetTarget, *chkTargetTrack, *cmbTargetDetail, *grdTargetData},
+        *chkRxNasaPower, *StatusBar, std::move(hooks));
+}
+
+void frmMain::ConnectTargets()
+{
+    m_targets->ConnectTargetEvents();
+    m_targetSelectionFollower = std::make_unique<SelectionFollower>(
+        m_stationStore, [this](std::uint32_t mmsi) { m_targets->TargetFollowSelection(mmsi); });
+}
