@@ -17,6 +17,7 @@
 #include "core/ProfileFile.h"
 #include "platform/Bars.h"
 #include "platform/ListBox.h"
+#include "recording/Player.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -118,10 +119,10 @@ void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
     // 2. The playback.
     const bool bNmea = size > 0 && (data[0] == '#' || data[0] == '$' || data[0] == '!');
     QString sError;
-    if (!w.PlaybackBegin(files.sInput, QStringLiteral("input.txt"), true, bNmea, &sError))
+    if (!w.m_player->PlaybackBegin(files.sInput, QStringLiteral("input.txt"), true, bNmea, &sError))
         Fail("cannot play", sError);
-    w.PlaybackBurst(0);
-    if (w.m_iDataFile.isOpen())
+    w.m_player->PlaybackBurst(0);
+    if (w.m_player->m_playback.IsOpen())
         Fail("playback left the file open", w.StatusBar->PanelText(2));
 
     // 3. Back to the design settings and an empty display: what the input made is freed

@@ -11,6 +11,8 @@
 #include "platform/SerialComm.h"
 #include "receiver/Receiver.h"
 #include "reception/Reception.h"
+#include "recording/Player.h"
+#include "recording/Recorder.h"
 
 namespace {
 // Longest partial line kept: a device that never sends CR (LF-only line ends, noise)
@@ -124,8 +126,8 @@ void frmMain::LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool
 void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
 {
     LogAppend(*lstCommData[Index], sLine, bChecked);
-    if (bChecked && m_bRecord)
-        RecordWriteLine(m_dCommTime[Index], sLine);
+    if (bChecked && m_runFlags.m_bRecord)
+        m_recorder->RecordWriteLine(m_dCommTime[Index], sLine);
 }
 
 void frmMain::OutputData(const QString& sLine, bool bChecked) { m_output->OutputData(sLine, bChecked); }
@@ -136,7 +138,7 @@ void frmMain::GpsData(const QString& sLine) { LogAppend(*lstGpsData, sLine, fals
 void frmMain::tmrComm_Timer()
 {
     for (short i = 0; i < 2; ++i) {
-        if (!MSComm[i]->PortOpen() && !m_bPlayback && !m_bCommLost[i])
+        if (!MSComm[i]->PortOpen() && !m_runFlags.m_bPlayback && !m_bCommLost[i])
             continue;
         if (m_bCommReceived[i]) {
             m_bCommReceived[i] = false;
@@ -160,8 +162,8 @@ void frmMain::tmrTime_Timer()
 {
     StatusBar->SetPanelText(5, core::FormatTime(platform::Clock::Now()));
     stationsTick();
-    if (m_bPlayback)
-        PlaybackStep(0);
+    if (m_runFlags.m_bPlayback)
+        m_player->PlaybackStep(0);
 }
 
 QString frmMain::NmeaChecksum(const QString& sSentence) const { return core::NmeaChecksum(sSentence); }

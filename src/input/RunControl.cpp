@@ -9,6 +9,8 @@
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
 #include "reception/Reception.h"
+#include "recording/Player.h"
+#include "recording/Recorder.h"
 #include "targets/TargetTable.h"
 
 void frmMain::Toolbar_ButtonClick(const QString& sKey)
@@ -20,11 +22,11 @@ void frmMain::Toolbar_ButtonClick(const QString& sKey)
         setWindowTitle(QStringLiteral("Marvolt"));
         CommStop();
     } else if (sKey == QLatin1String("Record")) {
-        RecordStart();
+        m_recorder->RecordStart();
     } else if (sKey == QLatin1String("Playback")) {
-        PlaybackStart(false);
+        m_player->PlaybackStart(false);
     } else if (sKey == QLatin1String("Playback Burst")) {
-        PlaybackStart(true);
+        m_player->PlaybackStart(true);
     }
 }
 
@@ -61,9 +63,8 @@ void frmMain::CommStop()
     for (auto& port : MSComm)
         if (port->PortOpen())
             port->SetPortOpen(false);
-    if ((m_bPlayback || m_bPlaybackBurst) && m_playback.IsOpen())
-        m_playback.Close();
-    RecordFinish();
+    m_player->Close();
+    m_recorder->RecordFinish();
     m_output->Close();
     CommSetControls(false);
 }
@@ -92,9 +93,9 @@ void frmMain::CommSetControls(bool bRunning)
         Toolbar->SetButtonEnabled(QString::fromLatin1(b.sKey), b.bEnabled);
         Toolbar->SetButtonValue(QString::fromLatin1(b.sKey), b.bPressed ? 1 : 0);
     }
-    m_bRecord = false;
-    m_bPlayback = false;
-    m_bPlaybackBurst = false;
+    m_runFlags.m_bRecord = false;
+    m_runFlags.m_bPlayback = false;
+    m_runFlags.m_bPlaybackBurst = false;
     tmrComm->SetEnabled(bRunning);
 }
 

@@ -55,7 +55,7 @@ void frmMain::ComposePictureTabs()
     // open: a device lost during the run stays watched until Stop.
     m_reception->openPorts = [this] {
         std::array<bool, 2> open{};
-        const bool bLive = tmrComm->Enabled() && !m_bPlayback && !m_bPlaybackBurst;
+        const bool bLive = tmrComm->Enabled() && !m_runFlags.m_bPlayback && !m_runFlags.m_bPlaybackBurst;
         for (size_t i = 0; i < open.size(); ++i)
             open[i] = bLive && chkCommEnabled[i]->Value() == 1;
         return open;

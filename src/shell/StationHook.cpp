@@ -95,7 +95,7 @@ void frmMain::stationsOwnShip()
 // (the store does that as messages come).
 void frmMain::stationsTick()
 {
-    if (m_bPlayback || !(MSComm[0]->PortOpen() || MSComm[1]->PortOpen()))
+    if (m_runFlags.m_bPlayback || !(MSComm[0]->PortOpen() || MSComm[1]->PortOpen()))
         return;
     m_stationStore.expire(stations::stationTimeMs(platform::Clock::Now()));
 }

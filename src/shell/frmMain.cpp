@@ -15,7 +15,8 @@
 #include "platform/TextBox.h"
 #include "receiver/Receiver.h"
 #include "reception/Reception.h"
-#include "recording/RecordWriter.h"
+#include "recording/Player.h"
+#include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"
 #include "targets/TargetTable.h"
 
@@ -36,13 +37,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
             {nullptr, lblTimingChB[1].get(), lblTimingChB[2].get()},
             {nullptr, lblTimingChAlternate[1].get(), lblTimingChAlternate[2].get(), lblTimingChAlternate[3].get()}},
         [this](const QString& sText) { return TextWidth(sText); });
+    ComposeRecording();
     ConnectEvents();
     Form_Load();
 }
 
 frmMain::~frmMain()
 {
-    m_recordWriter.reset(); // its last lines on disk before the window goes
+    m_recorder.reset(); // its last lines on disk before the window goes
     // Ports first: their events must not reach a half-destroyed window.
     for (auto& port : MSComm)
         if (port)

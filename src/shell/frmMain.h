@@ -5,7 +5,7 @@
 
 #include "core/AisPayload.h"
 #include "core/Vdm.h"
-#include "recording/PlaybackReader.h"
+#include "recording/RunFlags.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
 
@@ -57,8 +57,8 @@ struct StationSettings;
 enum class WindowStatePart;
 } // namespace shell
 namespace recording {
-class RecordSink;
-class RecordWriter;
+class Player;
+class Recorder;
 } // namespace recording
 
 namespace pictures {
@@ -389,43 +389,12 @@ private:
     QString m_sGllLongitude;
     QString m_sGllTime;
 
-    // ==== recording and playback (src/recording)
-    void RecordWriteLine(const QDateTime& dTime, const QString& sLine);
-    void RecordStart();
-    void PlaybackStart(bool bBurst);
-    bool PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError);
-    bool PlaybackReadLine(short Index);
-    void PlaybackStep(short Index);
-    void PlaybackBurst(short Index);
-    void PlaybackBurstSlice(short Index, qint64 iBudgetMs);
-    void PlaybackBurstNext();
-
-    // ---- recording through its writer thread (src/recording/Record.cpp)
-    void RecordWriterStopped();
-    void RecordFinish();
-    std::unique_ptr<recording::RecordWriter> m_recordWriter;
-    QString m_sRecordFile;       // the record file's path as panel 2 names it
-    QString m_sRecordFaultShown; // the writer's fault, once it is in panel 2
-    QDateTime m_dRecordLast;     // time stamp of the last line the writer took
-    // Seams for tests: the queue's length in lines (0: RecordWriter::kCapacity), and a
-    // wrapper put around the record file.
-    qsizetype m_iRecordQueueLines = 0;
-    std::function<std::unique_ptr<recording::RecordSink>(std::unique_ptr<recording::RecordSink>)> m_recordSinkWrap;
-
-    // ---- burst playback in slices (src/recording/Playback.cpp): the timer of the next
-    // slice, and the length of a slice in ms (tests; negative: the standard length)
-    QTimer* m_pPlaybackSliceTimer = nullptr;
-    qint64 m_iPlaybackSliceMs = -1;
-
-    // ---- run flags and the playback file
-    bool m_bRecord = false;
-    bool m_bPlayback = false;
-    bool m_bPlaybackBurst = false;
-    // The playback file (src/recording/PlaybackReader.h).
-    recording::PlaybackReader m_playback;
-    // Real-time pacing: local time the first line was read, and that line's time stamp.
-    QDateTime m_dPlaybackStart;
-    QDateTime m_dPlaybackFirst;
+    // ==== recording and playback (src/recording): the run flags they set, which the
+    // intake, the stations and the pictures read; both made once the controls are composed
+    void ComposeRecording();
+    recording::RunFlags m_runFlags;
+    std::unique_ptr<recording::Recorder> m_recorder;
+    std::unique_ptr<recording::Player> m_player;
 
     // ==== stations
     // ---- the store (src/shell/StationHook.cpp): every completed message, receiver signal

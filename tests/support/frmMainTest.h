@@ -17,6 +17,8 @@
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
 #include "receiver/Receiver.h"
+#include "recording/Player.h"
+#include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"
 #include "support/QtPrint.h"
 #include "targets/TargetTable.h"
@@ -85,10 +87,11 @@ public:
     MARVOLT_MEMBER(m_bCommReceived)
     MARVOLT_MEMBER(m_lCommSeconds)
     MARVOLT_MEMBER(m_bCommAis)
-    MARVOLT_MEMBER(m_bRecord)
-    MARVOLT_MEMBER(m_bPlayback)
-    MARVOLT_MEMBER(m_bPlaybackBurst)
-    MARVOLT_MEMBER(m_playback)
+    MARVOLT_MEMBER(m_runFlags)
+    decltype(auto) m_bRecord() { return (w->m_runFlags.m_bRecord); }
+    decltype(auto) m_bPlayback() { return (w->m_runFlags.m_bPlayback); }
+    decltype(auto) m_bPlaybackBurst() { return (w->m_runFlags.m_bPlaybackBurst); }
+    decltype(auto) m_playback() { return (w->m_player->m_playback); }
     MARVOLT_CALL(NmeaProcess)
     MARVOLT_CALL(tmrComm_Timer)
     MARVOLT_CALL(tmrTime_Timer)
@@ -201,16 +204,18 @@ public:
                 sent << sLine;
         };
     }
-    MARVOLT_MEMBER(m_dPlaybackStart)
-    MARVOLT_MEMBER(m_dPlaybackFirst)
-    MARVOLT_CALL(RecordStart)
-    MARVOLT_MEMBER(m_iRecordQueueLines)
-    MARVOLT_MEMBER(m_recordSinkWrap)
-    MARVOLT_CALL(PlaybackStart)
-    MARVOLT_CALL(PlaybackReadLine)
-    MARVOLT_CALL(PlaybackStep)
-    MARVOLT_CALL(PlaybackBurst)
-    MARVOLT_MEMBER(m_iPlaybackSliceMs)
+    MARVOLT_MEMBER(m_recorder)
+    MARVOLT_MEMBER(m_player)
+    decltype(auto) m_dPlaybackStart() { return (w->m_player->m_dPlaybackStart); }
+    decltype(auto) m_dPlaybackFirst() { return (w->m_player->m_dPlaybackFirst); }
+    void RecordStart() { w->m_recorder->RecordStart(); }
+    decltype(auto) m_iRecordQueueLines() { return (w->m_recorder->m_iRecordQueueLines); }
+    decltype(auto) m_recordSinkWrap() { return (w->m_recorder->m_recordSinkWrap); }
+    void PlaybackStart(bool bBurst) { w->m_player->PlaybackStart(bBurst); }
+    bool PlaybackReadLine(short Index) { return w->m_player->PlaybackReadLine(Index); }
+    void PlaybackStep(short Index) { w->m_player->PlaybackStep(Index); }
+    void PlaybackBurst(short Index) { w->m_player->PlaybackBurst(Index); }
+    decltype(auto) m_iPlaybackSliceMs() { return (w->m_player->m_iPlaybackSliceMs); }
     // ---- Stations tab and station memory
     MARVOLT_MEMBER(m_stationsView)
     MARVOLT_MEMBER(m_stationMemory)

@@ -8,6 +8,7 @@
 #include "platform/ListBox.h"
 #include "platform/TextBox.h"
 #include "reception/Reception.h"
+#include "recording/Player.h"
 #include "shell/frmMain.h"
 #include "stations/StationColumns.h"
 
@@ -307,12 +308,12 @@ int ReplayDriver::Run()
             Record(s);
         };
     }
-    if (!w.PlaybackBegin(m_options.sFile, file.fileName(), true, m_options.bNmea, &sOpenError)) {
+    if (!w.m_player->PlaybackBegin(m_options.sFile, file.fileName(), true, m_options.bNmea, &sOpenError)) {
         std::fprintf(m_err, "marvolt-replay: cannot open %s: %s\n", m_options.sFile.toLocal8Bit().constData(),
                      sOpenError.toLocal8Bit().constData());
         return 2;
     }
-    w.PlaybackBurst(0); // every slice at once: there is no one to answer
+    w.m_player->PlaybackBurst(0); // every slice at once: there is no one to answer
     w.m_logObserver = nullptr;
     if (m_options.bQuiet)
         platform::MessageBoxLog::Take();

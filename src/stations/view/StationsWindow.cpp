@@ -40,7 +40,7 @@ void frmMain::StationsViewDeleter::operator()(stations::StationsView* view) cons
 // the clock.
 qint64 frmMain::stationsNowMs()
 {
-    if (m_bPlayback || m_bPlaybackBurst)
+    if (m_runFlags.m_bPlayback || m_runFlags.m_bPlaybackBurst)
         return stations::stationTimeMs(m_dCommTime[0]);
     if (m_bStationsPlaybackClock)
         return m_stationsPlaybackMs;
@@ -49,7 +49,7 @@ qint64 frmMain::stationsNowMs()
 
 void frmMain::stationsRunEnding()
 {
-    m_bStationsPlaybackClock = m_bPlayback || m_bPlaybackBurst;
+    m_bStationsPlaybackClock = m_runFlags.m_bPlayback || m_runFlags.m_bPlaybackBurst;
     if (m_bStationsPlaybackClock)
         m_stationsPlaybackMs = stations::stationTimeMs(m_dCommTime[0]);
     stationMemorySave();

@@ -1,7 +1,4 @@
-// Recording: the record file is written from the record hook of CommData, one line per
-// highlighted sentence, "mm/dd/yyyy hh:nn:ss sentence", 8-bit Latin-1, CR LF, through the
-// writer thread of recording/RecordWriter.
-#include "shell/frmMain.h"
+#include "recording/Recorder.h"
 
 #include "core/Format.h"
 #include "platform/Bars.h"
@@ -11,8 +8,19 @@
 
 #include <QDir>
 #include <QMetaObject>
+#include <QWidget>
 
-void frmMain::RecordWriteLine(const QDateTime& dTime, const QString& sLine)
+namespace recording {
+
+Recorder::Recorder(RecorderControls controls, RunFlags& run, std::function<void(const QString& sFault)> runFaultShow)
+    : m_window(controls.window), Toolbar(controls.Toolbar), StatusBar(controls.StatusBar), cdlComm(controls.cdlComm),
+      m_run(run), m_runFaultShow(std::move(runFaultShow))
+{}
+
+// The writer's queued lines go on disk before the recorder goes.
+Recorder::~Recorder() = default;
+
+void Recorder::RecordWriteLine(const QDateTime& dTime, const QString& sLine)
 {
     if (!m_recordWriter)
         return;
@@ -25,7 +33,7 @@ void frmMain::RecordWriteLine(const QDateTime& dTime, const QString& sLine)
 // The writer took no more lines, or a write failed: recording ends for this run (a new
 // file needs a new Start), the reason shows once in panel 2, and input and decoding go on.
 // A full queue (a disk that cannot keep up) names the last line that is in the file.
-void frmMain::RecordWriterStopped()
+void Recorder::RecordWriterStopped()
 {
     if (!m_recordWriter)
         return;
@@ -38,17 +46,17 @@ void frmMain::RecordWriterStopped()
         return;
     m_sRecordFaultShown = sDescription;
     m_recordWriter->Close();
-    RunFaultShow(QStringLiteral("Record - %1: %2").arg(m_sRecordFile, sDescription));
-    if (m_bRecord) {
-        m_bRecord = false;
-        StatusBar->SetPanelText(1, QStringLiteral("Running"));
-        Toolbar->SetButtonValue(QStringLiteral("Record"), 0);
+    m_runFaultShow(QStringLiteral("Record - %1: %2").arg(m_sRecordFile, sDescription));
+    if (m_run.m_bRecord) {
+        m_run.m_bRecord = false;
+        StatusBar.SetPanelText(1, QStringLiteral("Running"));
+        Toolbar.SetButtonValue(QStringLiteral("Record"), 0);
     }
 }
 
 // Waits for the writer to put the queued lines on disk and sync them; a failure there is
 // reported as during the run.
-void frmMain::RecordFinish()
+void Recorder::RecordFinish()
 {
     if (!m_recordWriter)
         return;
@@ -57,34 +65,36 @@ void frmMain::RecordFinish()
     m_recordWriter.reset();
 }
 
-void frmMain::RecordStart()
+void Recorder::RecordStart()
 {
     const QString sRecord = QStringLiteral("Record");
-    cdlComm->Flags = platform::FileDialog::cdlOFNOverwritePrompt;
-    cdlComm->DialogTitle = windowTitle() + QStringLiteral(" - Save As");
-    if (!cdlComm->ShowSave(this)) {
-        Toolbar->SetButtonValue(sRecord, 0);
+    cdlComm.Flags = platform::FileDialog::cdlOFNOverwritePrompt;
+    cdlComm.DialogTitle = m_window.windowTitle() + QStringLiteral(" - Save As");
+    if (!cdlComm.ShowSave(&m_window)) {
+        Toolbar.SetButtonValue(sRecord, 0);
         return;
     }
     RecordFinish();
     QString sError;
-    std::unique_ptr<recording::RecordSink> sink = recording::OpenRecordFile(cdlComm->FileName, sError);
+    std::unique_ptr<recording::RecordSink> sink = recording::OpenRecordFile(cdlComm.FileName, sError);
     if (!sink) {
-        Toolbar->SetButtonValue(sRecord, 0);
+        Toolbar.SetButtonValue(sRecord, 0);
         return;
     }
     if (m_recordSinkWrap)
         sink = m_recordSinkWrap(std::move(sink));
-    m_sRecordFile = QDir::toNativeSeparators(cdlComm->FileName);
+    m_sRecordFile = QDir::toNativeSeparators(cdlComm.FileName);
     m_sRecordFaultShown.clear();
     // A failure with no line coming after it is shown from the event loop.
     m_recordWriter = std::make_unique<recording::RecordWriter>(
         std::move(sink), m_iRecordQueueLines > 0 ? m_iRecordQueueLines : recording::RecordWriter::kCapacity, [this] {
             QMetaObject::invokeMethod(
-                this, [this] { RecordWriterStopped(); }, Qt::QueuedConnection);
+                &m_context, [this] { RecordWriterStopped(); }, Qt::QueuedConnection);
         });
-    Toolbar->SetButtonEnabled(sRecord, false);
-    Toolbar->SetButtonValue(sRecord, 1);
-    m_bRecord = true;
-    StatusBar->SetPanelText(1, sRecord);
+    Toolbar.SetButtonEnabled(sRecord, false);
+    Toolbar.SetButtonValue(sRecord, 1);
+    m_run.m_bRecord = true;
+    StatusBar.SetPanelText(1, sRecord);
 }
+
+} // namespace recording
