@@ -13,6 +13,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "position/OwnPosition.h"
 #include "receiver/Receiver.h"
 #include "reception/Reception.h"
 #include "recording/RecordWriter.h"
@@ -70,7 +71,7 @@ void frmMain::ConnectEvents()
             [this](int iButton, int iShift, double dX, double dY) {
                 grdTargetData_MouseMove(iButton, iShift, static_cast<float>(dX), static_cast<float>(dY));
             });
-    ConnectPositionEvents();
+    m_position->ConnectPositionEvents();
     ConnectTargetEvents();
     ConnectTargetSelection();
 }

@@ -48,6 +48,9 @@ class QTimer;
 namespace output {
 class Output;
 }
+namespace position {
+class OwnPosition;
+}
 namespace stations {
 class StationsView;
 }
@@ -282,7 +285,6 @@ private:
     QString NmeaChecksum(const QString& sSentence) const;
     void AisData(const QString& sLine);
     void AisData(platform::LazyLine&& line); // made into text when the log is read
-    void GpsData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
     void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
     // Sees every line appended to a log list, as it is appended (the replay tool, tests);
@@ -406,40 +408,10 @@ private:
     float m_sngTipX = 0;
     float m_sngTipY = 0;
 
-    // ==== own position (src/position): the boxes txtGpsLat / txtGpsLon are its single source
-    void ConnectPositionEvents();
-    // A text that does not read gives way to the start text, first digit selected: true then.
-    bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
-    // Each position box as wide as its longest text in its font, "Lon:" and its box after.
-    void GpsBoxesFit();
-    void GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude);
-    void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
-    void GpsLatitudeStep(double dDelta);
-    void GpsLongitudeStep(double dDelta);
-    void GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& KeyCode);
-    void GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& KeyAscii);
-    void txtGpsLat_Change();
-    void txtGpsLat_Click();
-    void txtGpsLat_KeyDown(int& KeyCode, int Shift);
-    void txtGpsLat_KeyPress(int& KeyAscii);
-    void txtGpsLon_Change();
-    void txtGpsLon_Click();
-    void txtGpsLon_KeyDown(int& KeyCode, int Shift);
-    void txtGpsLon_KeyPress(int& KeyAscii);
-    void GpsDecodeGll(short Index);
-    void GpsDecodeRmc(short Index);
-    // Degrees, north and east positive; -999 while the box's text does not read.
-    double m_dGpsLatitude = -999.0;
-    double m_dGpsLongitude = -999.0;
-    // The own position for the tabs beside the designed ones (Stations, Plot, Reception);
-    // the designed tabs use m_dGpsLatitude / m_dGpsLongitude as they stand.
-    bool OwnPositionKnown() const;
-    bool m_bGpsTyped = false; // a key was typed into a box (even over the same character)
-    // Raw fields of the last GLL sentence for the RMC made from it: "4916.45,N",
-    // "12311.12,W", "225444" (empty when that GLL failed before them).
-    QString m_sGllLatitude;
-    QString m_sGllLongitude;
-    QString m_sGllTime;
+    // ==== own position (src/position/OwnPosition.h), made once the GPS tab is composed
+    // (src/shell/PositionHooks.cpp); the boxes txtGpsLat / txtGpsLon are its single source
+    void ComposePosition();
+    std::unique_ptr<position::OwnPosition> m_position;
 
     // ==== recording and playback (src/recording)
     void RecordWriteLine(const QDateTime& dTime, const QString& sLine);
