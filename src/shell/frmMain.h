@@ -109,9 +109,10 @@ public:
     stations::StationStore& stationStore() { return m_stationStore; }
     const stations::StationStore& stationStore() const { return m_stationStore; }
 
-    // Coordinate texts (src/position): 45.5 <-> "45°30.00'N", -122.4 <-> "122°24.00'W".
-    // The readers also take the blank-separated "45 30.00 S"; on failure they store -999,
-    // return false and, when bDisplayError, show "Unable for decode Latitude <text>".
+    // Coordinate texts of the own position (src/position/OwnPosition.h): 45.5 <-> "45°30.00'N",
+    // -122.4 <-> "122°24.00'W". The readers also take the blank-separated "45 30.00 S"; on
+    // failure they store -999, return false and, when bDisplayError, show "Unable for decode
+    // Latitude <text>".
     QString LatitudeToString(double dLatitude) const;
     QString LongitudeToString(double dLongitude) const;
     bool LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError);
