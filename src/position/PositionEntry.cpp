@@ -153,7 +153,8 @@ OwnPosition::OwnPosition(const OwnPositionControls& controls, OwnPositionHooks h
       lstGpsData(controls.lstGpsData), m_window(controls.window), m_hooks(std::move(hooks))
 {}
 
-// The boxes may outlive this object: their key handlers and filters call into it.
+// The boxes outlive this object and go on taking events: the key handlers and filters that
+// call into it go with it.
 OwnPosition::~OwnPosition()
 {
     for (auto* box : {&txtGpsLat, &txtGpsLon}) {
