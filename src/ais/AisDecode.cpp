@@ -9,6 +9,7 @@
 #include "core/Vdm.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
+#include "position/OwnPosition.h"
 #include "targets/TargetTable.h"
 
 #include <algorithm>
@@ -84,12 +85,14 @@ void frmMain::AisDecodePosition(const core::AisBuffer& Values)
     AisGetLongitude(Values, dLongitude, sLongitude);
     AisData(FieldsLine("   Lat=", sLatitude, ", Lon=", sLongitude));
     m_targets->TargetSetLatLon(sLatitude, sLongitude);
-    if (m_dGpsLatitude == core::kNoPosition || m_dGpsLongitude == core::kNoPosition || dLatitude == core::kNoPosition
+    const double dOwnLatitude = m_position->GpsLatitude();
+    const double dOwnLongitude = m_position->GpsLongitude();
+    if (dOwnLatitude == core::kNoPosition || dOwnLongitude == core::kNoPosition || dLatitude == core::kNoPosition
         || dLongitude == core::kNoPosition)
         return;
     QString sRange;
     QString sBearing;
-    RangeBearingToString(m_dGpsLatitude, m_dGpsLongitude, dLatitude, dLongitude, sRange, sBearing);
+    RangeBearingToString(dOwnLatitude, dOwnLongitude, dLatitude, dLongitude, sRange, sBearing);
     AisData(FieldsLine("   Rng=", sRange, ", Brg=", sBearing));
     m_targets->TargetSetRangeBearing(sRange, sBearing);
 }

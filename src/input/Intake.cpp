@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/ListBox.h"
 #include "platform/SerialComm.h"
+#include "position/OwnPosition.h"
 #include "receiver/Receiver.h"
 #include "reception/Reception.h"
 #include "recording/Player.h"
@@ -133,7 +134,6 @@ void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
 void frmMain::OutputData(const QString& sLine, bool bChecked) { m_output->OutputData(sLine, bChecked); }
 void frmMain::AisData(const QString& sLine) { LogAppend(*lstAisData, sLine, false); }
 void frmMain::AisData(platform::LazyLine&& line) { LogAppend(*lstAisData, std::move(line), false); }
-void frmMain::GpsData(const QString& sLine) { LogAppend(*lstGpsData, sLine, false); }
 
 void frmMain::tmrComm_Timer()
 {
@@ -209,12 +209,12 @@ void frmMain::NmeaProcess(short Index)
         const QStringView sType = QStringView(sLine).mid(3, 3);
         if (sType == u"GLL") {
             CommData(Index, sLine, true);
-            GpsDecodeGll(Index);
+            m_position->GpsDecodeGll(Index);
             if (chkOutputEnabled->Value() == 1 && chkOutputRMC->Value() == 1)
                 m_output->OutputRmc();
         } else if (sType == u"RMC") {
             CommData(Index, sLine, true);
-            GpsDecodeRmc(Index);
+            m_position->GpsDecodeRmc(Index);
         } else {
             CommData(Index, sLine, false);
         }

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialComm.h"
+#include "position/OwnPosition.h"
 #include "reception/Reception.h"
 #include "storage/StationMemory.h"
 
@@ -38,7 +39,7 @@ void frmMain::ComposePictureTabs()
     m_reception = std::make_unique<reception::Reception>();
     m_plotSource = std::make_unique<pictures::StorePlotSource>(&m_stationStore);
     m_plotSource->ownShip = [this](pictures::PlotScene& scene) {
-        scene.ownPosition = OwnPositionKnown();
+        scene.ownPosition = m_position->OwnPositionKnown();
         scene.ownCog = m_ownCog;
         scene.ownSog = m_ownSog;
     };

@@ -16,7 +16,7 @@
 // designed tabs the own position is known only once a box holds another text (a GPS fix,
 // a position typed or stepped, one kept in the profile from an earlier run) or the user
 // typed into a box, and while both boxes read.
-#include "shell/frmMain.h"
+#include "position/OwnPosition.h"
 
 #include "core/Coordinates.h"
 #include "platform/BasicControls.h"
@@ -34,6 +34,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -145,42 +146,61 @@ private:
 
 } // namespace
 
-QString frmMain::LatitudeToString(double dLatitude) const { return core::LatitudeToString(dLatitude); }
-QString frmMain::LongitudeToString(double dLongitude) const { return core::LongitudeToString(dLongitude); }
+namespace position {
 
-bool frmMain::LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError)
+OwnPosition::OwnPosition(const OwnPositionControls& controls, OwnPositionHooks hooks)
+    : txtGpsLat(controls.txtGpsLat), txtGpsLon(controls.txtGpsLon), m_lblGpsLon(controls.lblGpsLon),
+      lstGpsData(controls.lstGpsData), m_window(controls.window), m_hooks(std::move(hooks))
+{}
+
+// The boxes outlive this object and go on taking events: the key handlers and filters that
+// call into it go with it.
+OwnPosition::~OwnPosition()
+{
+    for (auto* box : {&txtGpsLat, &txtGpsLon}) {
+        box->onKeyDown = nullptr;
+        box->onKeyPress = nullptr;
+    }
+    for (QObject* guard : m_guards)
+        delete guard;
+}
+
+QString OwnPosition::LatitudeToString(double dLatitude) const { return core::LatitudeToString(dLatitude); }
+QString OwnPosition::LongitudeToString(double dLongitude) const { return core::LongitudeToString(dLongitude); }
+
+bool OwnPosition::LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError)
 {
     const core::CoordinateRead r = core::LatitudeFromString(sLatitude);
     if (!r.bOk && bDisplayError)
-        platform::MsgBox(this, r.sError, true);
+        platform::MsgBox(&m_window, r.sError, true);
     dLatitude = r.dValue;
     return r.bOk;
 }
 
-bool frmMain::LongitudeFromString(const QString& sLongitude, double& dLongitude, bool bDisplayError)
+bool OwnPosition::LongitudeFromString(const QString& sLongitude, double& dLongitude, bool bDisplayError)
 {
     const core::CoordinateRead r = core::LongitudeFromString(sLongitude);
     if (!r.bOk && bDisplayError)
-        platform::MsgBox(this, r.sError, true);
+        platform::MsgBox(&m_window, r.sError, true);
     dLongitude = r.dValue;
     return r.bOk;
 }
 
-void frmMain::ConnectPositionEvents()
+void OwnPosition::ConnectPositionEvents()
 {
-    connect(txtGpsLat.get(), &platform::TextBox::Change, this, &frmMain::txtGpsLat_Change);
-    connect(txtGpsLat.get(), &platform::TextBox::Click, this, &frmMain::txtGpsLat_Click);
-    txtGpsLat->onKeyDown = [this](int& KeyCode, int Shift) { txtGpsLat_KeyDown(KeyCode, Shift); };
-    txtGpsLat->onKeyPress = [this](int& KeyAscii) { txtGpsLat_KeyPress(KeyAscii); };
-    connect(txtGpsLon.get(), &platform::TextBox::Change, this, &frmMain::txtGpsLon_Change);
-    connect(txtGpsLon.get(), &platform::TextBox::Click, this, &frmMain::txtGpsLon_Click);
-    txtGpsLon->onKeyDown = [this](int& KeyCode, int Shift) { txtGpsLon_KeyDown(KeyCode, Shift); };
-    txtGpsLon->onKeyPress = [this](int& KeyAscii) { txtGpsLon_KeyPress(KeyAscii); };
-    new FixedLayoutGuard(
-        txtGpsLat->View(), [this] { GpsTextRepair(*txtGpsLat, true); }, [this] { txtGpsLat_Click(); },
+    connect(&txtGpsLat, &platform::TextBox::Change, this, &OwnPosition::txtGpsLat_Change);
+    connect(&txtGpsLat, &platform::TextBox::Click, this, &OwnPosition::txtGpsLat_Click);
+    txtGpsLat.onKeyDown = [this](int& KeyCode, int Shift) { txtGpsLat_KeyDown(KeyCode, Shift); };
+    txtGpsLat.onKeyPress = [this](int& KeyAscii) { txtGpsLat_KeyPress(KeyAscii); };
+    connect(&txtGpsLon, &platform::TextBox::Change, this, &OwnPosition::txtGpsLon_Change);
+    connect(&txtGpsLon, &platform::TextBox::Click, this, &OwnPosition::txtGpsLon_Click);
+    txtGpsLon.onKeyDown = [this](int& KeyCode, int Shift) { txtGpsLon_KeyDown(KeyCode, Shift); };
+    txtGpsLon.onKeyPress = [this](int& KeyAscii) { txtGpsLon_KeyPress(KeyAscii); };
+    m_guards[0] = new FixedLayoutGuard(
+        txtGpsLat.View(), [this] { GpsTextRepair(txtGpsLat, true); }, [this] { txtGpsLat_Click(); },
         [this] { GpsBoxesFit(); });
-    new FixedLayoutGuard(
-        txtGpsLon->View(), [this] { GpsTextRepair(*txtGpsLon, false); }, [this] { txtGpsLon_Click(); },
+    m_guards[1] = new FixedLayoutGuard(
+        txtGpsLon.View(), [this] { GpsTextRepair(txtGpsLon, false); }, [this] { txtGpsLon_Click(); },
         [this] { GpsBoxesFit(); });
     // The start texts were set before these handlers existed: read them now.
     txtGpsLat_Change();
@@ -191,7 +211,7 @@ void frmMain::ConnectPositionEvents()
 // text without its first digit: each box is as wide as the longest text it takes, in
 // whatever font it has (never narrower than designed), and "Lon:" keeps its designed
 // distance after the latitude box.
-void frmMain::GpsBoxesFit()
+void OwnPosition::GpsBoxesFit()
 {
     auto widest = [](const platform::TextBox& box, std::initializer_list<const char*> texts) {
         int iPixels = 0;
@@ -199,15 +219,15 @@ void frmMain::GpsBoxesFit()
             iPixels = std::max(iPixels, box.WidthToShow(QString::fromUtf8(s)));
         return platform::PixelsToTwips(iPixels);
     };
-    const double dLat = std::max(1335.0, widest(*txtGpsLat, {"00°00.00'N", "00°00.00'S", "00 00.00 N"}));
-    const double dLon = std::max(1455.0, widest(*txtGpsLon, {"000°00.00'E", "000°00.00'W", "000 00.00 W"}));
-    txtGpsLat->SetWidth(dLat);
-    const double dLabel = std::max(2160.0, txtGpsLat->Left() + dLat + 225);
-    m_lblGpsLon->SetLeft(dLabel);
-    txtGpsLon->Move(dLabel + 480, txtGpsLon->Top(), dLon, txtGpsLon->Height());
+    const double dLat = std::max(1335.0, widest(txtGpsLat, {"00°00.00'N", "00°00.00'S", "00 00.00 N"}));
+    const double dLon = std::max(1455.0, widest(txtGpsLon, {"000°00.00'E", "000°00.00'W", "000 00.00 W"}));
+    txtGpsLat.SetWidth(dLat);
+    const double dLabel = std::max(2160.0, txtGpsLat.Left() + dLat + 225);
+    m_lblGpsLon.SetLeft(dLabel);
+    txtGpsLon.Move(dLabel + 480, txtGpsLon.Top(), dLon, txtGpsLon.Height());
 }
 
-bool frmMain::GpsTextRepair(platform::TextBox& txtBox, bool bLatitude)
+bool OwnPosition::GpsTextRepair(platform::TextBox& txtBox, bool bLatitude)
 {
     const QString& sText = txtBox.Text();
     if ((bLatitude ? core::LatitudeFromString(sText) : core::LongitudeFromString(sText)).bOk)
@@ -220,7 +240,7 @@ bool frmMain::GpsTextRepair(platform::TextBox& txtBox, bool bLatitude)
     return true;
 }
 
-void frmMain::GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3)
+void OwnPosition::GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3)
 {
     const int iPos = txtBox.SelStart();
     const int P = iPos + 1;
@@ -231,9 +251,9 @@ void frmMain::GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 
     txtBox.SetSelLength(1);
 }
 
-void frmMain::GpsLatitudeStep(double dDelta)
+void OwnPosition::GpsLatitudeStep(double dDelta)
 {
-    platform::TextBox& box = *txtGpsLat;
+    platform::TextBox& box = txtGpsLat;
     if (box.SelLength() != 1)
         return;
     double dValue = 0;
@@ -245,9 +265,9 @@ void frmMain::GpsLatitudeStep(double dDelta)
     box.SetSelLength(1);
 }
 
-void frmMain::GpsLongitudeStep(double dDelta)
+void OwnPosition::GpsLongitudeStep(double dDelta)
 {
-    platform::TextBox& box = *txtGpsLon;
+    platform::TextBox& box = txtGpsLon;
     if (box.SelLength() != 1)
         return;
     double dValue = 0;
@@ -259,7 +279,7 @@ void frmMain::GpsLongitudeStep(double dDelta)
     box.SetSelLength(1);
 }
 
-void frmMain::GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& KeyCode)
+void OwnPosition::GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& KeyCode)
 {
     const BoxLayout& L = Layout(bLatitude);
     const auto step = [&](double dDelta) { bLatitude ? GpsLatitudeStep(dDelta) : GpsLongitudeStep(dDelta); };
@@ -290,7 +310,7 @@ void frmMain::GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& Key
     KeyCode = 0;
 }
 
-void frmMain::GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& KeyAscii)
+void OwnPosition::GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& KeyAscii)
 {
     const BoxLayout& L = Layout(bLatitude);
     // A typed character replaces exactly one: a selection of several characters, none, or
@@ -304,7 +324,7 @@ void frmMain::GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& Ke
     }
     if (KeyAscii != 0 && !m_bGpsTyped) {
         m_bGpsTyped = true;
-        stationsOwnShip();
+        m_hooks.ownShipChanged();
     }
     // Typing the character already there changes no text, so no change handling moves
     // the cursor on: do it here, as it would.
@@ -315,33 +335,33 @@ void frmMain::GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& Ke
     }
 }
 
-bool frmMain::OwnPositionKnown() const
+bool OwnPosition::OwnPositionKnown() const
 {
     if (m_dGpsLatitude == core::kNoPosition || m_dGpsLongitude == core::kNoPosition)
         return false;
-    return m_bGpsTyped || txtGpsLat->Text() != kLatitudeStart || txtGpsLon->Text() != kLongitudeStart;
+    return m_bGpsTyped || txtGpsLat.Text() != kLatitudeStart || txtGpsLon.Text() != kLongitudeStart;
 }
 
-void frmMain::txtGpsLat_Change()
+void OwnPosition::txtGpsLat_Change()
 {
-    GpsTextSelectChar(*txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
-    GpsTextKeepOffHemisphere(*txtGpsLat, true);
-    LatitudeFromString(txtGpsLat->Text(), m_dGpsLatitude, false);
-    stationsOwnShip();
+    GpsTextSelectChar(txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
+    GpsTextKeepOffHemisphere(txtGpsLat, true);
+    LatitudeFromString(txtGpsLat.Text(), m_dGpsLatitude, false);
+    m_hooks.ownShipChanged();
 }
 
-void frmMain::txtGpsLon_Change()
+void OwnPosition::txtGpsLon_Change()
 {
-    GpsTextSelectChar(*txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
-    GpsTextKeepOffHemisphere(*txtGpsLon, false);
-    LongitudeFromString(txtGpsLon->Text(), m_dGpsLongitude, false);
-    stationsOwnShip();
+    GpsTextSelectChar(txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
+    GpsTextKeepOffHemisphere(txtGpsLon, false);
+    LongitudeFromString(txtGpsLon.Text(), m_dGpsLongitude, false);
+    m_hooks.ownShipChanged();
 }
 
 // A text set by the program (a fix, the profile) never leaves the hemisphere selected, where
 // the next arrow key would flip it: the first digit is selected then. Stepping puts its
 // place back itself afterwards, and typing walks on to the hemisphere as it should.
-void frmMain::GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude)
+void OwnPosition::GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude)
 {
     if (txtBox.ChangeBySetText() && txtBox.SelStart() == Layout(bLatitude).iHemisphere) {
         txtBox.SetSelStart(0);
@@ -349,19 +369,21 @@ void frmMain::GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude
     }
 }
 
-void frmMain::txtGpsLat_Click()
+void OwnPosition::txtGpsLat_Click()
 {
-    if (!GpsTextRepair(*txtGpsLat, true))
-        GpsTextSelectChar(*txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
+    if (!GpsTextRepair(txtGpsLat, true))
+        GpsTextSelectChar(txtGpsLat, +1, kLatitudeBox.lSep1, kLatitudeBox.lSep2, kLatitudeBox.lSep3);
 }
 
-void frmMain::txtGpsLon_Click()
+void OwnPosition::txtGpsLon_Click()
 {
-    if (!GpsTextRepair(*txtGpsLon, false))
-        GpsTextSelectChar(*txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
+    if (!GpsTextRepair(txtGpsLon, false))
+        GpsTextSelectChar(txtGpsLon, +1, kLongitudeBox.lSep1, kLongitudeBox.lSep2, kLongitudeBox.lSep3);
 }
 
-void frmMain::txtGpsLat_KeyDown(int& KeyCode, int /*Shift*/) { GpsTextKeyDown(*txtGpsLat, true, KeyCode); }
-void frmMain::txtGpsLon_KeyDown(int& KeyCode, int /*Shift*/) { GpsTextKeyDown(*txtGpsLon, false, KeyCode); }
-void frmMain::txtGpsLat_KeyPress(int& KeyAscii) { GpsTextKeyPress(*txtGpsLat, true, KeyAscii); }
-void frmMain::txtGpsLon_KeyPress(int& KeyAscii) { GpsTextKeyPress(*txtGpsLon, false, KeyAscii); }
+void OwnPosition::txtGpsLat_KeyDown(int& KeyCode, int /*Shift*/) { GpsTextKeyDown(txtGpsLat, true, KeyCode); }
+void OwnPosition::txtGpsLon_KeyDown(int& KeyCode, int /*Shift*/) { GpsTextKeyDown(txtGpsLon, false, KeyCode); }
+void OwnPosition::txtGpsLat_KeyPress(int& KeyAscii) { GpsTextKeyPress(txtGpsLat, true, KeyAscii); }
+void OwnPosition::txtGpsLon_KeyPress(int& KeyAscii) { GpsTextKeyPress(txtGpsLon, false, KeyAscii); }
+
+} // namespace position

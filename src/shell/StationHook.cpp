@@ -9,6 +9,7 @@
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/SerialComm.h"
+#include "position/OwnPosition.h"
 
 namespace {
 
@@ -86,9 +87,10 @@ void frmMain::stationsRmc(short Index)
 
 void frmMain::stationsOwnShip()
 {
-    const bool bKnown = OwnPositionKnown();
-    m_stationStore.setOwnShip(bKnown ? std::optional<double>(m_dGpsLatitude) : std::nullopt,
-                              bKnown ? std::optional<double>(m_dGpsLongitude) : std::nullopt, m_ownCog, m_ownSog);
+    const position::OwnPosition& own = *m_position;
+    const bool bKnown = own.OwnPositionKnown();
+    m_stationStore.setOwnShip(bKnown ? std::optional<double>(own.GpsLatitude()) : std::nullopt,
+                              bKnown ? std::optional<double>(own.GpsLongitude()) : std::nullopt, m_ownCog, m_ownSog);
 }
 
 // A live run ages its stations by the clock; a playback ages them by its lines' times

@@ -13,6 +13,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "position/OwnPosition.h"
 #include "receiver/Receiver.h"
 #include "reception/Reception.h"
 #include "recording/Player.h"
@@ -66,7 +67,7 @@ void frmMain::ConnectEvents()
     connect(tmrTime.get(), &platform::Timer::Tick, this, &frmMain::tmrTime_Timer);
     connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this, &frmMain::Toolbar_ButtonClick);
     connect(SSTab.get(), &platform::TabControl::Click, this, &frmMain::SSTab_Click);
-    ConnectPositionEvents();
+    m_position->ConnectPositionEvents();
     ConnectTargets();
 }
 

@@ -46,6 +46,9 @@ class QTimer;
 namespace output {
 class Output;
 }
+namespace position {
+class OwnPosition;
+}
 namespace stations {
 class StationsView;
 }
@@ -105,9 +108,10 @@ public:
     stations::StationStore& stationStore() { return m_stationStore; }
     const stations::StationStore& stationStore() const { return m_stationStore; }
 
-    // Coordinate texts (src/position): 45.5 <-> "45°30.00'N", -122.4 <-> "122°24.00'W".
-    // The readers also take the blank-separated "45 30.00 S"; on failure they store -999,
-    // return false and, when bDisplayError, show "Unable for decode Latitude <text>".
+    // Coordinate texts of the own position (src/position/OwnPosition.h): 45.5 <-> "45°30.00'N",
+    // -122.4 <-> "122°24.00'W". The readers also take the blank-separated "45 30.00 S"; on
+    // failure they store -999, return false and, when bDisplayError, show "Unable for decode
+    // Latitude <text>".
     QString LatitudeToString(double dLatitude) const;
     QString LongitudeToString(double dLongitude) const;
     bool LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError);
@@ -281,7 +285,6 @@ private:
     QString NmeaChecksum(const QString& sSentence) const;
     void AisData(const QString& sLine);
     void AisData(platform::LazyLine&& line); // made into text when the log is read
-    void GpsData(const QString& sLine);
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
     void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
     // Sees every line appended to a log list, as it is appended (the replay tool, tests);
@@ -354,40 +357,10 @@ private:
     void ConnectTargets();
     std::unique_ptr<targets::TargetTable> m_targets;
 
-    // ==== own position (src/position): the boxes txtGpsLat / txtGpsLon are its single source
-    void ConnectPositionEvents();
-    // A text that does not read gives way to the start text, first digit selected: true then.
-    bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
-    // Each position box as wide as its longest text in its font, "Lon:" and its box after.
-    void GpsBoxesFit();
-    void GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude);
-    void GpsTextSelectChar(platform::TextBox& txtBox, qint32 lStep, qint32 lSep1, qint32 lSep2, qint32 lSep3);
-    void GpsLatitudeStep(double dDelta);
-    void GpsLongitudeStep(double dDelta);
-    void GpsTextKeyDown(platform::TextBox& txtBox, bool bLatitude, int& KeyCode);
-    void GpsTextKeyPress(platform::TextBox& txtBox, bool bLatitude, int& KeyAscii);
-    void txtGpsLat_Change();
-    void txtGpsLat_Click();
-    void txtGpsLat_KeyDown(int& KeyCode, int Shift);
-    void txtGpsLat_KeyPress(int& KeyAscii);
-    void txtGpsLon_Change();
-    void txtGpsLon_Click();
-    void txtGpsLon_KeyDown(int& KeyCode, int Shift);
-    void txtGpsLon_KeyPress(int& KeyAscii);
-    void GpsDecodeGll(short Index);
-    void GpsDecodeRmc(short Index);
-    // Degrees, north and east positive; -999 while the box's text does not read.
-    double m_dGpsLatitude = -999.0;
-    double m_dGpsLongitude = -999.0;
-    // The own position for the tabs beside the designed ones (Stations, Plot, Reception);
-    // the designed tabs use m_dGpsLatitude / m_dGpsLongitude as they stand.
-    bool OwnPositionKnown() const;
-    bool m_bGpsTyped = false; // a key was typed into a box (even over the same character)
-    // Raw fields of the last GLL sentence for the RMC made from it: "4916.45,N",
-    // "12311.12,W", "225444" (empty when that GLL failed before them).
-    QString m_sGllLatitude;
-    QString m_sGllLongitude;
-    QString m_sGllTime;
+    // ==== own position (src/position/OwnPosition.h), made once the GPS tab is composed
+    // (src/shell/PositionHooks.cpp); the boxes txtGpsLat / txtGpsLon are its single source
+    void ComposePosition();
+    std::unique_ptr<position::OwnPosition> m_position;
 
     // ==== recording and playback (src/recording): the run flags they set, which the
     // intake, the stations and the pictures read; both made once the controls are composed

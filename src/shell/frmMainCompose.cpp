@@ -13,6 +13,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "position/OwnPosition.h"
 #include "shell/Icons.h"
 
 #include <QFontDatabase>
@@ -133,7 +134,7 @@ void frmMain::ComposeWindow()
             [this](platform::ListBox& list, const QString& sLine, bool bChecked) { LogAppend(list, sLine, bChecked); },
             [this](const QString& sFault) { RunFaultShow(sFault); }, [this] { CommStop(); },
             [this] {
-                return output::GllFields{m_sGllTime, m_sGllLatitude, m_sGllLongitude};
+                return output::GllFields{m_position->GllTime(), m_position->GllLatitude(), m_position->GllLongitude()};
             }});
 
     cdlComm = std::make_unique<FileDialog>();
@@ -237,8 +238,9 @@ void frmMain::ComposeGpsTab(QWidget* page)
     fixed.setPointSizeF(font().pointSizeF());
     for (auto* box : {txtGpsLat.get(), txtGpsLon.get()})
         box->View()->setFont(fixed);
-    GpsBoxesFit();
     lstGpsData = NewList(page, false, "GPS Data", 120, 960, 5415, 1425);
+    ComposePosition();
+    m_position->GpsBoxesFit();
 }
 
 void frmMain::ComposeTargetsTab(QWidget* page)

@@ -16,6 +16,7 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
+#include "position/OwnPosition.h"
 #include "receiver/Receiver.h"
 #include "recording/Player.h"
 #include "recording/Recorder.h"
@@ -125,11 +126,12 @@ public:
     MARVOLT_MEMBER(txtGpsLat)
     MARVOLT_MEMBER(txtGpsLon)
     MARVOLT_MEMBER(lstGpsData)
-    MARVOLT_MEMBER(m_dGpsLatitude)
-    MARVOLT_MEMBER(m_dGpsLongitude)
-    MARVOLT_MEMBER(m_sGllLatitude)
-    MARVOLT_MEMBER(m_sGllLongitude)
-    MARVOLT_MEMBER(m_sGllTime)
+    MARVOLT_MEMBER(m_position)
+    decltype(auto) m_dGpsLatitude() { return (w->m_position->m_dGpsLatitude); }
+    decltype(auto) m_dGpsLongitude() { return (w->m_position->m_dGpsLongitude); }
+    decltype(auto) m_sGllLatitude() { return (w->m_position->m_sGllLatitude); }
+    decltype(auto) m_sGllLongitude() { return (w->m_position->m_sGllLongitude); }
+    decltype(auto) m_sGllTime() { return (w->m_position->m_sGllTime); }
     // ---- targets
     MARVOLT_MEMBER(cmbTargetSort)
     MARVOLT_MEMBER(cmbTargetTarget)
