@@ -49,23 +49,16 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
                            nullptr, sChannel, nullptr, QString(), dTime, lMessageId, lMmsi});
     TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
     stationsAddMessage(Index, sChannel);
-    switch (lMessageId) {
-    case 1:
-    case 2:
-    case 3:
+    // The lines of the fields the table shows for this type.
+    const unsigned lines = core::AisLogLines(lMessageId);
+    if (lines & core::kAisLogPosition)
         AisDecodePosition(Values);
+    if (lines & core::kAisLogRotSog)
         AisDecodeRotSog(Values, lMessageId);
-        AisDecodeCourse(Values);
-        break;
-    case 4: AisDecodePosition(Values); break;
-    case 18:
-    case 19:
-        AisDecodePosition(Values);
+    else if (lines & core::kAisLogSog)
         AisDecodeSog(Values, lMessageId);
+    if (lines & core::kAisLogCourse)
         AisDecodeCourse(Values);
-        break;
-    default: break;
-    }
     TargetSort();
     grdTargetData->SetRedraw(true);
     m_sLastAisChannel = sChannel;

@@ -20,7 +20,7 @@ QString NotServed() { return QStringLiteral("Err"); }
 
 bool IsNotAvailable(const AisFieldRow& row, std::uint32_t uRaw)
 {
-    return row.bHasNotAvailable && uRaw == row.uNotAvailable;
+    return row.hasNotAvailable && uRaw == row.notAvailable;
 }
 
 // The texts of the coordinates last made, by raw field value: a station that lies
@@ -32,12 +32,12 @@ struct CoordinateSlot {
     QString sText;
 };
 constexpr std::uint32_t kCoordinateSlots = 4096;
-template <AisField>
+template <AisData>
 struct CoordinateTable {
     CoordinateSlot entries[kCoordinateSlots];
 };
 
-AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageType, QString (*toString)(double),
+AisCoordinate Coordinate(const AisBuffer& buffer, AisData field, int iMessageType, QString (*toString)(double),
                          CoordinateSlot* table)
 {
     AisCoordinate c;
@@ -60,18 +60,16 @@ AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageTy
     return c;
 }
 
-// Every row of kAisFieldTable a field and a message id find; index 64 stands for the
-// ids outside 0..63.
-constexpr int kAisFields = int(AisField::TrueHeading) + 1;
+// The shown row of every field and message id; index 64 stands for the ids outside 0..63.
+constexpr int kAisFields = int(AisData::Count);
 constexpr int kIdsIndexed = 65;
 
-constexpr const AisFieldRow* FindRow(AisField field, int iMessageType)
+constexpr const AisFieldRow* FindRow(AisData field, int iMessageType)
 {
-    const bool bInSet = iMessageType >= 0 && iMessageType < 64;
     for (const AisFieldRow& row : kAisFieldTable) {
-        if (row.field != field)
+        if (row.field != field || !row.shown)
             continue;
-        if (row.bAnyType || (bInSet && ((row.types >> iMessageType) & 1u)))
+        if (row.layout == kAisAnyLayout || (iMessageType >= 0 && row.layout == iMessageType))
             return &row;
     }
     return nullptr;
@@ -79,6 +77,7 @@ constexpr const AisFieldRow* FindRow(AisField field, int iMessageType)
 
 struct RowIndex {
     const AisFieldRow* rows[kAisFields][kIdsIndexed] = {};
+    unsigned lines[kIdsIndexed] = {};
 };
 
 constexpr RowIndex MakeRowIndex()
@@ -86,32 +85,48 @@ constexpr RowIndex MakeRowIndex()
     RowIndex index;
     for (int f = 0; f < kAisFields; ++f)
         for (int id = 0; id < kIdsIndexed; ++id)
-            index.rows[f][id] = FindRow(AisField(f), id < 64 ? id : -1);
+            index.rows[f][id] = FindRow(AisData(f), id < 64 ? id : -1);
+    for (int id = 0; id < kIdsIndexed; ++id) {
+        const auto shown = [&](AisData f) { return index.rows[int(f)][id] != nullptr; };
+        unsigned lines = 0;
+        if (shown(AisData::Latitude))
+            lines |= kAisLogPosition;
+        if (shown(AisData::RateOfTurn))
+            lines |= kAisLogRotSog;
+        else if (shown(AisData::Sog))
+            lines |= kAisLogSog;
+        if (shown(AisData::Cog))
+            lines |= kAisLogCourse;
+        index.lines[id] = lines;
+    }
     return index;
 }
 constexpr RowIndex kRowIndex = MakeRowIndex();
 
+constexpr int IdIndex(int iMessageType) { return iMessageType >= 0 && iMessageType < 64 ? iMessageType : 64; }
+
 } // namespace
 
-const AisFieldRow* AisFieldFind(AisField field, int iMessageType)
+const AisFieldRow* AisFieldFind(AisData field, int iMessageType)
 {
     const int f = int(field);
     if (f < 0 || f >= kAisFields)
-        return FindRow(field, iMessageType);
-    return kRowIndex.rows[f][iMessageType >= 0 && iMessageType < 64 ? iMessageType : 64];
+        return nullptr;
+    return kRowIndex.rows[f][IdIndex(iMessageType)];
 }
+
+unsigned AisLogLines(int iMessageType) { return kRowIndex.lines[IdIndex(iMessageType)]; }
 
 std::int32_t AisGetMmsi(const AisBuffer& buffer)
 {
     // The one row of the MMSI, for every type, read with its place as constants.
-    constexpr const AisFieldRow& row = kAisFieldTable[0];
-    static_assert(row.field == AisField::Mmsi && row.bAnyType && row.iStart == 8 && row.iWidth == 30);
-    return static_cast<std::int32_t>(AisBits(buffer, row.iStart, row.iWidth));
+    constexpr const AisFieldRow& row = kAisMmsiRow;
+    return static_cast<std::int32_t>(AisBits(buffer, row.start, row.width));
 }
 
 QString AisGetRot(const AisBuffer& buffer, int iMessageType)
 {
-    const AisFieldRow* row = AisFieldFind(AisField::RateOfTurn, iMessageType);
+    const AisFieldRow* row = AisFieldFind(AisData::RateOfTurn, iMessageType);
     if (!row)
         return NotServed();
     const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
@@ -137,7 +152,7 @@ QString AisGetRot(const AisBuffer& buffer, int iMessageType)
 
 QString AisGetSog(const AisBuffer& buffer, int iMessageType)
 {
-    const AisFieldRow* row = AisFieldFind(AisField::SpeedOverGround, iMessageType);
+    const AisFieldRow* row = AisFieldFind(AisData::Sog, iMessageType);
     if (!row)
         return NotServed();
     const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
@@ -148,20 +163,21 @@ QString AisGetSog(const AisBuffer& buffer, int iMessageType)
 
 QString AisGetCog(const AisBuffer& buffer, int iMessageType)
 {
-    const AisFieldRow* row = AisFieldFind(AisField::CourseOverGround, iMessageType);
+    const AisFieldRow* row = AisFieldFind(AisData::Cog, iMessageType);
     if (!row)
         return NotServed();
     const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
-    if (uRaw > row->uNotAvailable)
-        return QStringLiteral("err");
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
+    const double dValue = double(AisFieldValue(*row, uRaw)) * row->scale;
+    if (dValue < row->lo || dValue > row->hi)
+        return QStringLiteral("err");
     return UnitsText(uRaw, 1);
 }
 
 QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
 {
-    const AisFieldRow* row = AisFieldFind(AisField::TrueHeading, iMessageType);
+    const AisFieldRow* row = AisFieldFind(AisData::Heading, iMessageType);
     if (!row)
         return NotServed();
     const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
@@ -172,14 +188,14 @@ QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
 
 AisCoordinate AisGetLatitude(const AisBuffer& buffer, int iMessageType)
 {
-    return Coordinate(buffer, AisField::Latitude, iMessageType, &LatitudeToString,
-                      ThreadTable<CoordinateTable<AisField::Latitude>>().entries);
+    return Coordinate(buffer, AisData::Latitude, iMessageType, &LatitudeToString,
+                      ThreadTable<CoordinateTable<AisData::Latitude>>().entries);
 }
 
 AisCoordinate AisGetLongitude(const AisBuffer& buffer, int iMessageType)
 {
-    return Coordinate(buffer, AisField::Longitude, iMessageType, &LongitudeToString,
-                      ThreadTable<CoordinateTable<AisField::Longitude>>().entries);
+    return Coordinate(buffer, AisData::Longitude, iMessageType, &LongitudeToString,
+                      ThreadTable<CoordinateTable<AisData::Longitude>>().entries);
 }
 
 } // namespace core
