@@ -15,15 +15,20 @@ constexpr int kFields = int(AisData::Count);
 struct Index {
     std::array<std::array<const AisFieldRow*, kFields>, kLayouts> rows{};
     std::array<int, kLayouts> numbersEnd{};
+    // The number rows of every layout, in table order.
+    std::array<std::array<const AisFieldRow*, kFields>, kLayouts> numbers{};
+    std::array<int, kLayouts> numberCount{};
     Index()
     {
         for (const AisFieldRow& row : kAisFieldTable) {
             if (row.layout == kAisAnyLayout)
                 continue; // the header fields are read before the layout is known
             rows[std::size_t(row.layout)][std::size_t(row.field)] = &row;
-            if (!row.isText)
+            if (!row.isText) {
                 numbersEnd[std::size_t(row.layout)] =
                     std::max(numbersEnd[std::size_t(row.layout)], row.start + row.width);
+                numbers[std::size_t(row.layout)][std::size_t(numberCount[std::size_t(row.layout)]++)] = &row;
+            }
         }
     }
 };
@@ -51,7 +56,7 @@ int AisDataLayout(const AisBuffer& buffer)
     }
 }
 
-const AisFieldRow* const* AisFieldRows(int layout)
+const AisFieldRow* const* AisDataRows(int layout)
 {
     static const std::array<const AisFieldRow*, kFields> none{};
     if (layout < 0 || layout >= kLayouts)
@@ -98,6 +103,42 @@ AisPackedBits::AisPackedBits(const AisBuffer& buffer, int bits)
     if (filled > 0)
         m_words[w] = acc << (64 - filled);
     m_bits = 6 * chars;
+}
+
+void AisDecodeFields(const AisBuffer& buffer, AisDecoded& m)
+{
+    m.payload = &buffer;
+    m.type = AisMessageId(buffer);
+    m.bits = std::clamp(AisDataBits(buffer), 0, kAisBufferSlots * 6);
+    // One packing serves the MMSI, the part number of a type 24 and every number field.
+    const int needed = m.type == 24 ? AisDataNumbersEnd(kAisLayout24B) : AisDataNumbersEnd(m.type);
+    const AisPackedBits packed(buffer, std::min(m.bits, std::max(40, needed)));
+    const auto raw = [&](const AisFieldRow& row) {
+        return row.start + row.width <= packed.Bits() ? packed.Get(row.start, row.width)
+                                                      : AisBits(buffer, row.start, row.width);
+    };
+    m.mmsi = raw(kAisMmsiRow);
+    m.layout = m.type;
+    constexpr const AisFieldRow& part = *AisFieldRowOf(AisData::PartNumber, 24);
+    if (m.type == 24 && m.bits >= part.start + part.width) {
+        switch (raw(part)) {
+        case 0: m.layout = 24; break;
+        case 1: m.layout = kAisLayout24B; break;
+        default: m.layout = kAisLayoutNone; break; // parts 2 and 3 are not defined
+        }
+    }
+    m.rows = AisDataRows(m.layout);
+    m.held = 0;
+    if (m.layout < 0 || m.layout >= kLayouts)
+        return;
+    const Index& index = TheIndex();
+    const std::size_t layout = std::size_t(m.layout);
+    for (int k = 0; k < index.numberCount[layout]; ++k) {
+        const AisFieldRow& row = *index.numbers[layout][std::size_t(k)];
+        m.raw[std::size_t(row.field)] = raw(row);
+        if (row.start + row.width <= m.bits)
+            m.held |= std::uint64_t(1) << int(row.field);
+    }
 }
 
 const AisFieldRow* AisDataFind(AisData field, int layout)

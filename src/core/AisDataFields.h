@@ -34,7 +34,7 @@ inline int AisDataBits(const AisBuffer& buffer)
 // The row of a field in a layout, nullptr when the layout has no such field.
 const AisFieldRow* AisDataFind(AisData field, int layout);
 // The rows of a layout indexed by field (nullptr where it has none); never nullptr.
-const AisFieldRow* const* AisFieldRows(int layout);
+const AisFieldRow* const* AisDataRows(int layout);
 // The bit after the last number field of a layout (text fields not counted), 0 when none.
 int AisDataNumbersEnd(int layout);
 
@@ -60,6 +60,30 @@ private:
     std::uint64_t m_words[kMaxBits / 64 + 2] = {};
     int m_bits = 0;
 };
+
+// A completed message decoded once for every reader: the AIS log, the target table and
+// the station store read its fields here, not from the payload again. Every number field
+// of the layout is read, whole or not: `held` marks those the message holds whole; one that
+// runs past the message reads its bits beyond as zero.
+struct AisDecoded {
+    const AisBuffer* payload = nullptr; // the assembled message, for its texts
+    int type = -1;                      // message id
+    int layout = kAisLayoutNone;        // AisDataLayout
+    int bits = 0;                       // AisDataBits
+    std::uint32_t mmsi = 0;
+    const AisFieldRow* const* rows = nullptr; // AisDataRows(layout)
+    std::uint64_t held = 0;                   // one bit per AisData
+    std::uint32_t raw[int(AisData::Count)] = {};
+
+    const AisFieldRow* heldRow(AisData field) const
+    {
+        return (held >> int(field)) & 1u ? rows[std::size_t(field)] : nullptr;
+    }
+};
+static_assert(int(AisData::Count) <= 64, "held has one bit per field");
+
+// Decodes every number field of a message's layout into m.
+void AisDecodeFields(const AisBuffer& buffer, AisDecoded& m);
 
 // The raw field of a row, nullopt when the message is too short for it. Text rows
 // are not read this way.

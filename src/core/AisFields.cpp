@@ -23,6 +23,17 @@ bool IsNotAvailable(const AisFieldRow& row, std::uint32_t uRaw)
     return row.hasNotAvailable && uRaw == row.notAvailable;
 }
 
+// The raw bits of a shown row in a decoded message: its layout's row is the shown row for
+// every shown type, read from the payload otherwise.
+std::uint32_t DecodedRaw(const AisDecoded& m, const AisFieldRow* row)
+{
+    if (!row)
+        return 0;
+    if (m.rows && m.rows[std::size_t(row->field)] == row)
+        return m.raw[std::size_t(row->field)];
+    return AisFieldRaw(*m.payload, *row);
+}
+
 // The texts of the coordinates last made, by raw field value: a station that lies
 // still repeats its position, and most stations heard at a time lie still. Direct
 // mapped, one table per axis and thread; a slot holds the raw value its text was made of.
@@ -37,14 +48,11 @@ struct CoordinateTable {
     CoordinateSlot entries[kCoordinateSlots];
 };
 
-AisCoordinate Coordinate(const AisBuffer& buffer, AisData field, int iMessageType, QString (*toString)(double),
-                         CoordinateSlot* table)
+AisCoordinate Coordinate(const AisFieldRow* row, std::uint32_t uRaw, QString (*toString)(double), CoordinateSlot* table)
 {
     AisCoordinate c;
-    const AisFieldRow* row = AisFieldFind(field, iMessageType);
     if (!row)
         return c;
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw)) {
         c.sText = NotAvailable();
         return c;
@@ -75,6 +83,16 @@ constexpr const AisFieldRow* FindRow(AisData field, int iMessageType)
     return nullptr;
 }
 
+// FindRow as a flag: a constant expression compares no pointers (sanitized builds refuse it).
+constexpr bool Shows(AisData field, int iMessageType)
+{
+    for (const AisFieldRow& row : kAisFieldTable)
+        if (row.field == field && row.shown
+            && (row.layout == kAisAnyLayout || (iMessageType >= 0 && row.layout == iMessageType)))
+            return true;
+    return false;
+}
+
 struct RowIndex {
     const AisFieldRow* rows[kAisFields][kIdsIndexed] = {};
     unsigned lines[kIdsIndexed] = {};
@@ -87,7 +105,7 @@ constexpr RowIndex MakeRowIndex()
         for (int id = 0; id < kIdsIndexed; ++id)
             index.rows[f][id] = FindRow(AisData(f), id < 64 ? id : -1);
     for (int id = 0; id < kIdsIndexed; ++id) {
-        const auto shown = [&](AisData f) { return index.rows[int(f)][id] != nullptr; };
+        const auto shown = [&](AisData f) { return Shows(f, id < 64 ? id : -1); };
         unsigned lines = 0;
         if (shown(AisData::Latitude))
             lines |= kAisLogPosition;
@@ -124,12 +142,11 @@ std::int32_t AisGetMmsi(const AisBuffer& buffer)
     return static_cast<std::int32_t>(AisBits(buffer, row.start, row.width));
 }
 
-QString AisGetRot(const AisBuffer& buffer, int iMessageType)
+namespace {
+QString RotText(const AisFieldRow* row, std::uint32_t uRaw)
 {
-    const AisFieldRow* row = AisFieldFind(AisData::RateOfTurn, iMessageType);
     if (!row)
         return NotServed();
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
     const int v = static_cast<int>(AisFieldValue(*row, uRaw));
@@ -149,24 +166,48 @@ QString AisGetRot(const AisBuffer& buffer, int iMessageType)
     }
     return s;
 }
+} // namespace
 
-QString AisGetSog(const AisBuffer& buffer, int iMessageType)
+QString AisGetRot(const AisBuffer& buffer, int iMessageType)
 {
-    const AisFieldRow* row = AisFieldFind(AisData::Sog, iMessageType);
+    const AisFieldRow* row = AisFieldFind(AisData::RateOfTurn, iMessageType);
+    return RotText(row, row ? AisFieldRaw(buffer, *row) : 0);
+}
+
+QString AisGetRot(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::RateOfTurn, m.type);
+    return RotText(row, DecodedRaw(m, row));
+}
+
+namespace {
+QString SogText(const AisFieldRow* row, std::uint32_t uRaw)
+{
     if (!row)
         return NotServed();
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
     return UnitsText(uRaw, 1);
 }
+} // namespace
 
-QString AisGetCog(const AisBuffer& buffer, int iMessageType)
+QString AisGetSog(const AisBuffer& buffer, int iMessageType)
 {
-    const AisFieldRow* row = AisFieldFind(AisData::Cog, iMessageType);
+    const AisFieldRow* row = AisFieldFind(AisData::Sog, iMessageType);
+    return SogText(row, row ? AisFieldRaw(buffer, *row) : 0);
+}
+
+QString AisGetSog(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Sog, m.type);
+    return SogText(row, DecodedRaw(m, row));
+}
+
+namespace {
+QString CogText(const AisFieldRow* row, std::uint32_t uRaw)
+{
     if (!row)
         return NotServed();
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
     const double dValue = double(AisFieldValue(*row, uRaw)) * row->scale;
@@ -174,27 +215,68 @@ QString AisGetCog(const AisBuffer& buffer, int iMessageType)
         return QStringLiteral("err");
     return UnitsText(uRaw, 1);
 }
+} // namespace
 
-QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
+QString AisGetCog(const AisBuffer& buffer, int iMessageType)
 {
-    const AisFieldRow* row = AisFieldFind(AisData::Heading, iMessageType);
+    const AisFieldRow* row = AisFieldFind(AisData::Cog, iMessageType);
+    return CogText(row, row ? AisFieldRaw(buffer, *row) : 0);
+}
+
+QString AisGetCog(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Cog, m.type);
+    return CogText(row, DecodedRaw(m, row));
+}
+
+namespace {
+QString HeadingText(const AisFieldRow* row, std::uint32_t uRaw)
+{
     if (!row)
         return NotServed();
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
     return UnitsText(uRaw, 0);
 }
+} // namespace
+
+QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Heading, iMessageType);
+    return HeadingText(row, row ? AisFieldRaw(buffer, *row) : 0);
+}
+
+QString AisGetHeading(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Heading, m.type);
+    return HeadingText(row, DecodedRaw(m, row));
+}
 
 AisCoordinate AisGetLatitude(const AisBuffer& buffer, int iMessageType)
 {
-    return Coordinate(buffer, AisData::Latitude, iMessageType, &LatitudeToString,
+    const AisFieldRow* row = AisFieldFind(AisData::Latitude, iMessageType);
+    return Coordinate(row, row ? AisFieldRaw(buffer, *row) : 0, &LatitudeToString,
                       ThreadTable<CoordinateTable<AisData::Latitude>>().entries);
 }
 
 AisCoordinate AisGetLongitude(const AisBuffer& buffer, int iMessageType)
 {
-    return Coordinate(buffer, AisData::Longitude, iMessageType, &LongitudeToString,
+    const AisFieldRow* row = AisFieldFind(AisData::Longitude, iMessageType);
+    return Coordinate(row, row ? AisFieldRaw(buffer, *row) : 0, &LongitudeToString,
+                      ThreadTable<CoordinateTable<AisData::Longitude>>().entries);
+}
+
+AisCoordinate AisGetLatitude(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Latitude, m.type);
+    return Coordinate(row, DecodedRaw(m, row), &LatitudeToString,
+                      ThreadTable<CoordinateTable<AisData::Latitude>>().entries);
+}
+
+AisCoordinate AisGetLongitude(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Longitude, m.type);
+    return Coordinate(row, DecodedRaw(m, row), &LongitudeToString,
                       ThreadTable<CoordinateTable<AisData::Longitude>>().entries);
 }
 

@@ -7,6 +7,7 @@
 // buffer) and answers "Err" (positions: -999 and an empty text) for a type without a shown
 // row of its field; "n/a" is the row's not-available value.
 
+#include "core/AisDataFields.h"
 #include "core/AisFieldTable.h"
 #include "core/AisPayload.h"
 
@@ -69,5 +70,13 @@ struct AisCoordinate {
 // on the raw field before the sign; no range check otherwise.
 AisCoordinate AisGetLatitude(const AisBuffer& buffer, int iMessageType);
 AisCoordinate AisGetLongitude(const AisBuffer& buffer, int iMessageType);
+
+// The same texts of a message decoded once, for its own type.
+QString AisGetRot(const AisDecoded& m);
+QString AisGetSog(const AisDecoded& m);
+QString AisGetCog(const AisDecoded& m);
+QString AisGetHeading(const AisDecoded& m);
+AisCoordinate AisGetLatitude(const AisDecoded& m);
+AisCoordinate AisGetLongitude(const AisDecoded& m);
 
 } // namespace core

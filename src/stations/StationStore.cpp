@@ -40,22 +40,12 @@ StationClass ClassOf(int type)
 // not-available value clears it.
 class Reader {
 public:
-    Reader(const core::AisBuffer& payload, const core::AisPackedBits& packed, int bits, int layout)
-        : m_payload(payload), m_bits(bits), m_layout(layout), m_rows(core::AisFieldRows(layout)), m_packed(packed)
-    {}
+    explicit Reader(const core::AisDecoded& m) : m_m(m) {}
 
     // The row of a field when the message holds it.
-    const core::AisFieldRow* held(AisData field) const
-    {
-        const core::AisFieldRow* row = m_rows[std::size_t(field)];
-        return row && row->start + row->width <= m_bits ? row : nullptr;
-    }
+    const core::AisFieldRow* held(AisData field) const { return m_m.heldRow(field); }
 
-    std::uint32_t raw(const core::AisFieldRow& row) const
-    {
-        return row.start + row.width <= m_packed.Bits() ? m_packed.Get(row.start, row.width)
-                                                        : core::AisBits(m_payload, row.start, row.width);
-    }
+    std::uint32_t raw(const core::AisFieldRow& row) const { return m_m.raw[std::size_t(row.field)]; }
 
     static bool notAvailable(const core::AisFieldRow& row, std::uint32_t raw)
     {
@@ -107,10 +97,10 @@ public:
     // repeated name).
     bool text(AisData field, QString& target) const
     {
-        if (!m_rows[std::size_t(field)])
+        if (!m_m.rows[std::size_t(field)])
             return false;
         char buffer[64];
-        const int n = core::AisDataTextOf(m_payload, m_bits, m_layout, field, buffer);
+        const int n = core::AisDataTextOf(*m_m.payload, m_m.bits, m_m.layout, field, buffer);
         if (n < 0)
             return false;
         const QLatin1String view(buffer, n);
@@ -119,14 +109,10 @@ public:
         return true;
     }
 
-    int layout() const { return m_layout; }
+    int layout() const { return m_m.layout; }
 
 private:
-    const core::AisBuffer& m_payload;
-    int m_bits;
-    int m_layout;
-    const core::AisFieldRow* const* m_rows;
-    const core::AisPackedBits& m_packed;
+    const core::AisDecoded& m_m;
 };
 
 // One size (length or beam) from the distances to its two ends. A side of all ones ("this
@@ -359,22 +345,19 @@ void StationStore::changed(Station& s) { s.revision = ++m_revision; }
 
 void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int port, QChar channel)
 {
-    const int bits = std::clamp(int(core::AisDataBits(payload)), 0, core::kAisBufferSlots * 6);
-    if (bits < core::kAisMmsiRow.start + core::kAisMmsiRow.width)
+    core::AisDecoded m;
+    core::AisDecodeFields(payload, m);
+    addMessage(m, timeMs, port, channel);
+}
+
+void StationStore::addMessage(const core::AisDecoded& m, qint64 timeMs, int port, QChar channel)
+{
+    if (m.bits < core::kAisMmsiRow.start + core::kAisMmsiRow.width)
         return; // no MMSI
     if (timeMs - m_lastExpireMs >= 1000 || timeMs < m_lastExpireMs)
         expire(timeMs);
-    // One packing serves the MMSI, the part number of a type 24 and every number field.
-    const int type = core::AisMessageId(payload);
-    const int needed = type == 24 ? core::AisDataNumbersEnd(core::kAisLayout24B) : core::AisDataNumbersEnd(type);
-    const core::AisPackedBits packed(payload, std::min(bits, std::max(40, needed)));
-    const std::uint32_t mmsi = packed.Get(core::kAisMmsiRow.start, core::kAisMmsiRow.width);
-    int layout = type;
-    constexpr const core::AisFieldRow& partRow = *core::AisFieldRowOf(AisData::PartNumber, 24);
-    if (type == 24 && bits >= partRow.start + partRow.width) {
-        const std::uint32_t part = packed.Get(partRow.start, partRow.width);
-        layout = part == 0 ? 24 : part == 1 ? core::kAisLayout24B : core::kAisLayoutNone;
-    }
+    const int type = m.type;
+    const std::uint32_t mmsi = m.mmsi;
     int i = indexOf(mmsi);
     if (i < 0)
         i = create(mmsi, timeMs);
@@ -391,7 +374,7 @@ void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int
     s.port = port;
     if (port >= 0 && port < kPorts)
         m_lastOnPort[port] = mmsi;
-    decode(s, m_links[std::size_t(i)], payload, packed, bits, type, layout);
+    decode(s, m_links[std::size_t(i)], m);
     changed(s);
     if (!m_listeners.empty()) {
         refresh(i, false);
@@ -400,15 +383,15 @@ void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int
     }
 }
 
-void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload, const core::AisPackedBits& packed,
-                          int bits, int type, int layout)
+void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
 {
+    const int type = m.type;
     const StationClass c = ClassOf(type);
     // Type 24 (class B static data) does not make a class A or other station class B.
     if (c != StationClass::Other && (type != 24 || s.stationClass == StationClass::Other))
         s.stationClass = c;
 
-    const Reader r(payload, packed, bits, layout);
+    const Reader r(m);
 
     // Position: both halves or neither; a coordinate outside +-90 / +-180 is no position.
     std::optional<double> latitude, longitude;
