@@ -1,12 +1,9 @@
 #pragma once
-// Every field of the message types that describe a station (ITU-R M.1371): position
-// reports of class A (1, 2, 3), base station and UTC reports (4, 11), static and voyage
-// data (5), SAR aircraft (9), class B reports (18, 19), aids to navigation (21), class B
-// static data (24 parts A and B) and long-range positions (27).
-//
-// The fields are the rows of kAisFieldTable (AisFieldTable.h). A reader never looks past
-// the bits the message holds (AisDataBits): a field that does not fit, or that holds its
-// not-available value, has no value.
+// Reading the fields of a completed message by its layout, from the rows of
+// kAisFieldTable (AisFieldTable.h): the message decoded once for every reader
+// (AisDecodeFields), single values, six-bit texts. A reader never looks past the bits the
+// message holds (AisDataBits): a field that does not fit, or that holds its not-available
+// value, has no value.
 
 #include "core/AisFieldTable.h"
 #include "core/AisPayload.h"

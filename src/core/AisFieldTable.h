@@ -7,8 +7,9 @@
 // A row gives a field of one layout: first bit (0-based, numbered as in AisPayload.h),
 // width, two's complement or not, scale, the raw value meaning "not available" and the
 // valid range of the scaled value. The AIS log and the target table show the rows marked
-// `shown` (their "n/a", "err" and "Err" texts come from these rows); the station store
-// reads every row of a layout and keeps a value only within its range.
+// `shown` (their "n/a", "err" and "Err" texts come from these rows); a completed message
+// is decoded once by these rows (AisDecodeFields), and the station store keeps a value only
+// within its row's range.
 
 #include <cstdint>
 #include <limits>

@@ -111,6 +111,16 @@ TEST_P(AisFieldTableDecode, ReadsTheRowsBits)
         EXPECT_EQ(AisGetMmsi(b), std::int32_t(c.raw));
     else
         EXPECT_EQ(AisDataValue(b, n, c.layout, c.field), c.value);
+    AisDecoded m;
+    AisDecodeFields(b, m);
+    EXPECT_EQ(m.type, type);
+    EXPECT_EQ(m.layout, c.layout);
+    if (c.field == AisData::Mmsi) {
+        EXPECT_EQ(m.mmsi, c.raw);
+    } else {
+        EXPECT_EQ(m.raw[int(c.field)], c.raw);
+        EXPECT_EQ(m.heldRow(c.field), row);
+    }
     if (const AisFieldRow* shown = AisFieldFind(c.field, type)) {
         EXPECT_EQ(shown, row);
         EXPECT_EQ(double(AisFieldValue(*shown, AisFieldRaw(b, *shown))) * shown->scale, c.value);
@@ -151,6 +161,42 @@ TEST(AisFieldTable, NotAvailableAndRangeTexts)
     EXPECT_EQ(AisGetSog(message(1, AisData::Sog, AisFieldRowOf(AisData::Sog, 1)->notAvailable), 1), "n/a");
     // Type 9 has a speed, but the log shows none of its fields.
     EXPECT_EQ(AisGetSog(message(9, AisData::Sog, 5), 9), "Err");
+}
+
+TEST(AisFieldTable, DecodedMessageReadsAsItsPayload)
+{
+    // A message cut short holds the fields before its end; the log still shows the cut
+    // ones as the payload reads them (zero bits past the end).
+    AisBitWriter full(168);
+    full.PutUnsigned(0, 6, 1);
+    full.PutUnsigned(8, 30, 211234567);
+    full.PutSigned(42, 8, -20);
+    full.PutUnsigned(50, 10, 123);
+    full.PutSigned(61, 28, -3000000);
+    full.PutSigned(89, 27, 30000000);
+    full.PutUnsigned(116, 12, 2345);
+    full.PutUnsigned(128, 9, 234);
+    for (int bits : {40, 59, 60, 61, 100, 120, 168}) {
+        SCOPED_TRACE(bits);
+        AisBitWriter cut = full;
+        cut.Resize(bits);
+        const AisBuffer b = AisEncodeBuffer(cut);
+        AisDecoded m;
+        AisDecodeFields(b, m);
+        EXPECT_EQ(m.bits, AisDataBits(b));
+        EXPECT_EQ(std::int32_t(m.mmsi), AisGetMmsi(b));
+        EXPECT_EQ(AisGetRot(m), AisGetRot(b, 1));
+        EXPECT_EQ(AisGetSog(m), AisGetSog(b, 1));
+        EXPECT_EQ(AisGetCog(m), AisGetCog(b, 1));
+        EXPECT_EQ(AisGetHeading(m), AisGetHeading(b, 1));
+        EXPECT_EQ(AisGetLatitude(m).sText, AisGetLatitude(b, 1).sText);
+        EXPECT_EQ(AisGetLongitude(m).dDegrees, AisGetLongitude(b, 1).dDegrees);
+        for (int f = 0; f < int(AisData::Count); ++f) {
+            const AisFieldRow* row = AisDataFind(AisData(f), 1);
+            const bool whole = row && !row->isText && row->start + row->width <= m.bits;
+            EXPECT_EQ(m.heldRow(AisData(f)) != nullptr, whole) << "field " << f;
+        }
+    }
 }
 
 TEST(AisFieldTable, LogLinesFollowTheShownRows)
