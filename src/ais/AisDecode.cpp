@@ -2,6 +2,7 @@
 // the decoding of a completed message into the AIS log and the target table.
 #include "shell/frmMain.h"
 
+#include "core/AisDataFields.h"
 #include "core/AisFields.h"
 #include "core/AisMessages.h"
 #include "core/Coordinates.h"
@@ -41,8 +42,10 @@ void frmMain::AisDecode(short Index)
 void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
 {
     grdTargetData->SetRedraw(false);
-    const core::AisBuffer& Values = m_AisBuffer[Index];
-    const qint32 lMessageId = core::AisMessageId(Values);
+    // Decoded once: the log, the target table and the station store read these fields.
+    core::AisDecoded Values;
+    core::AisDecodeFields(m_AisBuffer[Index], Values);
+    const qint32 lMessageId = Values.type;
     MessageCount(lMessageId);
     const qint32 lMmsi = AisGetMmsi(Values);
     const QDateTime& dTime = m_dCommTime[Index];
@@ -50,24 +53,17 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
         platform::LazyLine{[](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); },
                            nullptr, sChannel, nullptr, QString(), dTime, lMessageId, lMmsi});
     m_targets->TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
-    stationsAddMessage(Index, sChannel);
-    switch (lMessageId) {
-    case 1:
-    case 2:
-    case 3:
+    stationsAddMessage(Index, sChannel, Values);
+    // The lines of the fields the table shows for this type.
+    const unsigned lines = core::AisLogLines(lMessageId);
+    if (lines & core::kAisLogPosition)
         AisDecodePosition(Values);
+    if (lines & core::kAisLogRotSog)
         AisDecodeRotSog(Values, lMessageId);
-        AisDecodeCourse(Values);
-        break;
-    case 4: AisDecodePosition(Values); break;
-    case 18:
-    case 19:
-        AisDecodePosition(Values);
+    else if (lines & core::kAisLogSog)
         AisDecodeSog(Values, lMessageId);
+    if (lines & core::kAisLogCourse)
         AisDecodeCourse(Values);
-        break;
-    default: break;
-    }
     m_targets->TargetSort();
     grdTargetData->SetRedraw(true);
     m_sLastAisChannel = sChannel;
@@ -75,7 +71,7 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
 }
 
 // The position line and, when both the own and the target position are known, the range line.
-void frmMain::AisDecodePosition(const core::AisBuffer& Values)
+void frmMain::AisDecodePosition(const core::AisDecoded& Values)
 {
     double dLatitude = core::kNoPosition;
     double dLongitude = core::kNoPosition;
@@ -98,7 +94,7 @@ void frmMain::AisDecodePosition(const core::AisBuffer& Values)
 }
 
 // Class A: rate of turn and speed.
-void frmMain::AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId)
+void frmMain::AisDecodeRotSog(const core::AisDecoded& Values, qint32 lMessageId)
 {
     const QString sRot = AisGetRot(Values);
     const QString sSog = AisGetSog(Values);
@@ -108,7 +104,7 @@ void frmMain::AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId)
 }
 
 // Class B: speed only; the row gets no rate of turn.
-void frmMain::AisDecodeSog(const core::AisBuffer& Values, qint32 lMessageId)
+void frmMain::AisDecodeSog(const core::AisDecoded& Values, qint32 lMessageId)
 {
     const QString sSog = AisGetSog(Values);
     AisData(FieldsLine("   Sog=", sSog, nullptr, QString()));
@@ -116,7 +112,7 @@ void frmMain::AisDecodeSog(const core::AisBuffer& Values, qint32 lMessageId)
     m_targets->TargetSetInterval(lMessageId, sSog);
 }
 
-void frmMain::AisDecodeCourse(const core::AisBuffer& Values)
+void frmMain::AisDecodeCourse(const core::AisDecoded& Values)
 {
     AisData(FieldsLine("   Cog=", AisGetCog(Values), ", Heading=", AisGetHeading(Values)));
 }

@@ -1,43 +1,31 @@
 // The fields of a completed message as the AIS log and the target table show them, and
 // range and bearing from the own position. The field table and the arithmetic are in
-// core; these read the message type from the buffer itself.
+// core; these read the message decoded once.
 #include "shell/frmMain.h"
 
 #include "core/AisFields.h"
 #include "core/RangeBearing.h"
 
-qint32 frmMain::AisGetMmsi(const core::AisBuffer& Values) const { return core::AisGetMmsi(Values); }
+qint32 frmMain::AisGetMmsi(const core::AisDecoded& Values) const { return qint32(Values.mmsi); }
 
-QString frmMain::AisGetRot(const core::AisBuffer& Values) const
-{
-    return core::AisGetRot(Values, core::AisMessageId(Values));
-}
+QString frmMain::AisGetRot(const core::AisDecoded& Values) const { return core::AisGetRot(Values); }
 
-QString frmMain::AisGetSog(const core::AisBuffer& Values) const
-{
-    return core::AisGetSog(Values, core::AisMessageId(Values));
-}
+QString frmMain::AisGetSog(const core::AisDecoded& Values) const { return core::AisGetSog(Values); }
 
-QString frmMain::AisGetCog(const core::AisBuffer& Values) const
-{
-    return core::AisGetCog(Values, core::AisMessageId(Values));
-}
+QString frmMain::AisGetCog(const core::AisDecoded& Values) const { return core::AisGetCog(Values); }
 
-QString frmMain::AisGetHeading(const core::AisBuffer& Values) const
-{
-    return core::AisGetHeading(Values, core::AisMessageId(Values));
-}
+QString frmMain::AisGetHeading(const core::AisDecoded& Values) const { return core::AisGetHeading(Values); }
 
-void frmMain::AisGetLatitude(const core::AisBuffer& Values, double& dLatitude, QString& sLatitude) const
+void frmMain::AisGetLatitude(const core::AisDecoded& Values, double& dLatitude, QString& sLatitude) const
 {
-    core::AisCoordinate c = core::AisGetLatitude(Values, core::AisMessageId(Values));
+    core::AisCoordinate c = core::AisGetLatitude(Values);
     dLatitude = c.dDegrees;
     sLatitude = std::move(c.sText);
 }
 
-void frmMain::AisGetLongitude(const core::AisBuffer& Values, double& dLongitude, QString& sLongitude) const
+void frmMain::AisGetLongitude(const core::AisDecoded& Values, double& dLongitude, QString& sLongitude) const
 {
-    core::AisCoordinate c = core::AisGetLongitude(Values, core::AisMessageId(Values));
+    core::AisCoordinate c = core::AisGetLongitude(Values);
     dLongitude = c.dDegrees;
     sLongitude = std::move(c.sText);
 }

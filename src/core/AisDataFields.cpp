@@ -8,151 +8,27 @@ namespace core {
 
 namespace {
 
-using F = AisData;
-
-constexpr double kDegrees = 1.0 / 600000.0; // 1/10000 minute of arc
-constexpr double kLongRange = 1.0 / 600.0;  // 1/10 minute of arc
-constexpr std::uint32_t kLonNa = 108600000; // 181 degrees
-constexpr std::uint32_t kLatNa = 54600000;  // 91 degrees
-
-constexpr AisDataRow Num(F f, int layout, int start, int width, std::uint32_t na, double scale = 1.0)
-{
-    return {f, layout, start, width, false, false, true, na, scale};
-}
-constexpr AisDataRow Plain(F f, int layout, int start, int width)
-{
-    return {f, layout, start, width, false, false, false, 0, 1.0};
-}
-constexpr AisDataRow Signed(F f, int layout, int start, int width, std::uint32_t na, double scale)
-{
-    return {f, layout, start, width, true, false, true, na, scale};
-}
-constexpr AisDataRow Text(F f, int layout, int start, int chars)
-{
-    return {f, layout, start, 6 * chars, false, true, false, 0, 1.0};
-}
-
-// The class A position report, shared by types 1, 2 and 3.
-#define MARVOLT_CLASS_A_ROWS(t)                                                                                     \
-    Num(F::NavStatus, t, 38, 4, 15), Signed(F::RateOfTurn, t, 42, 8, 0x80, 1.0), Num(F::Sog, t, 50, 10, 1023, 0.1), \
-        Plain(F::Accuracy, t, 60, 1), Signed(F::Longitude, t, 61, 28, kLonNa, kDegrees),                            \
-        Signed(F::Latitude, t, 89, 27, kLatNa, kDegrees), Num(F::Cog, t, 116, 12, 3600, 0.1),                       \
-        Num(F::Heading, t, 128, 9, 511), Num(F::TimeStamp, t, 137, 6, 60)
-
-// Base station report (4) and UTC response (11) share one layout.
-#define MARVOLT_UTC_ROWS(t)                                                                                       \
-    Num(F::Year, t, 38, 14, 0), Num(F::Month, t, 52, 4, 0), Num(F::Day, t, 56, 5, 0), Num(F::Hour, t, 61, 5, 24), \
-        Num(F::Minute, t, 66, 6, 60), Num(F::Second, t, 72, 6, 60), Plain(F::Accuracy, t, 78, 1),                 \
-        Signed(F::Longitude, t, 79, 28, kLonNa, kDegrees), Signed(F::Latitude, t, 107, 27, kLatNa, kDegrees),     \
-        Num(F::Epfd, t, 134, 4, 0)
-
-// Types 18 and 19 share the position part.
-#define MARVOLT_CLASS_B_ROWS(t)                                                                              \
-    Num(F::Sog, t, 46, 10, 1023, 0.1), Plain(F::Accuracy, t, 56, 1),                                         \
-        Signed(F::Longitude, t, 57, 28, kLonNa, kDegrees), Signed(F::Latitude, t, 85, 27, kLatNa, kDegrees), \
-        Num(F::Cog, t, 112, 12, 3600, 0.1), Num(F::Heading, t, 124, 9, 511), Num(F::TimeStamp, t, 133, 6, 60)
-
-} // namespace
-
-// Dimensions are "not available" at 0; all ones means "this many metres or more".
-const AisDataRow kAisDataTable[] = {
-    MARVOLT_CLASS_A_ROWS(1),
-    MARVOLT_CLASS_A_ROWS(2),
-    MARVOLT_CLASS_A_ROWS(3),
-    MARVOLT_UTC_ROWS(4),
-    MARVOLT_UTC_ROWS(11),
-
-    Plain(F::AisVersion, 5, 38, 2),
-    Num(F::Imo, 5, 40, 30, 0),
-    Text(F::CallSign, 5, 70, 7),
-    Text(F::Name, 5, 112, 20),
-    Num(F::ShipType, 5, 232, 8, 0),
-    Num(F::ToBow, 5, 240, 9, 0),
-    Num(F::ToStern, 5, 249, 9, 0),
-    Num(F::ToPort, 5, 258, 6, 0),
-    Num(F::ToStarboard, 5, 264, 6, 0),
-    Num(F::Epfd, 5, 270, 4, 0),
-    Num(F::EtaMonth, 5, 274, 4, 0),
-    Num(F::EtaDay, 5, 278, 5, 0),
-    Num(F::EtaHour, 5, 283, 5, 24),
-    Num(F::EtaMinute, 5, 288, 6, 60),
-    Num(F::Draught, 5, 294, 8, 0, 0.1),
-    Text(F::Destination, 5, 302, 20),
-
-    Num(F::Altitude, 9, 38, 12, 4095),
-    Num(F::Sog, 9, 50, 10, 1023),
-    Plain(F::Accuracy, 9, 60, 1),
-    Signed(F::Longitude, 9, 61, 28, kLonNa, kDegrees),
-    Signed(F::Latitude, 9, 89, 27, kLatNa, kDegrees),
-    Num(F::Cog, 9, 116, 12, 3600, 0.1),
-    Num(F::TimeStamp, 9, 128, 6, 60),
-
-    MARVOLT_CLASS_B_ROWS(18),
-    MARVOLT_CLASS_B_ROWS(19),
-    Text(F::Name, 19, 143, 20),
-    Num(F::ShipType, 19, 263, 8, 0),
-    Num(F::ToBow, 19, 271, 9, 0),
-    Num(F::ToStern, 19, 280, 9, 0),
-    Num(F::ToPort, 19, 289, 6, 0),
-    Num(F::ToStarboard, 19, 295, 6, 0),
-    Num(F::Epfd, 19, 301, 4, 0),
-
-    Plain(F::AidType, 21, 38, 5),
-    Text(F::Name, 21, 43, 20),
-    Plain(F::Accuracy, 21, 163, 1),
-    Signed(F::Longitude, 21, 164, 28, kLonNa, kDegrees),
-    Signed(F::Latitude, 21, 192, 27, kLatNa, kDegrees),
-    Num(F::ToBow, 21, 219, 9, 0),
-    Num(F::ToStern, 21, 228, 9, 0),
-    Num(F::ToPort, 21, 237, 6, 0),
-    Num(F::ToStarboard, 21, 243, 6, 0),
-    Num(F::Epfd, 21, 249, 4, 0),
-    Num(F::TimeStamp, 21, 253, 6, 60),
-    Plain(F::OffPosition, 21, 259, 1),
-    Plain(F::Virtual, 21, 269, 1),
-    Text(F::NameExtension, 21, 272, 14),
-
-    Plain(F::PartNumber, 24, 38, 2),
-    Text(F::Name, 24, 40, 20),
-    Plain(F::PartNumber, kAisLayout24B, 38, 2),
-    Num(F::ShipType, kAisLayout24B, 40, 8, 0),
-    Text(F::VendorId, kAisLayout24B, 48, 3),
-    Text(F::CallSign, kAisLayout24B, 90, 7),
-    Num(F::ToBow, kAisLayout24B, 132, 9, 0),
-    Num(F::ToStern, kAisLayout24B, 141, 9, 0),
-    Num(F::ToPort, kAisLayout24B, 150, 6, 0),
-    Num(F::ToStarboard, kAisLayout24B, 156, 6, 0),
-    Plain(F::MotherShip, kAisLayout24B, 132, 30),
-    Num(F::Epfd, kAisLayout24B, 162, 4, 0),
-
-    Plain(F::Accuracy, 27, 38, 1),
-    Num(F::NavStatus, 27, 40, 4, 15),
-    Signed(F::Longitude, 27, 44, 18, 108600, kLongRange),
-    Signed(F::Latitude, 27, 62, 17, 54600, kLongRange),
-    Num(F::Sog, 27, 79, 6, 63),
-    Num(F::Cog, 27, 85, 9, 511),
-};
-
-#undef MARVOLT_CLASS_A_ROWS
-#undef MARVOLT_UTC_ROWS
-#undef MARVOLT_CLASS_B_ROWS
-
-namespace {
-
 constexpr int kLayouts = 64;
 constexpr int kFields = int(AisData::Count);
 
 // Row of every (layout, field), built once from the table.
 struct Index {
-    std::array<std::array<const AisDataRow*, kFields>, kLayouts> rows{};
+    std::array<std::array<const AisFieldRow*, kFields>, kLayouts> rows{};
     std::array<int, kLayouts> numbersEnd{};
+    // The number rows of every layout, in table order.
+    std::array<std::array<const AisFieldRow*, kFields>, kLayouts> numbers{};
+    std::array<int, kLayouts> numberCount{};
     Index()
     {
-        for (const AisDataRow& row : kAisDataTable) {
+        for (const AisFieldRow& row : kAisFieldTable) {
+            if (row.layout == kAisAnyLayout)
+                continue; // the header fields are read before the layout is known
             rows[std::size_t(row.layout)][std::size_t(row.field)] = &row;
-            if (!row.isText)
+            if (!row.isText) {
                 numbersEnd[std::size_t(row.layout)] =
                     std::max(numbersEnd[std::size_t(row.layout)], row.start + row.width);
+                numbers[std::size_t(row.layout)][std::size_t(numberCount[std::size_t(row.layout)]++)] = &row;
+            }
         }
     }
 };
@@ -170,18 +46,19 @@ char SixBitChar(std::uint32_t v) { return char(v < 32 ? v + 64 : v); }
 int AisDataLayout(const AisBuffer& buffer)
 {
     const int type = AisMessageId(buffer);
-    if (type != 24 || AisDataBits(buffer) < 40)
+    constexpr const AisFieldRow& part = *AisFieldRowOf(AisData::PartNumber, 24);
+    if (type != 24 || AisDataBits(buffer) < part.start + part.width)
         return type;
-    switch (AisBits(buffer, 38, 2)) {
+    switch (AisBits(buffer, part.start, part.width)) {
     case 0: return 24;
     case 1: return kAisLayout24B;
     default: return kAisLayoutNone; // parts 2 and 3 are not defined
     }
 }
 
-const AisDataRow* const* AisDataRows(int layout)
+const AisFieldRow* const* AisDataRows(int layout)
 {
-    static const std::array<const AisDataRow*, kFields> none{};
+    static const std::array<const AisFieldRow*, kFields> none{};
     if (layout < 0 || layout >= kLayouts)
         return none.data();
     return TheIndex().rows[std::size_t(layout)].data();
@@ -228,14 +105,50 @@ AisPackedBits::AisPackedBits(const AisBuffer& buffer, int bits)
     m_bits = 6 * chars;
 }
 
-const AisDataRow* AisDataFind(AisData field, int layout)
+void AisDecodeFields(const AisBuffer& buffer, AisDecoded& m)
+{
+    m.payload = &buffer;
+    m.type = AisMessageId(buffer);
+    m.bits = std::clamp(AisDataBits(buffer), 0, kAisBufferSlots * 6);
+    // One packing serves the MMSI, the part number of a type 24 and every number field.
+    const int needed = m.type == 24 ? AisDataNumbersEnd(kAisLayout24B) : AisDataNumbersEnd(m.type);
+    const AisPackedBits packed(buffer, std::min(m.bits, std::max(40, needed)));
+    const auto raw = [&](const AisFieldRow& row) {
+        return row.start + row.width <= packed.Bits() ? packed.Get(row.start, row.width)
+                                                      : AisBits(buffer, row.start, row.width);
+    };
+    m.mmsi = raw(kAisMmsiRow);
+    m.layout = m.type;
+    constexpr const AisFieldRow& part = *AisFieldRowOf(AisData::PartNumber, 24);
+    if (m.type == 24 && m.bits >= part.start + part.width) {
+        switch (raw(part)) {
+        case 0: m.layout = 24; break;
+        case 1: m.layout = kAisLayout24B; break;
+        default: m.layout = kAisLayoutNone; break; // parts 2 and 3 are not defined
+        }
+    }
+    m.rows = AisDataRows(m.layout);
+    m.held = 0;
+    if (m.layout < 0 || m.layout >= kLayouts)
+        return;
+    const Index& index = TheIndex();
+    const std::size_t layout = std::size_t(m.layout);
+    for (int k = 0; k < index.numberCount[layout]; ++k) {
+        const AisFieldRow& row = *index.numbers[layout][std::size_t(k)];
+        m.raw[std::size_t(row.field)] = raw(row);
+        if (row.start + row.width <= m.bits)
+            m.held |= std::uint64_t(1) << int(row.field);
+    }
+}
+
+const AisFieldRow* AisDataFind(AisData field, int layout)
 {
     if (layout < 0 || layout >= kLayouts || field >= AisData::Count)
         return nullptr;
     return TheIndex().rows[std::size_t(layout)][std::size_t(field)];
 }
 
-std::optional<std::uint32_t> AisDataRaw(const AisBuffer& buffer, int bits, const AisDataRow& row)
+std::optional<std::uint32_t> AisDataRaw(const AisBuffer& buffer, int bits, const AisFieldRow& row)
 {
     if (row.isText || row.start + row.width > bits)
         return std::nullopt;
@@ -244,7 +157,7 @@ std::optional<std::uint32_t> AisDataRaw(const AisBuffer& buffer, int bits, const
 
 std::optional<double> AisDataValue(const AisBuffer& buffer, int bits, int layout, AisData field)
 {
-    const AisDataRow* row = AisDataFind(field, layout);
+    const AisFieldRow* row = AisDataFind(field, layout);
     if (!row)
         return std::nullopt;
     const std::optional<std::uint32_t> raw = AisDataRaw(buffer, bits, *row);
@@ -304,7 +217,7 @@ int AisDataText(const AisBuffer& buffer, int bits, int iStart, int iChars, char*
 
 int AisDataTextOf(const AisBuffer& buffer, int bits, int layout, AisData field, char* out)
 {
-    const AisDataRow* row = AisDataFind(field, layout);
+    const AisFieldRow* row = AisDataFind(field, layout);
     if (!row || !row->isText || row->start + 6 > bits)
         return -1;
     const int chars = row->width / 6;
@@ -312,7 +225,7 @@ int AisDataTextOf(const AisBuffer& buffer, int bits, int layout, AisData field, 
     if (layout == 21 && field == AisData::Name && n == chars) {
         // bits counts the message's own bits only (not the sentence's fill bits), so a
         // part of a character at the end is never read as one.
-        const AisDataRow* ext = AisDataFind(AisData::NameExtension, 21);
+        const AisFieldRow* ext = AisDataFind(AisData::NameExtension, 21);
         const int extChars = std::min(ext->width / 6, (bits - ext->start) / 6);
         if (extChars > 0)
             n += SixBitText(buffer, bits, ext->start, extChars, out + n);

@@ -1,15 +1,11 @@
 #pragma once
-// Every field of the message types that describe a station (ITU-R M.1371): position
-// reports of class A (1, 2, 3), base station and UTC reports (4, 11), static and voyage
-// data (5), SAR aircraft (9), class B reports (18, 19), aids to navigation (21), class B
-// static data (24 parts A and B) and long-range positions (27).
-//
-// A field is one row of kAisDataTable: its layout (the message type, or
-// kAisLayout24B for part B of type 24), first bit, width, signedness, scale and the raw
-// value meaning "not available". Bits are numbered as in AisPayload.h. A reader never
-// looks past the bits the message holds (AisDataBits): a field that does not fit, or
-// that holds its not-available value, has no value.
+// Reading the fields of a completed message by its layout, from the rows of
+// kAisFieldTable (AisFieldTable.h): the message decoded once for every reader
+// (AisDecodeFields), single values, six-bit texts. A reader never looks past the bits the
+// message holds (AisDataBits): a field that does not fit, or that holds its not-available
+// value, has no value.
 
+#include "core/AisFieldTable.h"
 #include "core/AisPayload.h"
 
 #include <QString>
@@ -18,66 +14,6 @@
 #include <optional>
 
 namespace core {
-
-enum class AisData {
-    NavStatus,  // 0..15, 15 not defined
-    RateOfTurn, // coded: signed 4.733 * sqrt(degrees per minute)
-    Sog,        // knots
-    Accuracy,   // 1: better than 10 m
-    Longitude,  // degrees, east positive
-    Latitude,   // degrees, north positive
-    Cog,        // degrees true
-    Heading,    // degrees true
-    TimeStamp,  // UTC second of the report, 0..59
-    Year,       // types 4, 11
-    Month,
-    Day,
-    Hour,
-    Minute,
-    Second,
-    Epfd,       // type of position fixing device, 0 undefined
-    AisVersion, // type 5
-    Imo,
-    CallSign, // six-bit text
-    Name,     // six-bit text
-    ShipType, // 0..99, 0 not available
-    ToBow,    // metres
-    ToStern,
-    ToPort,
-    ToStarboard,
-    EtaMonth,
-    EtaDay,
-    EtaHour,
-    EtaMinute,
-    Draught,       // metres
-    Destination,   // six-bit text
-    Altitude,      // metres, type 9
-    AidType,       // type 21, 0..31
-    OffPosition,   // type 21
-    Virtual,       // type 21
-    NameExtension, // type 21, six-bit text after bit 272 to the end of the message
-    PartNumber,    // type 24: 0 part A, 1 part B
-    VendorId,      // type 24B, six-bit text
-    MotherShip,    // type 24B, MMSI of the mother ship (auxiliary craft)
-    Count
-};
-
-// Part B of type 24 has a layout of its own; a type 24 of an undefined part number
-// (2, 3) has no fields.
-inline constexpr int kAisLayout24B = 56;
-inline constexpr int kAisLayoutNone = 57;
-
-struct AisDataRow {
-    AisData field;
-    int layout;                 // message type, or kAisLayout24B
-    int start;                  // first bit, 0-based
-    int width;                  // bits; six-bit text: 6 per character
-    bool isSigned;              // two's complement
-    bool isText;                // six-bit ASCII, width / 6 characters
-    bool hasNotAvailable;       // whether notAvailable applies
-    std::uint32_t notAvailable; // raw (unsigned) value meaning "not available"
-    double scale;               // value = raw (signed when isSigned) * scale
-};
 
 // The layout of a message: its type, kAisLayout24B for a type 24 part B, or
 // kAisLayoutNone for a type 24 of an undefined part. The part number is read only when
@@ -93,9 +29,9 @@ inline int AisDataBits(const AisBuffer& buffer)
 }
 
 // The row of a field in a layout, nullptr when the layout has no such field.
-const AisDataRow* AisDataFind(AisData field, int layout);
+const AisFieldRow* AisDataFind(AisData field, int layout);
 // The rows of a layout indexed by field (nullptr where it has none); never nullptr.
-const AisDataRow* const* AisDataRows(int layout);
+const AisFieldRow* const* AisDataRows(int layout);
 // The bit after the last number field of a layout (text fields not counted), 0 when none.
 int AisDataNumbersEnd(int layout);
 
@@ -122,9 +58,33 @@ private:
     int m_bits = 0;
 };
 
+// A completed message decoded once for every reader: the AIS log, the target table and
+// the station store read its fields here, not from the payload again. Every number field
+// of the layout is read, whole or not: `held` marks those the message holds whole; one that
+// runs past the message reads its bits beyond as zero.
+struct AisDecoded {
+    const AisBuffer* payload = nullptr; // the assembled message, for its texts
+    int type = -1;                      // message id
+    int layout = kAisLayoutNone;        // AisDataLayout
+    int bits = 0;                       // AisDataBits
+    std::uint32_t mmsi = 0;
+    const AisFieldRow* const* rows = nullptr; // AisDataRows(layout)
+    std::uint64_t held = 0;                   // one bit per AisData
+    std::uint32_t raw[int(AisData::Count)] = {};
+
+    const AisFieldRow* heldRow(AisData field) const
+    {
+        return (held >> int(field)) & 1u ? rows[std::size_t(field)] : nullptr;
+    }
+};
+static_assert(int(AisData::Count) <= 64, "held has one bit per field");
+
+// Decodes every number field of a message's layout into m.
+void AisDecodeFields(const AisBuffer& buffer, AisDecoded& m);
+
 // The raw field of a row, nullopt when the message is too short for it. Text rows
 // are not read this way.
-std::optional<std::uint32_t> AisDataRaw(const AisBuffer& buffer, int bits, const AisDataRow& row);
+std::optional<std::uint32_t> AisDataRaw(const AisBuffer& buffer, int bits, const AisFieldRow& row);
 
 // The scaled value of a field of a layout; nullopt when the layout has no such field,
 // the message is too short for it, or it holds the not-available value.

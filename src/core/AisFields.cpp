@@ -20,7 +20,18 @@ QString NotServed() { return QStringLiteral("Err"); }
 
 bool IsNotAvailable(const AisFieldRow& row, std::uint32_t uRaw)
 {
-    return row.bHasNotAvailable && uRaw == row.uNotAvailable;
+    return row.hasNotAvailable && uRaw == row.notAvailable;
+}
+
+// The raw bits of a shown row in a decoded message: its layout's row is the shown row for
+// every shown type, read from the payload otherwise.
+std::uint32_t DecodedRaw(const AisDecoded& m, const AisFieldRow* row)
+{
+    if (!row)
+        return 0;
+    if (m.rows && m.rows[std::size_t(row->field)] == row)
+        return m.raw[std::size_t(row->field)];
+    return AisFieldRaw(*m.payload, *row);
 }
 
 // The texts of the coordinates last made, by raw field value: a station that lies
@@ -32,19 +43,16 @@ struct CoordinateSlot {
     QString sText;
 };
 constexpr std::uint32_t kCoordinateSlots = 4096;
-template <AisField>
+template <AisData>
 struct CoordinateTable {
     CoordinateSlot entries[kCoordinateSlots];
 };
 
-AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageType, QString (*toString)(double),
-                         CoordinateSlot* table)
+AisCoordinate Coordinate(const AisFieldRow* row, std::uint32_t uRaw, QString (*toString)(double), CoordinateSlot* table)
 {
     AisCoordinate c;
-    const AisFieldRow* row = AisFieldFind(field, iMessageType);
     if (!row)
         return c;
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw)) {
         c.sText = NotAvailable();
         return c;
@@ -60,25 +68,34 @@ AisCoordinate Coordinate(const AisBuffer& buffer, AisField field, int iMessageTy
     return c;
 }
 
-// Every row of kAisFieldTable a field and a message id find; index 64 stands for the
-// ids outside 0..63.
-constexpr int kAisFields = int(AisField::TrueHeading) + 1;
+// The shown row of every field and message id; index 64 stands for the ids outside 0..63.
+constexpr int kAisFields = int(AisData::Count);
 constexpr int kIdsIndexed = 65;
 
-constexpr const AisFieldRow* FindRow(AisField field, int iMessageType)
+constexpr const AisFieldRow* FindRow(AisData field, int iMessageType)
 {
-    const bool bInSet = iMessageType >= 0 && iMessageType < 64;
     for (const AisFieldRow& row : kAisFieldTable) {
-        if (row.field != field)
+        if (row.field != field || !row.shown)
             continue;
-        if (row.bAnyType || (bInSet && ((row.types >> iMessageType) & 1u)))
+        if (row.layout == kAisAnyLayout || (iMessageType >= 0 && row.layout == iMessageType))
             return &row;
     }
     return nullptr;
 }
 
+// FindRow as a flag: a constant expression compares no pointers (sanitized builds refuse it).
+constexpr bool Shows(AisData field, int iMessageType)
+{
+    for (const AisFieldRow& row : kAisFieldTable)
+        if (row.field == field && row.shown
+            && (row.layout == kAisAnyLayout || (iMessageType >= 0 && row.layout == iMessageType)))
+            return true;
+    return false;
+}
+
 struct RowIndex {
     const AisFieldRow* rows[kAisFields][kIdsIndexed] = {};
+    unsigned lines[kIdsIndexed] = {};
 };
 
 constexpr RowIndex MakeRowIndex()
@@ -86,35 +103,50 @@ constexpr RowIndex MakeRowIndex()
     RowIndex index;
     for (int f = 0; f < kAisFields; ++f)
         for (int id = 0; id < kIdsIndexed; ++id)
-            index.rows[f][id] = FindRow(AisField(f), id < 64 ? id : -1);
+            index.rows[f][id] = FindRow(AisData(f), id < 64 ? id : -1);
+    for (int id = 0; id < kIdsIndexed; ++id) {
+        const auto shown = [&](AisData f) { return Shows(f, id < 64 ? id : -1); };
+        unsigned lines = 0;
+        if (shown(AisData::Latitude))
+            lines |= kAisLogPosition;
+        if (shown(AisData::RateOfTurn))
+            lines |= kAisLogRotSog;
+        else if (shown(AisData::Sog))
+            lines |= kAisLogSog;
+        if (shown(AisData::Cog))
+            lines |= kAisLogCourse;
+        index.lines[id] = lines;
+    }
     return index;
 }
 constexpr RowIndex kRowIndex = MakeRowIndex();
 
+constexpr int IdIndex(int iMessageType) { return iMessageType >= 0 && iMessageType < 64 ? iMessageType : 64; }
+
 } // namespace
 
-const AisFieldRow* AisFieldFind(AisField field, int iMessageType)
+const AisFieldRow* AisFieldFind(AisData field, int iMessageType)
 {
     const int f = int(field);
     if (f < 0 || f >= kAisFields)
-        return FindRow(field, iMessageType);
-    return kRowIndex.rows[f][iMessageType >= 0 && iMessageType < 64 ? iMessageType : 64];
+        return nullptr;
+    return kRowIndex.rows[f][IdIndex(iMessageType)];
 }
+
+unsigned AisLogLines(int iMessageType) { return kRowIndex.lines[IdIndex(iMessageType)]; }
 
 std::int32_t AisGetMmsi(const AisBuffer& buffer)
 {
     // The one row of the MMSI, for every type, read with its place as constants.
-    constexpr const AisFieldRow& row = kAisFieldTable[0];
-    static_assert(row.field == AisField::Mmsi && row.bAnyType && row.iStart == 8 && row.iWidth == 30);
-    return static_cast<std::int32_t>(AisBits(buffer, row.iStart, row.iWidth));
+    constexpr const AisFieldRow& row = kAisMmsiRow;
+    return static_cast<std::int32_t>(AisBits(buffer, row.start, row.width));
 }
 
-QString AisGetRot(const AisBuffer& buffer, int iMessageType)
+namespace {
+QString RotText(const AisFieldRow* row, std::uint32_t uRaw)
 {
-    const AisFieldRow* row = AisFieldFind(AisField::RateOfTurn, iMessageType);
     if (!row)
         return NotServed();
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
     const int v = static_cast<int>(AisFieldValue(*row, uRaw));
@@ -134,52 +166,118 @@ QString AisGetRot(const AisBuffer& buffer, int iMessageType)
     }
     return s;
 }
+} // namespace
+
+QString AisGetRot(const AisBuffer& buffer, int iMessageType)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::RateOfTurn, iMessageType);
+    return RotText(row, row ? AisFieldRaw(buffer, *row) : 0);
+}
+
+QString AisGetRot(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::RateOfTurn, m.type);
+    return RotText(row, DecodedRaw(m, row));
+}
+
+namespace {
+QString SogText(const AisFieldRow* row, std::uint32_t uRaw)
+{
+    if (!row)
+        return NotServed();
+    if (IsNotAvailable(*row, uRaw))
+        return NotAvailable();
+    return UnitsText(uRaw, 1);
+}
+} // namespace
 
 QString AisGetSog(const AisBuffer& buffer, int iMessageType)
 {
-    const AisFieldRow* row = AisFieldFind(AisField::SpeedOverGround, iMessageType);
+    const AisFieldRow* row = AisFieldFind(AisData::Sog, iMessageType);
+    return SogText(row, row ? AisFieldRaw(buffer, *row) : 0);
+}
+
+QString AisGetSog(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Sog, m.type);
+    return SogText(row, DecodedRaw(m, row));
+}
+
+namespace {
+QString CogText(const AisFieldRow* row, std::uint32_t uRaw)
+{
     if (!row)
         return NotServed();
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
+    const double dValue = double(AisFieldValue(*row, uRaw)) * row->scale;
+    if (dValue < row->lo || dValue > row->hi)
+        return QStringLiteral("err");
     return UnitsText(uRaw, 1);
 }
+} // namespace
 
 QString AisGetCog(const AisBuffer& buffer, int iMessageType)
 {
-    const AisFieldRow* row = AisFieldFind(AisField::CourseOverGround, iMessageType);
-    if (!row)
-        return NotServed();
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
-    if (uRaw > row->uNotAvailable)
-        return QStringLiteral("err");
-    if (IsNotAvailable(*row, uRaw))
-        return NotAvailable();
-    return UnitsText(uRaw, 1);
+    const AisFieldRow* row = AisFieldFind(AisData::Cog, iMessageType);
+    return CogText(row, row ? AisFieldRaw(buffer, *row) : 0);
 }
 
-QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
+QString AisGetCog(const AisDecoded& m)
 {
-    const AisFieldRow* row = AisFieldFind(AisField::TrueHeading, iMessageType);
+    const AisFieldRow* row = AisFieldFind(AisData::Cog, m.type);
+    return CogText(row, DecodedRaw(m, row));
+}
+
+namespace {
+QString HeadingText(const AisFieldRow* row, std::uint32_t uRaw)
+{
     if (!row)
         return NotServed();
-    const std::uint32_t uRaw = AisFieldRaw(buffer, *row);
     if (IsNotAvailable(*row, uRaw))
         return NotAvailable();
     return UnitsText(uRaw, 0);
 }
+} // namespace
+
+QString AisGetHeading(const AisBuffer& buffer, int iMessageType)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Heading, iMessageType);
+    return HeadingText(row, row ? AisFieldRaw(buffer, *row) : 0);
+}
+
+QString AisGetHeading(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Heading, m.type);
+    return HeadingText(row, DecodedRaw(m, row));
+}
 
 AisCoordinate AisGetLatitude(const AisBuffer& buffer, int iMessageType)
 {
-    return Coordinate(buffer, AisField::Latitude, iMessageType, &LatitudeToString,
-                      ThreadTable<CoordinateTable<AisField::Latitude>>().entries);
+    const AisFieldRow* row = AisFieldFind(AisData::Latitude, iMessageType);
+    return Coordinate(row, row ? AisFieldRaw(buffer, *row) : 0, &LatitudeToString,
+                      ThreadTable<CoordinateTable<AisData::Latitude>>().entries);
 }
 
 AisCoordinate AisGetLongitude(const AisBuffer& buffer, int iMessageType)
 {
-    return Coordinate(buffer, AisField::Longitude, iMessageType, &LongitudeToString,
-                      ThreadTable<CoordinateTable<AisField::Longitude>>().entries);
+    const AisFieldRow* row = AisFieldFind(AisData::Longitude, iMessageType);
+    return Coordinate(row, row ? AisFieldRaw(buffer, *row) : 0, &LongitudeToString,
+                      ThreadTable<CoordinateTable<AisData::Longitude>>().entries);
+}
+
+AisCoordinate AisGetLatitude(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Latitude, m.type);
+    return Coordinate(row, DecodedRaw(m, row), &LatitudeToString,
+                      ThreadTable<CoordinateTable<AisData::Latitude>>().entries);
+}
+
+AisCoordinate AisGetLongitude(const AisDecoded& m)
+{
+    const AisFieldRow* row = AisFieldFind(AisData::Longitude, m.type);
+    return Coordinate(row, DecodedRaw(m, row), &LongitudeToString,
+                      ThreadTable<CoordinateTable<AisData::Longitude>>().entries);
 }
 
 } // namespace core

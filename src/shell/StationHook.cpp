@@ -57,9 +57,9 @@ std::optional<double> FieldNumber(QStringView sField)
 
 } // namespace
 
-void frmMain::stationsAddMessage(short Index, const QString& sChannel)
+void frmMain::stationsAddMessage(short Index, const QString& sChannel, const core::AisDecoded& message)
 {
-    m_stationStore.addMessage(m_AisBuffer[Index], stations::stationTimeMs(m_dCommTime[Index]), Index,
+    m_stationStore.addMessage(message, stations::stationTimeMs(m_dCommTime[Index]), Index,
                               sChannel.isEmpty() ? QChar() : sChannel[0]);
 }
 

@@ -319,17 +319,17 @@ private:
     // ==== AIS decoding and statistics (src/ais)
     void AisDecode(short Index);
     void AisDecodeMessage(short Index, const QString& sChannel);
-    void AisDecodePosition(const core::AisBuffer& Values);
-    void AisDecodeRotSog(const core::AisBuffer& Values, qint32 lMessageId);
-    void AisDecodeSog(const core::AisBuffer& Values, qint32 lMessageId);
-    void AisDecodeCourse(const core::AisBuffer& Values);
-    qint32 AisGetMmsi(const core::AisBuffer& Values) const;
-    QString AisGetRot(const core::AisBuffer& Values) const;
-    QString AisGetSog(const core::AisBuffer& Values) const;
-    QString AisGetCog(const core::AisBuffer& Values) const;
-    QString AisGetHeading(const core::AisBuffer& Values) const;
-    void AisGetLatitude(const core::AisBuffer& Values, double& dLatitude, QString& sLatitude) const;
-    void AisGetLongitude(const core::AisBuffer& Values, double& dLongitude, QString& sLongitude) const;
+    void AisDecodePosition(const core::AisDecoded& Values);
+    void AisDecodeRotSog(const core::AisDecoded& Values, qint32 lMessageId);
+    void AisDecodeSog(const core::AisDecoded& Values, qint32 lMessageId);
+    void AisDecodeCourse(const core::AisDecoded& Values);
+    qint32 AisGetMmsi(const core::AisDecoded& Values) const;
+    QString AisGetRot(const core::AisDecoded& Values) const;
+    QString AisGetSog(const core::AisDecoded& Values) const;
+    QString AisGetCog(const core::AisDecoded& Values) const;
+    QString AisGetHeading(const core::AisDecoded& Values) const;
+    void AisGetLatitude(const core::AisDecoded& Values, double& dLatitude, QString& sLatitude) const;
+    void AisGetLongitude(const core::AisDecoded& Values, double& dLongitude, QString& sLongitude) const;
     void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
                               double dTargetLongitude, QString& sRange, QString& sBearing) const;
     void MessageGridInit();
@@ -372,7 +372,7 @@ private:
     // ==== stations
     // ---- the store (src/shell/StationHook.cpp): every completed message, receiver signal
     // report and own-ship change goes to it; own course and speed of the latest RMC.
-    void stationsAddMessage(short Index, const QString& sChannel);
+    void stationsAddMessage(short Index, const QString& sChannel, const core::AisDecoded& message);
     void stationsAddSignal(short Index);
     void stationsRmc(short Index);
     void stationsOwnShip();

@@ -41,49 +41,42 @@ StationClass ClassOf(int type)
 // not-available value clears it.
 class Reader {
 public:
-    Reader(const core::AisBuffer& payload, const core::AisPackedBits& packed, int bits, int layout)
-        : m_payload(payload), m_bits(bits), m_layout(layout), m_rows(core::AisDataRows(layout)), m_packed(packed)
-    {}
+    explicit Reader(const core::AisDecoded& m) : m_m(m) {}
 
     // The row of a field when the message holds it.
-    const core::AisDataRow* held(AisData field) const
-    {
-        const core::AisDataRow* row = m_rows[std::size_t(field)];
-        return row && row->start + row->width <= m_bits ? row : nullptr;
-    }
+    const core::AisFieldRow* held(AisData field) const { return m_m.heldRow(field); }
 
-    std::uint32_t raw(const core::AisDataRow& row) const
-    {
-        return row.start + row.width <= m_packed.Bits() ? m_packed.Get(row.start, row.width)
-                                                        : core::AisBits(m_payload, row.start, row.width);
-    }
+    std::uint32_t raw(const core::AisFieldRow& row) const { return m_m.raw[std::size_t(row.field)]; }
 
-    static bool notAvailable(const core::AisDataRow& row, std::uint32_t raw)
+    static bool notAvailable(const core::AisFieldRow& row, std::uint32_t raw)
     {
         return row.hasNotAvailable && raw == row.notAvailable;
     }
 
-    static double value(const core::AisDataRow& row, std::uint32_t raw)
+    static double value(const core::AisFieldRow& row, std::uint32_t raw)
     {
         return (row.isSigned ? double(core::AisSignExtend(raw, row.width)) : double(raw)) * row.scale;
     }
 
-    // Sets target to the field's value when it lies in [lo, hi], clears it otherwise.
-    // Inline at each of its dozen uses a message makes: the field and its limits are
-    // constants there.
+    // Whether a scaled value lies in the row's valid range.
+    static bool inRange(const core::AisFieldRow& row, double v) { return v >= row.lo && v <= row.hi; }
+
+    // Sets target to the field's value when it lies in the row's valid range, clears it
+    // otherwise. Inline at each of its dozen uses a message makes: the field is a
+    // constant there.
     template <typename T>
 #if defined(__GNUC__)
     [[gnu::always_inline]]
 #endif
     bool
-    number(AisData field, std::optional<T>& target, double lo, double hi) const
+    number(AisData field, std::optional<T>& target) const
     {
-        const core::AisDataRow* row = held(field);
+        const core::AisFieldRow* row = held(field);
         if (!row)
             return false;
         const std::uint32_t r = raw(*row);
         const double v = value(*row, r);
-        if (notAvailable(*row, r) || v < lo || v > hi)
+        if (notAvailable(*row, r) || !inRange(*row, v))
             target.reset();
         else
             target = T(v);
@@ -92,7 +85,7 @@ public:
 
     std::optional<double> optional(AisData field) const
     {
-        const core::AisDataRow* row = held(field);
+        const core::AisFieldRow* row = held(field);
         if (!row)
             return std::nullopt;
         const std::uint32_t r = raw(*row);
@@ -105,10 +98,10 @@ public:
     // repeated name).
     bool text(AisData field, QString& target) const
     {
-        if (!m_rows[std::size_t(field)])
+        if (!m_m.rows[std::size_t(field)])
             return false;
         char buffer[64];
-        const int n = core::AisDataTextOf(m_payload, m_bits, m_layout, field, buffer);
+        const int n = core::AisDataTextOf(*m_m.payload, m_m.bits, m_m.layout, field, buffer);
         if (n < 0)
             return false;
         const QLatin1String view(buffer, n);
@@ -117,14 +110,10 @@ public:
         return true;
     }
 
-    int layout() const { return m_layout; }
+    int layout() const { return m_m.layout; }
 
 private:
-    const core::AisBuffer& m_payload;
-    int m_bits;
-    int m_layout;
-    const core::AisDataRow* const* m_rows;
-    const core::AisPackedBits& m_packed;
+    const core::AisDecoded& m_m;
 };
 
 // One size (length or beam) from the distances to its two ends. A side of all ones ("this
@@ -136,8 +125,8 @@ private:
 inline void
 Span(const Reader& r, AisData first, AisData second, std::optional<double>& size)
 {
-    const core::AisDataRow* a = r.held(first);
-    const core::AisDataRow* b = r.held(second);
+    const core::AisFieldRow* a = r.held(first);
+    const core::AisFieldRow* b = r.held(second);
     if (!a || !b)
         return;
     const std::uint32_t ua = r.raw(*a), ub = r.raw(*b);
@@ -158,17 +147,17 @@ void Dimensions(const Reader& r, Station& s)
 // Hour and minute may be unknown (24, 60): the text then shows the date only.
 int EtaCode(const Reader& r)
 {
-    const core::AisDataRow* rows[] = {r.held(AisData::EtaMonth), r.held(AisData::EtaDay), r.held(AisData::EtaHour),
-                                      r.held(AisData::EtaMinute)};
+    const core::AisFieldRow* rows[] = {r.held(AisData::EtaMonth), r.held(AisData::EtaDay), r.held(AisData::EtaHour),
+                                       r.held(AisData::EtaMinute)};
     if (!rows[0] || !rows[1])
         return -1;
     const int month = int(r.raw(*rows[0]));
     const int day = int(r.raw(*rows[1]));
-    if (month < 1 || month > 12 || day < 1 || day > 31)
+    if (!Reader::inRange(*rows[0], month) || !Reader::inRange(*rows[1], day))
         return -1;
-    int hour = rows[2] ? int(r.raw(*rows[2])) : 24;
-    int minute = rows[3] ? int(r.raw(*rows[3])) : 60;
-    if (hour > 23 || minute > 59)
+    int hour = rows[2] ? int(r.raw(*rows[2])) : -1;
+    int minute = rows[3] ? int(r.raw(*rows[3])) : -1;
+    if (!rows[2] || !rows[3] || !Reader::inRange(*rows[2], hour) || !Reader::inRange(*rows[3], minute))
         hour = minute = 0xff;
     return month << 24 | day << 16 | hour << 8 | minute;
 }
@@ -195,8 +184,9 @@ void ReportedUtc(const Reader& r, Station& s)
     if (!r.held(AisData::Second))
         return;
     const QDate date(int(year.value_or(0)), int(month.value_or(0)), int(day.value_or(0)));
-    if (!year || !month || !day || !hour || !minute || !second || !date.isValid() || *hour > 23 || *minute > 59
-        || *second > 59) {
+    if (!year || !month || !day || !hour || !minute || !second || !date.isValid()
+        || !Reader::inRange(*r.held(AisData::Hour), *hour) || !Reader::inRange(*r.held(AisData::Minute), *minute)
+        || !Reader::inRange(*r.held(AisData::Second), *second)) {
         s.reportedUtcMs.reset();
         return;
     }
@@ -341,21 +331,19 @@ void StationStore::changed(Station& s) { s.revision = ++m_revision; }
 
 void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int port, QChar channel)
 {
-    const int bits = std::clamp(int(core::AisDataBits(payload)), 0, core::kAisBufferSlots * 6);
-    if (bits < 38)
+    core::AisDecoded m;
+    core::AisDecodeFields(payload, m);
+    addMessage(m, timeMs, port, channel);
+}
+
+void StationStore::addMessage(const core::AisDecoded& m, qint64 timeMs, int port, QChar channel)
+{
+    if (m.bits < core::kAisMmsiRow.start + core::kAisMmsiRow.width)
         return; // no MMSI
     if (timeMs - m_lastExpireMs >= 1000 || timeMs < m_lastExpireMs)
         expire(timeMs);
-    // One packing serves the MMSI, the part number of a type 24 and every number field.
-    const int type = core::AisMessageId(payload);
-    const int needed = type == 24 ? core::AisDataNumbersEnd(core::kAisLayout24B) : core::AisDataNumbersEnd(type);
-    const core::AisPackedBits packed(payload, std::min(bits, std::max(40, needed)));
-    const std::uint32_t mmsi = packed.Get(8, 30);
-    int layout = type;
-    if (type == 24 && bits >= 40) {
-        const std::uint32_t part = packed.Get(38, 2);
-        layout = part == 0 ? 24 : part == 1 ? core::kAisLayout24B : core::kAisLayoutNone;
-    }
+    const int type = m.type;
+    const std::uint32_t mmsi = m.mmsi;
     int i = indexOf(mmsi);
     if (i < 0)
         i = create(mmsi, timeMs);
@@ -372,7 +360,7 @@ void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int
     s.port = port;
     if (port >= 0 && port < kPorts)
         m_lastOnPort[port] = mmsi;
-    decode(s, m_links[std::size_t(i)], payload, packed, bits, type, layout);
+    decode(s, m_links[std::size_t(i)], m);
     changed(s);
     if (!m_listeners.empty()) {
         refresh(i, false);
@@ -381,20 +369,20 @@ void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int
     }
 }
 
-void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload, const core::AisPackedBits& packed,
-                          int bits, int type, int layout)
+void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
 {
+    const int type = m.type;
     const StationClass c = ClassOf(type);
     // Type 24 (class B static data) does not make a class A or other station class B.
     if (c != StationClass::Other && (type != 24 || s.stationClass == StationClass::Other))
         s.stationClass = c;
 
-    const Reader r(payload, packed, bits, layout);
+    const Reader r(m);
 
     // Position: both halves or neither; a coordinate outside +-90 / +-180 is no position.
     std::optional<double> latitude, longitude;
-    const bool bLat = r.number(AisData::Latitude, latitude, -90.0, 90.0);
-    const bool bLon = r.number(AisData::Longitude, longitude, -180.0, 180.0);
+    const bool bLat = r.number(AisData::Latitude, latitude);
+    const bool bLon = r.number(AisData::Longitude, longitude);
     if (bLat && bLon && latitude && longitude) {
         if (s.latitude != latitude || s.longitude != longitude)
             link.rangeFor = 0;
@@ -404,30 +392,30 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
     }
 
     const std::optional<double> sog = s.sog, cog = s.cog;
-    r.number(AisData::Sog, s.sog, 0.0, 1022.0);
-    r.number(AisData::Cog, s.cog, 0.0, 359.99);
+    r.number(AisData::Sog, s.sog);
+    r.number(AisData::Cog, s.cog);
     // Course and speed count for CPA and TCPA only; range and bearing stand.
     if (sog != s.sog || cog != s.cog) {
         link.cpaFor = 0;
         s.cpaNm = s.tcpaMin = std::nullopt;
     }
-    r.number(AisData::Heading, s.heading, 0.0, 359.0);
-    r.number(AisData::TimeStamp, s.timeStamp, 0.0, 59.0);
-    r.number(AisData::Epfd, s.epfd, 1.0, 15.0);
-    if (const core::AisDataRow* row = r.held(AisData::Accuracy))
+    r.number(AisData::Heading, s.heading);
+    r.number(AisData::TimeStamp, s.timeStamp);
+    r.number(AisData::Epfd, s.epfd);
+    if (const core::AisFieldRow* row = r.held(AisData::Accuracy))
         s.accuracy = r.raw(*row) != 0;
-    if (const core::AisDataRow* row = r.held(AisData::RateOfTurn))
+    if (const core::AisFieldRow* row = r.held(AisData::RateOfTurn))
         s.rateOfTurn = core::AisRateOfTurn(int(core::AisSignExtend(r.raw(*row), row->width)));
-    if (r.number(AisData::NavStatus, s.navStatusCode, 0.0, 14.0))
+    if (r.number(AisData::NavStatus, s.navStatusCode))
         s.navStatus = s.navStatusCode ? core::AisNavStatusText(*s.navStatusCode) : QString();
 
     switch (r.layout()) {
     case 4:
     case 11: ReportedUtc(r, s); break;
     case 5: {
-        r.number(AisData::AisVersion, s.aisVersion, 0.0, 3.0);
-        r.number(AisData::Imo, s.imo, 1.0, 1073741823.0);
-        r.number(AisData::Draught, s.draught, 0.1, 25.5);
+        r.number(AisData::AisVersion, s.aisVersion);
+        r.number(AisData::Imo, s.imo);
+        r.number(AisData::Draught, s.draught);
         r.text(AisData::Destination, s.destination);
         // The station's own voyage data: what was remembered of it is past.
         s.voyageTimeMs = s.lastHeardMs;
@@ -442,16 +430,16 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
         }
         break;
     }
-    case 9: r.number(AisData::Altitude, s.altitude, 0.0, 4094.0); break;
+    case 9: r.number(AisData::Altitude, s.altitude); break;
     case 21:
-        if (const core::AisDataRow* row = r.held(AisData::AidType)) {
+        if (const core::AisFieldRow* row = r.held(AisData::AidType)) {
             const int code = int(r.raw(*row));
             s.shipTypeCode = code ? std::optional<int>(code) : std::nullopt;
             s.shipType = core::AisAidTypeText(code);
         }
-        if (const core::AisDataRow* row = r.held(AisData::OffPosition))
+        if (const core::AisFieldRow* row = r.held(AisData::OffPosition))
             s.offPosition = r.raw(*row) != 0;
-        if (const core::AisDataRow* row = r.held(AisData::Virtual))
+        if (const core::AisFieldRow* row = r.held(AisData::Virtual))
             s.virtualAid = r.raw(*row) != 0;
         break;
     case 24: break;
@@ -460,7 +448,7 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
         // An auxiliary craft (98MIDxxxx) sends its mother ship's MMSI where others
         // send their dimensions.
         if (s.mmsi / 10000000 == 98) {
-            if (const core::AisDataRow* row = r.held(AisData::MotherShip)) {
+            if (const core::AisFieldRow* row = r.held(AisData::MotherShip)) {
                 const std::uint32_t mother = r.raw(*row);
                 s.motherShip = mother ? std::optional<std::uint32_t>(mother) : std::nullopt;
             }
@@ -470,7 +458,7 @@ void StationStore::decode(Station& s, Link& link, const core::AisBuffer& payload
     }
     r.text(AisData::Name, s.name);
     r.text(AisData::CallSign, s.callSign);
-    if (r.number(AisData::ShipType, s.shipTypeCode, 1.0, 99.0))
+    if (r.number(AisData::ShipType, s.shipTypeCode))
         s.shipType = s.shipTypeCode ? core::AisShipTypeText(*s.shipTypeCode) : QString();
     if (!(r.layout() == core::kAisLayout24B && s.mmsi / 10000000 == 98))
         Dimensions(r, s);

@@ -137,6 +137,8 @@ public:
     // A completed message of `payload` (AisMessageId gives its type), received at
     // `timeMs` on input port `port` on `channel` ('A', 'B' or null).
     void addMessage(const core::AisBuffer& payload, qint64 timeMs, int port, QChar channel);
+    // The same message decoded once for every reader (core::AisDecodeFields).
+    void addMessage(const core::AisDecoded& message, qint64 timeMs, int port, QChar channel);
     // The signal level the receiver reports for the latest message on `port`.
     void addSignal(int port, double dbm, std::optional<double> snr);
     // The own ship: position in degrees, course in degrees, speed in knots. Without a
@@ -208,8 +210,7 @@ private:
     void unlink(int index);
     void linkNewest(int index);
     void refresh(int index, bool withCpa) const;
-    void decode(Station& s, Link& link, const core::AisBuffer& payload, const core::AisPackedBits& packed, int bits,
-                int type, int layout);
+    void decode(Station& s, Link& link, const core::AisDecoded& m);
     void changed(Station& s);
 
     StationLimits m_limits;

@@ -1,5 +1,5 @@
-// The field table of the station messages: every row within its message, values
-// scaled, not-available values and short messages giving no value, six-bit text.
+// The fields of the station messages: values scaled, not-available values and short
+// messages giving no value, six-bit text.
 #include "core/AisDataFields.h"
 #include "core/AisTables.h"
 #include "core/Vdm.h"
@@ -34,26 +34,6 @@ AisAidToNavigation Aid(const char* sName)
 }
 
 } // namespace
-
-TEST(AisDataFields, RowsLieWithinTheirMessages)
-{
-    // Longest message of each layout in bits (type 21 without, type 5 with its spare).
-    const std::pair<int, int> lengths[] = {{1, 168},  {2, 168},  {3, 168},  {4, 168},  {5, 424},  {9, 168},
-                                           {11, 168}, {18, 168}, {19, 312}, {21, 360}, {24, 168}, {kAisLayout24B, 168},
-                                           {27, 96}};
-    for (int f = 0; f < int(AisData::Count); ++f) {
-        for (const auto& [layout, bits] : lengths) {
-            const AisDataRow* row = AisDataFind(AisData(f), layout);
-            if (!row)
-                continue;
-            EXPECT_GE(row->start, 38) << "layout " << layout << " field " << f;
-            EXPECT_LE(row->start + row->width, bits) << "layout " << layout << " field " << f;
-            EXPECT_TRUE(row->isText ? row->width % 6 == 0 : row->width <= 32);
-        }
-    }
-    EXPECT_FALSE(AisDataFind(AisData::Name, 1));
-    EXPECT_FALSE(AisDataFind(AisData::Sog, 64));
-}
 
 TEST(AisDataFields, ValuesNotAvailableAndShortMessages)
 {

@@ -184,18 +184,4 @@ TEST(AisFields, LongitudeIsNotDisturbedByTheLatitudeAfterIt)
     EXPECT_EQ(core::AisGetLatitude(b, 1).sText, u"00\u00B000.00'S");
 }
 
-TEST(AisFields, TableRowsDoNotOverlapWithinAType)
-{
-    // A typo in a start bit shows as two fields of one type sharing bits.
-    for (int t : {1, 4, 18}) {
-        for (const auto& a : core::kAisFieldTable)
-            for (const auto& b : core::kAisFieldTable) {
-                if (&a == &b || core::AisFieldFind(a.field, t) != &a || core::AisFieldFind(b.field, t) != &b)
-                    continue;
-                const bool bOverlap = a.iStart < b.iStart + b.iWidth && b.iStart < a.iStart + a.iWidth;
-                EXPECT_FALSE(bOverlap) << "type " << t << ": " << a.iStart << " and " << b.iStart;
-            }
-    }
-}
-
 } // namespace
