@@ -83,7 +83,7 @@ private:
     const std::optional<double>& m_ownSog;
     PictureTabsHooks m_hooks;
 
-    // Declared before the plot source and the tabs that refer to it.
+    // The statistics and the plot source, and the widgets that show them (owned by their pages).
     std::unique_ptr<reception::Reception> m_reception;
     ReceptionTab* m_receptionTab = nullptr;
     int m_iReceptionTab = -1;
