@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "core/Nmea.h"
 #include "output/Output.h"
+#include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -34,7 +35,7 @@ void frmMain::MSComm_OnComm(short Index)
         return;
     }
     CommData(Index, core::CommEventMarker(iEvent), false);
-    m_reception->PortEvent(Index, iEvent, port.CommEventCount());
+    m_pictures->reception().PortEvent(Index, iEvent, port.CommEventCount());
     if (iEvent == platform::comEventConnectionLost) {
         // The line the lost connection left open is never ended: the next connection
         // starts a line of its own.
@@ -71,7 +72,7 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
             if (buffer.size() >= kMaxLineLength) {
                 buffer.clear();
                 CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
-                m_reception->Line(Index, reception::LineOutcome::TooLong);
+                m_pictures->reception().Line(Index, reception::LineOutcome::TooLong);
                 m_bCommDiscard[Index] = true;
             }
         }
@@ -174,20 +175,20 @@ void frmMain::NmeaProcess(short Index)
     const qsizetype L = sLine.size();
     if (L < 6) {
         StatusBar->SetPanelText(2, QStringLiteral("Size Error"));
-        m_reception->Line(Index, reception::LineOutcome::SizeError);
+        m_pictures->reception().Line(Index, reception::LineOutcome::SizeError);
         CommData(Index, QStringLiteral("<<Size Error>>"), false);
         return;
     }
     if (sLine[L - 3] == QChar('*')) {
         if (!core::NmeaChecksumMatches(QStringView(sLine).left(L - 3), QStringView(sLine).right(2))) {
             StatusBar->SetPanelText(2, QStringLiteral("Checksum Error"));
-            m_reception->Line(Index, reception::LineOutcome::ChecksumError);
+            m_pictures->reception().Line(Index, reception::LineOutcome::ChecksumError);
             CommData(Index, sLine, false);
             CommData(Index, QStringLiteral("<<Checksum Error>>"), false);
             return;
         }
     }
-    m_reception->Line(Index, reception::LineOutcome::Accepted);
+    m_pictures->reception().Line(Index, reception::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
     // The address compared character by character: most lines are "!AIVDM".
     const auto isId = [&sId](const char16_t(&sWanted)[7]) {
@@ -198,7 +199,7 @@ void frmMain::NmeaProcess(short Index)
     };
     if (isId(u"$PNMLS")) {
         CommData(Index, sLine, true);
-        m_reception->StatusReport(Index);
+        m_pictures->reception().StatusReport(Index);
         m_receiver->RxNasaDecode(Index);
         m_bCommAis[Index] = false;
     } else if (isId(u"!AIVDM")) {

@@ -2,6 +2,7 @@
 #include "shell/frmMain.h"
 
 #include "output/Output.h"
+#include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -116,7 +117,7 @@ void frmMain::DisplayClear()
     // counts only until the next run starts.
     m_bStationsPlaybackClock = false;
     stationsClear();
-    m_reception->RunStarted();
+    m_pictures->reception().RunStarted();
 }
 
 void frmMain::chkCommEnabled_Click(short Index)

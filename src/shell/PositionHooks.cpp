@@ -3,6 +3,7 @@
 // which the window offers to every subsystem.
 #include "shell/frmMain.h"
 
+#include "pictures/PictureTabs.h"
 #include "position/OwnPosition.h"
 #include "reception/Reception.h"
 
@@ -15,7 +16,7 @@ void frmMain::ComposePosition()
         LogAppend(list, sLine, bChecked);
     };
     // The reception statistics are made after the GPS tab: looked up at each fix.
-    hooks.fix = [this] { m_reception->Fix(); };
+    hooks.fix = [this] { m_pictures->reception().Fix(); };
     hooks.rmc = [this](short iPort) { stationsRmc(iPort); };
     hooks.ownShipChanged = [this] { stationsOwnShip(); };
     m_position = std::make_unique<position::OwnPosition>(

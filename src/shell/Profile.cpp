@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 
 #include "core/ProfileFile.h"
+#include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
@@ -305,7 +306,7 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
         profile.WriteString(row.sSection, row.sKey, sValue);
     }
     stationsLayoutWrite(profile);
-    PicturesWrite(profile);
+    m_pictures->PicturesWrite(profile);
 }
 
 void frmMain::ProfileSave()

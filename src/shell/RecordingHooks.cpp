@@ -3,6 +3,7 @@
 // and the intake's operations they call.
 #include "shell/frmMain.h"
 
+#include "pictures/PictureTabs.h"
 #include "recording/Player.h"
 #include "recording/Recorder.h"
 
@@ -24,5 +25,6 @@ void frmMain::ComposeRecording()
     hooks.commStop = [this] { CommStop(); };
     m_player = std::make_unique<recording::Player>(
         recording::PlayerControls{*this, *Toolbar, *StatusBar, *cdlComm, *chkOutputEnabled, *tmrComm}, m_runFlags,
-        recording::PlayerPorts{m_sCommBuffer, m_dCommTime, m_bCommReceived}, *m_output, *m_reception, std::move(hooks));
+        recording::PlayerPorts{m_sCommBuffer, m_dCommTime, m_bCommReceived}, *m_output, m_pictures->reception(),
+        std::move(hooks));
 }

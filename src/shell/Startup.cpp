@@ -1,6 +1,7 @@
 // Start-up and shutdown.
 #include "shell/frmMain.h"
 
+#include "pictures/PictureTabs.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
 #include "reference/ReferenceViews.h"
@@ -15,7 +16,7 @@ void frmMain::FormInit()
     ProfileLoad(files.sRead);
     if (!m_bWidthStored)
         OpenWideForTabs();
-    PicturesLoad(files.sRead);
+    m_pictures->PicturesLoad(files.sRead);
     // The sort choice is not kept: every start sorts by MMSI. The click handler is
     // focus-guarded, so nothing is sorted now.
     if (cmbTargetSort->ListIndex() == -1)
@@ -26,7 +27,7 @@ void frmMain::FormInit()
     m_reference->TimingCalc();
     CommStop();
     stationMemoryOpen();
-    receptionMemoryOpen();
+    m_pictures->receptionMemoryOpen();
 }
 
 void frmMain::SetAboutTexts()

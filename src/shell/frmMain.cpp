@@ -1,8 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "output/Output.h"
-#include "pictures/PlotView.h"
-#include "pictures/StorePlotSource.h"
+#include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -15,7 +14,6 @@
 #include "platform/TextBox.h"
 #include "position/OwnPosition.h"
 #include "receiver/Receiver.h"
-#include "reception/Reception.h"
 #include "recording/Player.h"
 #include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"

@@ -65,9 +65,7 @@ class Recorder;
 } // namespace recording
 
 namespace pictures {
-class PlotTab;
-class ReceptionTab;
-class StorePlotSource;
+class PictureTabs;
 } // namespace pictures
 namespace reception {
 class Reception;
@@ -433,17 +431,8 @@ private:
     // ==== reference views (src/reference): reporting-rate table, timing and diagram
     std::unique_ptr<reference::ReferenceViews> m_reference;
 
-    // ==== Plot and Reception tabs (src/pictures/PicturesWindow.cpp) and what feeds them (src/reception)
+    // ==== Plot and Reception tabs and the reception statistics (src/pictures/PictureTabs.h),
+    // made after the designed tabs (src/shell/PictureHooks.cpp)
     void ComposePictureTabs();
-    // Reads the alarm thresholds and the plot's scale from the profile read at start;
-    // PicturesWrite writes the plot's scale.
-    void PicturesLoad(const QString& sProfileRead);
-    void PicturesWrite(core::ProfileFile& profile) const;
-    // Keeps the statistics in the station memory's database when this copy holds it.
-    void receptionMemoryOpen();
-    std::unique_ptr<reception::Reception> m_reception;
-    pictures::ReceptionTab* m_receptionTab = nullptr;
-    int m_iReceptionTab = -1;
-    std::unique_ptr<pictures::StorePlotSource> m_plotSource;
-    pictures::PlotTab* m_plotTab = nullptr;
+    std::unique_ptr<pictures::PictureTabs> m_pictures;
 };

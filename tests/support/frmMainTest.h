@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 
 #include "output/Output.h"
+#include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -229,10 +230,11 @@ public:
     static void UseStationMemoryBesideProfile() { frmMain::s_sStationMemoryFile.reset(); }
     MARVOLT_CALL(stationMemoryOpen)
     // ---- plot and reception
-    MARVOLT_MEMBER(m_reception)
-    MARVOLT_MEMBER(m_receptionTab)
-    MARVOLT_MEMBER(m_iReceptionTab)
-    MARVOLT_MEMBER(m_plotTab)
-    MARVOLT_MEMBER(m_plotSource)
+    MARVOLT_MEMBER(m_pictures)
+    decltype(auto) m_reception() { return (w->m_pictures->m_reception); }
+    decltype(auto) m_receptionTab() { return (w->m_pictures->m_receptionTab); }
+    decltype(auto) m_iReceptionTab() { return (w->m_pictures->m_iReceptionTab); }
+    decltype(auto) m_plotTab() { return (w->m_pictures->m_plotTab); }
+    decltype(auto) m_plotSource() { return (w->m_pictures->m_plotSource); }
     MARVOLT_MEMBER(m_stationStore)
 };

@@ -1,5 +1,6 @@
 #include "ReplayDriver.h"
 
+#include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
@@ -233,7 +234,7 @@ void ReplayDriver::PrintEnd(frmMain& w)
 
 void ReplayDriver::PrintReception(frmMain& w)
 {
-    const reception::Reception& health = *w.m_reception;
+    const reception::Reception& health = w.m_pictures->reception();
     for (int i = 0; i < reception::PortCounter::kPorts; ++i) {
         const reception::PortCounts& n = health.ports().at(i);
         std::string s = "Reception\tPort\t#" + std::to_string(i + 1);

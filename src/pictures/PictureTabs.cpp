@@ -1,6 +1,6 @@
-// The window's Plot and Reception tabs: their composition after the designed tabs and the
-// settings they read.
-#include "shell/frmMain.h"
+// The Plot and Reception tabs: their composition after the designed tabs and the settings
+// they read.
+#include "pictures/PictureTabs.h"
 
 #include "core/ProfileFile.h"
 #include "pictures/PlotView.h"
@@ -8,17 +8,18 @@
 #include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/SerialComm.h"
 #include "position/OwnPosition.h"
 #include "reception/Reception.h"
-#include "storage/StationMemory.h"
+#include "stations/StationStore.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include <cstdio>
+#include <array>
+#include <utility>
+
+namespace pictures {
 
 namespace {
 // The page of a tab after the designed ones, filled by one widget.
@@ -34,21 +35,32 @@ W* FillPage(QWidget* page, A&&... a)
 
 } // namespace
 
-void frmMain::ComposePictureTabs()
+PictureTabs::PictureTabs(platform::TabControl& SSTab, stations::StationStore& store,
+                         const position::OwnPosition& position, const std::optional<double>& ownCog,
+                         const std::optional<double>& ownSog, PictureTabsHooks hooks)
+    : SSTab(SSTab), m_stationStore(store), m_position(position), m_ownCog(ownCog), m_ownSog(ownSog),
+      m_hooks(std::move(hooks))
+{
+    ComposePictureTabs();
+}
+
+PictureTabs::~PictureTabs() = default;
+
+void PictureTabs::ComposePictureTabs()
 {
     m_reception = std::make_unique<reception::Reception>();
-    m_plotSource = std::make_unique<pictures::StorePlotSource>(&m_stationStore);
-    m_plotSource->ownShip = [this](pictures::PlotScene& scene) {
-        scene.ownPosition = m_position->OwnPositionKnown();
+    m_plotSource = std::make_unique<StorePlotSource>(&m_stationStore);
+    m_plotSource->ownShip = [this](PlotScene& scene) {
+        scene.ownPosition = m_position.OwnPositionKnown();
         scene.ownCog = m_ownCog;
         scene.ownSog = m_ownSog;
     };
-    m_plotSource->now = [this] { return stationsNowMs(); };
-    m_plotTab = FillPage<pictures::PlotTab>(SSTab->AddPage(QStringLiteral("Plot")), *m_plotSource);
+    m_plotSource->now = m_hooks.now;
+    m_plotTab = FillPage<PlotTab>(SSTab.AddPage(QStringLiteral("Plot")), *m_plotSource);
 
     // The coverage's own position is the plot's.
     m_reception->ownPosition = [this] {
-        pictures::PlotScene scene;
+        PlotScene scene;
         m_plotSource->ownShip(scene);
         return scene.ownPosition;
     };
@@ -56,23 +68,23 @@ void frmMain::ComposePictureTabs()
     // open: a device lost during the run stays watched until Stop.
     m_reception->openPorts = [this] {
         std::array<bool, 2> open{};
-        const bool bLive = tmrComm->Enabled() && !m_runFlags.m_bPlayback && !m_runFlags.m_bPlaybackBurst;
+        const bool bLive = m_hooks.liveRun();
         for (size_t i = 0; i < open.size(); ++i)
-            open[i] = bLive && chkCommEnabled[i]->Value() == 1;
+            open[i] = bLive && m_hooks.portEnabled(static_cast<int>(i));
         return open;
     };
-    m_receptionTab = FillPage<pictures::ReceptionTab>(SSTab->AddPage(QStringLiteral("Reception")), *m_reception);
-    m_iReceptionTab = SSTab->Tabs() - 1;
+    m_receptionTab = FillPage<ReceptionTab>(SSTab.AddPage(QStringLiteral("Reception")), *m_reception);
+    m_iReceptionTab = SSTab.Tabs() - 1;
     reception::Reception* reception = m_reception.get();
     m_stationStore.addListener(reception);
     reception->onDestroy = [this, reception] { m_stationStore.removeListener(reception); };
     m_reception->onAlarms = [this](const QStringList& alarms) {
         m_receptionTab->ShowAlarms(alarms);
-        SSTab->Bar()->setTabToolTip(m_iReceptionTab, alarms.join(QChar('\n')));
+        SSTab.Bar()->setTabToolTip(m_iReceptionTab, alarms.join(QChar('\n')));
     };
 }
 
-void frmMain::PicturesLoad(const QString& sProfileRead)
+void PictureTabs::PicturesLoad(const QString& sProfileRead)
 {
     // [Reception] No Line Alarm / No AIS Alarm / No Fix Alarm: seconds, each at least 1.
     reception::AlarmThresholds thresholds;
@@ -99,18 +111,21 @@ void frmMain::PicturesLoad(const QString& sProfileRead)
         m_plotTab->view().ChooseScale(sScale.trimmed().toDouble());
 }
 
-void frmMain::PicturesWrite(core::ProfileFile& profile) const
+void PictureTabs::PicturesWrite(core::ProfileFile& profile) const
 {
     profile.WriteString(u"Plot", u"Scale", QString::number(m_plotTab->view().ChosenScaleNm(), 'g', 10));
 }
 
 // The kept statistics share the station memory's database, and its lock: they are kept only
 // when this copy holds the station memory, so a second copy never writes into the first's file.
-void frmMain::receptionMemoryOpen()
+void PictureTabs::receptionMemoryOpen()
 {
-    if (!m_stationMemory || !m_stationMemory->isOpen() || m_stationMemory->isReadOnly())
+    const QString sPath = m_hooks.heldMemoryPath();
+    if (sPath.isEmpty())
         return;
-    const QString sError = m_reception->OpenMemory(m_stationMemory->path());
+    const QString sError = m_reception->OpenMemory(sPath);
     if (!sError.isEmpty())
         platform::ErrorLine(QStringLiteral("reception statistics not kept: ") + sError);
 }
+
+} // namespace pictures

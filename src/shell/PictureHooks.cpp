@@ -1,0 +1,23 @@
+// The Plot and Reception tabs' view of the window: the tab control, the station store and
+// its clock, the own ship, the run state, the enabled input ports and the station memory.
+#include "shell/frmMain.h"
+
+#include "pictures/PictureTabs.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "storage/StationMemory.h"
+
+void frmMain::ComposePictureTabs()
+{
+    pictures::PictureTabsHooks hooks;
+    hooks.now = [this] { return stationsNowMs(); };
+    hooks.liveRun = [this] { return tmrComm->Enabled() && !m_runFlags.m_bPlayback && !m_runFlags.m_bPlaybackBurst; };
+    hooks.portEnabled = [this](int i) { return chkCommEnabled[static_cast<size_t>(i)]->Value() == 1; };
+    hooks.heldMemoryPath = [this] {
+        if (!m_stationMemory || !m_stationMemory->isOpen() || m_stationMemory->isReadOnly())
+            return QString();
+        return m_stationMemory->path();
+    };
+    m_pictures = std::make_unique<pictures::PictureTabs>(*SSTab, m_stationStore, *m_position, m_ownCog, m_ownSog,
+                                                         std::move(hooks));
+}
