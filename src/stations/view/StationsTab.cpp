@@ -37,7 +37,8 @@ StationsTab::StationsTab(const StationsTabParts& parts, StationsTabHooks hooks)
     m_stationsView->setPickHandler([this](std::uint32_t mmsi) { m_hooks.pick(mmsi); });
 }
 
-StationsTab::~StationsTab() = default;
+// The store outlives the tab: its recall must not reach this object.
+StationsTab::~StationsTab() { m_stationStore.setRecall({}); }
 
 // A playback's stations age by its lines' times, also once it has ended; a live run's by
 // the clock.
