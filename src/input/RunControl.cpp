@@ -113,9 +113,6 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
     m_bCommLost = {};
-    // Each run's stations age by that run's clock: where an ended playback's time stood
-    // counts only until the next run starts.
-    m_bStationsPlaybackClock = false;
     stationsClear();
     m_pictures->reception().RunStarted();
 }

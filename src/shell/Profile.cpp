@@ -11,6 +11,7 @@
 #include "platform/TextBox.h"
 #include "shell/ProfilePlace.h"
 #include "shell/ProfileSettings.h"
+#include "stations/view/StationsTab.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -194,7 +195,8 @@ void frmMain::ProfileLoad(const QString& sFrom)
     if (m_bOpenMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     stationsApplySettings(stations);
-    stationsLayoutLoad(profile);
+    if (m_stationsTab)
+        m_stationsTab->stationsLayoutLoad(profile);
 }
 
 // One stored window value, applied at once: the outer rectangle changes by that value
@@ -305,7 +307,8 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
                        row.holder);
         profile.WriteString(row.sSection, row.sKey, sValue);
     }
-    stationsLayoutWrite(profile);
+    if (m_stationsTab)
+        m_stationsTab->stationsLayoutWrite(profile);
     m_pictures->PicturesWrite(profile);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ComboBox.h"
 #include "reference/ReferenceViews.h"
 #include "shell/ProfilePlace.h"
+#include "stations/view/StationsTab.h"
 
 void frmMain::Form_Load() { FormInit(); }
 
@@ -26,7 +27,7 @@ void frmMain::FormInit()
     m_reference->SpecGridInit();
     m_reference->TimingCalc();
     CommStop();
-    stationMemoryOpen();
+    m_stationsTab->stationMemoryOpen();
     m_pictures->receptionMemoryOpen();
 }
 
@@ -45,6 +46,6 @@ void frmMain::SetAboutTexts()
 void frmMain::Form_Unload()
 {
     CommStop();
-    stationMemoryClose();
+    m_stationsTab->stationMemoryClose();
     ProfileSave();
 }

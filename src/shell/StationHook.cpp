@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialComm.h"
 #include "position/OwnPosition.h"
+#include "stations/view/StationsTab.h"
 
 namespace {
 
@@ -102,12 +103,14 @@ void frmMain::stationsTick()
     m_stationStore.expire(stations::stationTimeMs(platform::Clock::Now()));
 }
 
-// At Start: the station memory's state stays beside the new run's counts.
+// At Start: the station memory's state stays beside the new run's counts, and the stations
+// age by the new run's clock.
 void frmMain::stationsClear()
 {
+    m_stationsTab->stationsRunStarting();
     m_stationStore.clear();
-    if (!m_sStationMemoryNote.isEmpty()) {
-        m_sRunFault = m_sStationMemoryNote;
+    if (!m_stationsTab->stationMemoryNote().isEmpty()) {
+        m_sRunFault = m_stationsTab->stationMemoryNote();
         StatusBar->SetPanelText(2, m_sRunFault);
     }
 }

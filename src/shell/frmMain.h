@@ -50,7 +50,7 @@ namespace position {
 class OwnPosition;
 }
 namespace stations {
-class StationsView;
+class StationsTab;
 }
 
 namespace shell {
@@ -378,50 +378,26 @@ private:
     void stationsClear();
     shell::StationSettings stationsSettings() const;
     void stationsApplySettings(const shell::StationSettings& settings);
-    // The Stations tab's layout ([Stations Tab]: sort, columns, splitter).
-    void stationsLayoutLoad(const core::ProfileFile& profile);
-    void stationsLayoutWrite(core::ProfileFile& profile) const;
     stations::StationStore m_stationStore;
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;
 
-    // ---- Stations tab and station memory (src/stations/view/StationsWindow.cpp)
+    // ---- Stations tab and station memory (src/stations/view/StationsTab.h), made once the
+    // controls are composed (src/shell/StationsHooks.cpp)
     void ComposeStationsTab();
-    qint64 stationsNowMs();
-    void stationsRunEnding();
-    void stationMemoryOpen();
-    void stationMemorySave();
-    void stationMemoryClose(); // saved, then the file is free for the next copy
-    void stationMemoryFailed(const QString& sReason);
-    void stationMemoryNote(const QString& sLine);
+    qint64 stationsNowMs();   // the store's clock, which the pictures also read
+    void stationsRunEnding(); // where a playback's time stands; the memory saved
     // When set, windows made from now on keep their station memory in this file in place
     // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
     static inline std::optional<QString> s_sStationMemoryFile;
     // Stations the memory keeps (storage::StationMemory::kDefaultKept); lower in tests.
     static inline int s_iStationMemoryKept = storage::StationMemory::kDefaultKept;
-    // Declared after the store it listens to: destroyed before it.
-    struct StationsViewDeleter {
-        void operator()(stations::StationsView* view) const;
-    };
-    std::unique_ptr<stations::StationsView, StationsViewDeleter> m_stationsView;
     // Hears the store's selection for the Targets tab (src/targets/TargetSelect.cpp).
     std::unique_ptr<stations::StationListener> m_targetSelectionFollower;
+    // Opened and saved by the Stations tab; the reception statistics keep theirs in its file.
     std::unique_ptr<storage::StationMemory> m_stationMemory;
-    QTimer* m_stationMemoryTimer = nullptr;
-    quint64 m_stationMemoryRevision = 0; // store revision of the last save
-    // Per station in the store: what it was first heard at (a new station of the same MMSI
-    // after one left differs) and its message count at the last save.
-    struct StationMemoryMark {
-        qint64 firstHeardMs = 0;
-        std::uint32_t messages = 0;
-    };
-    std::unordered_map<std::uint32_t, StationMemoryMark> m_stationMemoryMarks;
-    // The memory's state in panel 2 (leading m_sRunFault), and the stations it forgot for
-    // its bound as last shown there.
-    QString m_sStationMemoryNote;
-    qint64 m_stationMemoryForgotten = 0;
-    bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
-    qint64 m_stationsPlaybackMs = 0;
+    // Declared after the store it reads and the memory it saves to: destroyed before them.
+    std::unique_ptr<stations::StationsTab> m_stationsTab;
 
     // ==== NASA AIS Engine receiver (src/receiver/Receiver.h), made once its tab is composed
     // (src/shell/ReceiverHooks.cpp)

@@ -22,6 +22,7 @@
 #include "recording/Player.h"
 #include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"
+#include "stations/view/StationsTab.h"
 #include "support/QtPrint.h"
 #include "targets/TargetTable.h"
 
@@ -220,15 +221,16 @@ public:
     void PlaybackBurst(short Index) { w->m_player->PlaybackBurst(Index); }
     decltype(auto) m_iPlaybackSliceMs() { return (w->m_player->m_iPlaybackSliceMs); }
     // ---- Stations tab and station memory
-    MARVOLT_MEMBER(m_stationsView)
+    MARVOLT_MEMBER(m_stationsTab)
+    decltype(auto) m_stationsView() { return (w->m_stationsTab->m_stationsView); }
     MARVOLT_MEMBER(m_stationMemory)
-    MARVOLT_MEMBER(m_stationMemoryTimer)
+    decltype(auto) m_stationMemoryTimer() { return (w->m_stationsTab->m_stationMemoryTimer); }
     // The station memory of windows made from now on (empty: none).
     static void SetStationMemoryFile(const QString& sPath) { frmMain::s_sStationMemoryFile = sPath; }
     static void SetStationMemoryKept(int iKept) { frmMain::s_iStationMemoryKept = iKept; }
     // The station memory where the window keeps it: beside the profile it writes.
     static void UseStationMemoryBesideProfile() { frmMain::s_sStationMemoryFile.reset(); }
-    MARVOLT_CALL(stationMemoryOpen)
+    void stationMemoryOpen() { w->m_stationsTab->stationMemoryOpen(); }
     // ---- plot and reception
     MARVOLT_MEMBER(m_pictures)
     decltype(auto) m_reception() { return (w->m_pictures->m_reception); }

@@ -1,16 +1,14 @@
-// The window's side of the Stations tab and of the station memory: the tab after the
-// designed ones, the store's clock, and the memory read as stations are heard and written at
-// most every 10 seconds and at the end of each run.
-#include "shell/frmMain.h"
+// The Stations tab after the designed ones, the store's clock, and the station memory read
+// as stations are heard and written at most every 10 seconds and at the end of each run.
+#include "stations/view/StationsTab.h"
 
+#include "core/ProfileFile.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
-#include "platform/ComboBox.h"
 #include "platform/Dialogs.h"
-#include "platform/SerialComm.h"
-#include "shell/ProfilePlace.h"
+#include "recording/RunFlags.h"
+#include "stations/StationStore.h"
 #include "stations/view/StationsView.h"
-#include "storage/DatabasePlace.h"
 #include "storage/StationMemory.h"
 
 #include <QFileInfo>
@@ -18,44 +16,50 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
+namespace stations {
+
 namespace {
 constexpr int kStationMemoryIntervalMs = 10000;
 } // namespace
 
-void frmMain::ComposeStationsTab()
+StationsTab::StationsTab(const StationsTabParts& parts, StationsTabHooks hooks)
+    : m_stationStore(parts.store), m_statusBar(parts.statusBar), m_sRunFault(parts.sRunFault),
+      m_runFlags(parts.runFlags), m_stationMemory(parts.memory), m_hooks(std::move(hooks))
 {
-    QWidget* page = SSTab->AddPage(QStringLiteral("Stations"));
-    auto* layout = new QVBoxLayout(page);
+    auto* layout = new QVBoxLayout(&parts.page);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_stationsView.reset(new stations::StationsView(
-        m_stationStore, [this] { return stationsNowMs(); }, page));
+    m_stationsView = std::make_unique<StationsView>(
+        m_stationStore, [this] { return stationsNowMs(); }, &parts.page);
     layout->addWidget(m_stationsView.get());
-    // As typing the MMSI into the Targets tab's station box.
-    m_stationsView->setPickHandler([this](std::uint32_t mmsi) { cmbTargetTarget->SetText(QString::number(mmsi)); });
+    m_stationsView->setPickHandler([this](std::uint32_t mmsi) { m_hooks.pick(mmsi); });
 }
 
-void frmMain::StationsViewDeleter::operator()(stations::StationsView* view) const { delete view; }
+// The store outlives the tab: its recall must not reach this object.
+StationsTab::~StationsTab() { m_stationStore.setRecall({}); }
 
 // A playback's stations age by its lines' times, also once it has ended; a live run's by
 // the clock.
-qint64 frmMain::stationsNowMs()
+qint64 StationsTab::stationsNowMs()
 {
     if (m_runFlags.m_bPlayback || m_runFlags.m_bPlaybackBurst)
-        return stations::stationTimeMs(m_dCommTime[0]);
+        return stationTimeMs(m_hooks.playbackTime());
     if (m_bStationsPlaybackClock)
         return m_stationsPlaybackMs;
-    return stations::stationTimeMs(platform::Clock::Now());
+    return stationTimeMs(platform::Clock::Now());
 }
 
-void frmMain::stationsRunEnding()
+void StationsTab::stationsRunEnding()
 {
     m_bStationsPlaybackClock = m_runFlags.m_bPlayback || m_runFlags.m_bPlaybackBurst;
     if (m_bStationsPlaybackClock)
-        m_stationsPlaybackMs = stations::stationTimeMs(m_dCommTime[0]);
+        m_stationsPlaybackMs = stationTimeMs(m_hooks.playbackTime());
     stationMemorySave();
 }
 
-void frmMain::stationMemoryFailed(const QString& sReason)
+void StationsTab::stationMemoryFailed(const QString& sReason)
 {
     const QString sLine = QStringLiteral("Station memory off - ") + sReason;
     stationMemoryNote(sLine);
@@ -67,7 +71,7 @@ void frmMain::stationMemoryFailed(const QString& sReason)
 
 // Panel 2 leads with the memory's state (off, read-only, full) beside the counts, until it
 // changes; a Start keeps it.
-void frmMain::stationMemoryNote(const QString& sLine)
+void StationsTab::stationMemoryNote(const QString& sLine)
 {
     QString sRest = m_sRunFault;
     if (!m_sStationMemoryNote.isEmpty() && sRest.startsWith(m_sStationMemoryNote)) {
@@ -78,27 +82,23 @@ void frmMain::stationMemoryNote(const QString& sLine)
     m_sStationMemoryNote = sLine;
     m_sRunFault =
         sLine.isEmpty() || sRest.isEmpty() ? QString(sLine + sRest) : QString(sLine + QStringLiteral("; ") + sRest);
-    StatusBar->SetPanelText(2, m_sRunFault);
+    m_statusBar.SetPanelText(2, m_sRunFault);
 }
 
-void frmMain::stationMemoryOpen()
+void StationsTab::stationMemoryOpen()
 {
-    const QString sPath = s_sStationMemoryFile ? *s_sStationMemoryFile : storage::DatabaseBesideProfile(m_sProfileFile);
+    const QString sPath = m_hooks.memoryPath();
     if (sPath.isEmpty())
         return;
-    // Beside a profile in the user's configuration folder, which the first save at exit makes.
-    if (!s_sStationMemoryFile)
-        shell::MakeUserFolderFor(sPath);
     m_stationMemory = std::make_unique<storage::StationMemory>();
-    if (!m_stationMemory->open(sPath, s_iStationMemoryKept)) {
+    if (!m_stationMemory->open(sPath, m_hooks.memoryKept())) {
         stationMemoryFailed(m_stationMemory->error());
         return;
     }
     // Each station's identity is read when the store takes the station in. A read that
     // fails closes the memory; the next save says so.
-    m_stationStore.setRecall([this](std::uint32_t mmsi, stations::Station& into) {
-        return m_stationMemory && m_stationMemory->recall(mmsi, into);
-    });
+    m_stationStore.setRecall(
+        [this](std::uint32_t mmsi, Station& into) { return m_stationMemory && m_stationMemory->recall(mmsi, into); });
     m_stationMemoryForgotten = 0;
     if (m_stationMemory->isReadOnly()) {
         const QString sLine =
@@ -110,12 +110,12 @@ void frmMain::stationMemoryOpen()
     if (!m_stationMemoryTimer) {
         m_stationMemoryTimer = new QTimer(this);
         m_stationMemoryTimer->setInterval(kStationMemoryIntervalMs);
-        connect(m_stationMemoryTimer, &QTimer::timeout, this, &frmMain::stationMemorySave);
+        connect(m_stationMemoryTimer, &QTimer::timeout, this, &StationsTab::stationMemorySave);
     }
     m_stationMemoryTimer->start();
 }
 
-void frmMain::stationMemoryClose()
+void StationsTab::stationMemoryClose()
 {
     stationMemorySave();
     if (m_stationMemoryTimer)
@@ -127,7 +127,7 @@ void frmMain::stationMemoryClose()
 
 // The stations changed since the last save, in one transaction; the message counts they
 // add are those heard since.
-void frmMain::stationMemorySave()
+void StationsTab::stationMemorySave()
 {
     if (!m_stationMemory)
         return;
@@ -137,9 +137,9 @@ void frmMain::stationMemorySave()
     }
     if (m_stationMemory->isReadOnly() || m_stationStore.revision() == m_stationMemoryRevision)
         return;
-    std::vector<stations::Station> changed;
+    std::vector<Station> changed;
     for (int i = 0; i < m_stationStore.size(); ++i) {
-        const stations::Station& s = m_stationStore.at(i);
+        const Station& s = m_stationStore.at(i);
         if (s.revision <= m_stationMemoryRevision)
             continue;
         StationMemoryMark& mark = m_stationMemoryMarks[s.mmsi];
@@ -169,3 +169,23 @@ void frmMain::stationMemorySave()
         platform::ErrorLine(sLine);
     }
 }
+
+void StationsTab::stationsLayoutLoad(const core::ProfileFile& profile)
+{
+    const QString sSection = QString::fromLatin1(StationsView::kProfileSection);
+    m_stationsView->applyLayoutSettings([&](const QString& sKey) -> std::optional<QString> {
+        QString sValue;
+        if (profile.ReadString(sSection, sKey, sValue) <= 0)
+            return std::nullopt;
+        return sValue;
+    });
+}
+
+void StationsTab::stationsLayoutWrite(core::ProfileFile& profile) const
+{
+    const QString sSection = QString::fromLatin1(StationsView::kProfileSection);
+    for (const auto& [sKey, sValue] : m_stationsView->layoutSettings())
+        profile.WriteString(sSection, sKey, sValue);
+}
+
+} // namespace stations

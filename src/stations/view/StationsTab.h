@@ -1,0 +1,123 @@
+#pragma once
+// The Stations tab and the station memory's window side: the tab's view of the station
+// store, the store's clock, and the memory read as stations are heard and written at most
+// every 10 seconds and at the end of each run.
+//
+// Owns: the tab's view (m_stationsView), the memory's save timer, the store revision of
+// the last save, the per-station marks that make each save add only the messages heard
+// since, the memory's note in panel 2, and where an ended playback's time stands.
+// Uses: the station store, the tab's page, the status bar (panel 2) and the window's run
+// fault text it leads, the run flags, the window's handle of the memory (which the
+// reception statistics also read), and through StationsTabHooks the playback's line time,
+// the Targets tab's station box, and the memory's file and bound.
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class QDateTime;
+class QTimer;
+class QWidget;
+class frmMainTest;
+
+namespace core {
+class ProfileFile;
+} // namespace core
+namespace platform {
+class StatusBar;
+} // namespace platform
+namespace recording {
+struct RunFlags;
+} // namespace recording
+namespace storage {
+class StationMemory;
+} // namespace storage
+
+namespace stations {
+
+class StationStore;
+class StationsView;
+
+// What the tab reads and owns elsewhere; the window owns them and outlives the tab.
+struct StationsTabParts {
+    StationStore& store;
+    QWidget& page; // the Stations tab's page, empty
+    platform::StatusBar& statusBar;
+    QString& sRunFault; // panel 2's text, which the memory's note leads
+    const recording::RunFlags& runFlags;
+    std::unique_ptr<storage::StationMemory>& memory; // null while no memory is kept
+};
+
+// What the tab calls in the other subsystems. Every hook is set.
+struct StationsTabHooks {
+    // The time of input port 0's current line (a playback's clock).
+    std::function<const QDateTime&()> playbackTime;
+    // A station picked in the tab: as typing its MMSI into the Targets tab's station box.
+    std::function<void(std::uint32_t mmsi)> pick;
+    // The memory's file (its folder made where needed); empty keeps none.
+    std::function<QString()> memoryPath;
+    // Stations the memory keeps.
+    std::function<int()> memoryKept;
+};
+
+class StationsTab : public QObject {
+    Q_OBJECT
+public:
+    StationsTab(const StationsTabParts& parts, StationsTabHooks hooks);
+    ~StationsTab() override;
+    StationsTab(const StationsTab&) = delete;
+    StationsTab& operator=(const StationsTab&) = delete;
+
+    // The store's clock, milliseconds since the epoch.
+    qint64 stationsNowMs();
+    void stationsRunEnding();
+    // Each run's stations age by that run's clock: where an ended playback's time stood
+    // counts only until the next run starts.
+    void stationsRunStarting() { m_bStationsPlaybackClock = false; }
+
+    void stationMemoryOpen();
+    void stationMemorySave();
+    void stationMemoryClose(); // saved, then the file is free for the next copy
+    // The memory's state as panel 2 leads with it; empty while there is nothing to say.
+    const QString& stationMemoryNote() const { return m_sStationMemoryNote; }
+
+    // The tab's layout ([Stations Tab]: sort, columns, splitter).
+    void stationsLayoutLoad(const core::ProfileFile& profile);
+    void stationsLayoutWrite(core::ProfileFile& profile) const;
+
+private:
+    friend class ::frmMainTest;
+
+    void stationMemoryFailed(const QString& sReason);
+    void stationMemoryNote(const QString& sLine);
+
+    StationStore& m_stationStore;
+    platform::StatusBar& m_statusBar;
+    QString& m_sRunFault;
+    const recording::RunFlags& m_runFlags;
+    std::unique_ptr<storage::StationMemory>& m_stationMemory;
+    StationsTabHooks m_hooks;
+
+    std::unique_ptr<StationsView> m_stationsView;
+    QTimer* m_stationMemoryTimer = nullptr;
+    quint64 m_stationMemoryRevision = 0; // store revision of the last save
+    // Per station in the store: what it was first heard at (a new station of the same MMSI
+    // after one left differs) and its message count at the last save.
+    struct StationMemoryMark {
+        qint64 firstHeardMs = 0;
+        std::uint32_t messages = 0;
+    };
+    std::unordered_map<std::uint32_t, StationMemoryMark> m_stationMemoryMarks;
+    // The memory's state in panel 2 (leading m_sRunFault), and the stations it forgot for
+    // its bound as last shown there.
+    QString m_sStationMemoryNote;
+    qint64 m_stationMemoryForgotten = 0;
+    bool m_bStationsPlaybackClock = false; // the last run was a playback: its time stands
+    qint64 m_stationsPlaybackMs = 0;
+};
+
+} // namespace stations
