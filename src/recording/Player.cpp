@@ -23,7 +23,7 @@ constexpr qint64 kBurstSliceMs = 30;
 constexpr int kBurstLinesPerLook = 64;
 } // namespace
 
-Player::Player(PlayerControls controls, RunFlags& run, PlayerPorts ports, output::Output& output,
+Player::Player(PlayerControls controls, core::RunFlags& run, PlayerPorts ports, output::Output& output,
                reception::Reception& reception, PlayerHooks hooks)
     : m_window(controls.window), Toolbar(controls.Toolbar), StatusBar(controls.StatusBar), cdlComm(controls.cdlComm),
       chkOutputEnabled(controls.chkOutputEnabled), tmrComm(controls.tmrComm), m_run(run), m_ports(ports),

@@ -4,7 +4,7 @@
 // processed, in slices between which the window answers.
 //
 // Owns: the playback file (PlaybackReader), the real-time pacing, the burst's slice timer,
-// and the run flags m_bPlayback and m_bPlaybackBurst (in the shared RunFlags).
+// and the run flags m_bPlayback and m_bPlaybackBurst (in the shared core::RunFlags).
 // Uses: the window (title, busy cursor, parent of its dialogs), the toolbar's buttons,
 // status panels 1 and 2, the file dialog, the output's enable box and the tick of tmrComm,
 // the output (a new run, its port opened for a real-time playback), the reception
@@ -13,8 +13,8 @@
 // clearing, the restart of an input port, the input log, the sentence processing of the
 // intake, and stopping the run.
 
+#include "core/RunFlags.h"
 #include "recording/PlaybackReader.h"
-#include "recording/RunFlags.h"
 
 #include <QDateTime>
 #include <QString>
@@ -79,7 +79,7 @@ struct PlayerHooks {
 
 class Player {
 public:
-    Player(PlayerControls controls, RunFlags& run, PlayerPorts ports, output::Output& output,
+    Player(PlayerControls controls, core::RunFlags& run, PlayerPorts ports, output::Output& output,
            reception::Reception& reception, PlayerHooks hooks);
     ~Player();
     Player(const Player&) = delete;
@@ -117,7 +117,7 @@ private:
     platform::FileDialog& cdlComm;
     platform::CheckBox& chkOutputEnabled;
     platform::Timer& tmrComm;
-    RunFlags& m_run;
+    core::RunFlags& m_run;
     PlayerPorts m_ports;
     output::Output& m_output;
     reception::Reception& m_reception;

@@ -12,7 +12,8 @@
 
 namespace recording {
 
-Recorder::Recorder(RecorderControls controls, RunFlags& run, std::function<void(const QString& sFault)> runFaultShow)
+Recorder::Recorder(RecorderControls controls, core::RunFlags& run,
+                   std::function<void(const QString& sFault)> runFaultShow)
     : m_window(controls.window), Toolbar(controls.Toolbar), StatusBar(controls.StatusBar), cdlComm(controls.cdlComm),
       m_run(run), m_runFaultShow(std::move(runFaultShow))
 {}

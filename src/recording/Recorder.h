@@ -4,12 +4,12 @@
 // writer thread of RecordWriter.
 //
 // Owns: the writer, the record file's name and the fault shown for it, the time of the
-// last line written, and the run flag m_bRecord (in the shared RunFlags).
+// last line written, and the run flag m_bRecord (in the shared core::RunFlags).
 // Uses: the window (the title of the Save As dialog, its parent), the toolbar's Record
 // button, status panel 1, the file dialog, and through a hook the window's run-fault
 // display in panel 2.
 
-#include "recording/RunFlags.h"
+#include "core/RunFlags.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -43,7 +43,7 @@ struct RecorderControls {
 class Recorder {
 public:
     // runFaultShow shows a fault of this run in panel 2, after those shown already.
-    Recorder(RecorderControls controls, RunFlags& run, std::function<void(const QString& sFault)> runFaultShow);
+    Recorder(RecorderControls controls, core::RunFlags& run, std::function<void(const QString& sFault)> runFaultShow);
     ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -69,7 +69,7 @@ private:
     platform::Toolbar& Toolbar;
     platform::StatusBar& StatusBar;
     platform::FileDialog& cdlComm;
-    RunFlags& m_run;
+    core::RunFlags& m_run;
     std::function<void(const QString& sFault)> m_runFaultShow;
 
     // The writer's stop, posted from its thread, is delivered through this object: a stop

@@ -5,7 +5,7 @@
 
 #include "core/AisPayload.h"
 #include "core/Vdm.h"
-#include "recording/RunFlags.h"
+#include "core/RunFlags.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
 
@@ -363,7 +363,7 @@ private:
     // ==== recording and playback (src/recording): the run flags they set, which the
     // intake, the stations and the pictures read; both made once the controls are composed
     void ComposeRecording();
-    recording::RunFlags m_runFlags;
+    core::RunFlags m_runFlags;
     std::unique_ptr<recording::Recorder> m_recorder;
     std::unique_ptr<recording::Player> m_player;
 

@@ -9,7 +9,7 @@
 set(allowed_core "")
 set(allowed_platform "core")
 set(allowed_storage "core;stations")
-set(allowed_stations "core;platform;recording;storage")
+set(allowed_stations "core;platform;storage")
 set(allowed_reception "core;platform;stations;storage")
 set(allowed_pictures "core;platform;position;reception;stations;storage")
 set(allowed_input "core;platform;output;pictures;position;receiver;reception;recording;shell;targets")

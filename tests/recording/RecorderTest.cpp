@@ -28,7 +28,7 @@ TEST(Recorder, AStopReportedAfterTheRecorderWentIsDropped)
     platform::Toolbar toolbar(&window, {});
     platform::StatusBar statusBar(&window, {{QString(), QString(), 1000, false}, {QString(), QString(), 1000, true}});
     platform::FileDialog dialog;
-    recording::RunFlags run;
+    core::RunFlags run;
     int iFaultsShown = 0;
     auto recorder = std::make_unique<recording::Recorder>(
         recording::RecorderControls{window, toolbar, statusBar, dialog}, run, [&](const QString&) { ++iFaultsShown; });

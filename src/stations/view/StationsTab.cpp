@@ -6,7 +6,7 @@
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "recording/RunFlags.h"
+#include "core/RunFlags.h"
 #include "stations/StationStore.h"
 #include "stations/view/StationsView.h"
 #include "storage/StationMemory.h"

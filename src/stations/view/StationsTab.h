@@ -26,13 +26,11 @@ class frmMainTest;
 
 namespace core {
 class ProfileFile;
+struct RunFlags;
 } // namespace core
 namespace platform {
 class StatusBar;
 } // namespace platform
-namespace recording {
-struct RunFlags;
-} // namespace recording
 namespace storage {
 class StationMemory;
 } // namespace storage
@@ -48,7 +46,7 @@ struct StationsTabParts {
     QWidget& page; // the Stations tab's page, empty
     platform::StatusBar& statusBar;
     QString& sRunFault; // panel 2's text, which the memory's note leads
-    const recording::RunFlags& runFlags;
+    const core::RunFlags& runFlags;
     std::unique_ptr<storage::StationMemory>& memory; // null while no memory is kept
 };
 
@@ -98,7 +96,7 @@ private:
     StationStore& m_stationStore;
     platform::StatusBar& m_statusBar;
     QString& m_sRunFault;
-    const recording::RunFlags& m_runFlags;
+    const core::RunFlags& m_runFlags;
     std::unique_ptr<storage::StationMemory>& m_stationMemory;
     StationsTabHooks m_hooks;
 

@@ -1,9 +1,10 @@
 #pragma once
-// The modes of the run under way, owned by the window and shared by reference: the
+// The modes of the run under way, owned by the window and shared by reference (plain data,
+// in core so that every subsystem may read it without depending on recording): the
 // recorder and the player set theirs, the run control clears them all when a run's
 // controls are reset, and the intake, the stations and the pictures read them.
 
-namespace recording {
+namespace core {
 
 struct RunFlags {
     bool m_bRecord = false;        // highlighted input lines go to the record file
@@ -11,4 +12,4 @@ struct RunFlags {
     bool m_bPlaybackBurst = false; // a burst playback feeds input port #1
 };
 
-} // namespace recording
+} // namespace core
