@@ -43,17 +43,26 @@ char SixBitChar(std::uint32_t v) { return char(v < 32 ? v + 64 : v); }
 
 } // namespace
 
+namespace {
+constexpr const AisFieldRow& kPartRow = *AisFieldRowOf(AisData::PartNumber, 24);
+
+// The layout of a type 24 by its part number: part A, part B, none for the undefined 2 and 3.
+int LayoutOfPart(std::uint32_t part)
+{
+    switch (part) {
+    case 0: return 24;
+    case 1: return kAisLayout24B;
+    default: return kAisLayoutNone;
+    }
+}
+} // namespace
+
 int AisDataLayout(const AisBuffer& buffer)
 {
     const int type = AisMessageId(buffer);
-    constexpr const AisFieldRow& part = *AisFieldRowOf(AisData::PartNumber, 24);
-    if (type != 24 || AisDataBits(buffer) < part.start + part.width)
+    if (type != 24 || AisDataBits(buffer) < kPartRow.start + kPartRow.width)
         return type;
-    switch (AisBits(buffer, part.start, part.width)) {
-    case 0: return 24;
-    case 1: return kAisLayout24B;
-    default: return kAisLayoutNone; // parts 2 and 3 are not defined
-    }
+    return LayoutOfPart(AisBits(buffer, kPartRow.start, kPartRow.width));
 }
 
 const AisFieldRow* const* AisDataRows(int layout)
@@ -118,15 +127,7 @@ void AisDecodeFields(const AisBuffer& buffer, AisDecoded& m)
                                                       : AisBits(buffer, row.start, row.width);
     };
     m.mmsi = raw(kAisMmsiRow);
-    m.layout = m.type;
-    constexpr const AisFieldRow& part = *AisFieldRowOf(AisData::PartNumber, 24);
-    if (m.type == 24 && m.bits >= part.start + part.width) {
-        switch (raw(part)) {
-        case 0: m.layout = 24; break;
-        case 1: m.layout = kAisLayout24B; break;
-        default: m.layout = kAisLayoutNone; break; // parts 2 and 3 are not defined
-        }
-    }
+    m.layout = m.type == 24 && m.bits >= kPartRow.start + kPartRow.width ? LayoutOfPart(raw(kPartRow)) : m.type;
     m.rows = AisDataRows(m.layout);
     m.held = 0;
     if (m.layout < 0 || m.layout >= kLayouts)
