@@ -1,6 +1,7 @@
 // Cost of the AIS path through a real window (offscreen): line assembly, dispatch, VDM
 // assembly, the decoders with their log lines, the message counts, and the receiver
 // status report that the NASA AIS Engine sends after each AIS sentence.
+#include "ais/AisDecoder.h"
 #include "core/Nmea.h"
 #include "platform/Clock.h"
 #include "receiver/Receiver.h"
@@ -17,7 +18,7 @@ class frmMainTest {
 public:
     static void Feed(frmMain& w, short i, const QString& s) { w.CommAssemble(i, s); }
     static void SetLine(frmMain& w, short i, const QString& s) { w.m_sCommBuffer[i] = s; }
-    static void AisDecode(frmMain& w, short i) { w.AisDecode(i); }
+    static void AisDecode(frmMain& w, short i) { w.m_ais->AisDecode(i); }
     static void RxNasaDecode(frmMain& w, short i) { w.m_receiver->RxNasaDecode(i); }
     static void SetAfterAis(frmMain& w, short i, bool b) { w.m_bCommAis[i] = b; }
 };

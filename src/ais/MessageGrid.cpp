@@ -1,7 +1,7 @@
 // Message statistics: the count of each message id since the display was last cleared,
 // shown in the cells of grdMessageData (row = message id for 1 to 32, row 34 the total)
 // and kept as numbers in m_lMessageCounts; only this file writes those cells.
-#include "shell/frmMain.h"
+#include "ais/AisDecoder.h"
 
 #include "core/AisMessages.h"
 #include "core/Format.h"
@@ -9,16 +9,18 @@
 
 #include <array>
 
-void frmMain::MessageGridInit()
+namespace ais {
+
+void AisDecoder::MessageGridInit()
 {
-    platform::FlexGrid& grid = *grdMessageData;
+    platform::FlexGrid& grid = grdMessageData;
     grid.SetRedraw(false);
     grid.SetRows(core::kMessageGridRows);
     grid.SetCols(core::kMessageGridCols);
     for (int iCol = 0; iCol < core::kMessageGridCols; ++iCol) {
         const core::ColumnWidthText& t = core::kMessageGridWidths[iCol];
-        grid.SetColWidth(iCol, t.iRepeat * TextWidth(QString::fromLatin1(t.sRepeated))
-                                   + TextWidth(QString::fromLatin1(t.sMeasured)));
+        grid.SetColWidth(iCol, t.iRepeat * m_hooks.textWidth(QString::fromLatin1(t.sRepeated))
+                                   + m_hooks.textWidth(QString::fromLatin1(t.sMeasured)));
     }
     const short iCentre = static_cast<short>(core::CellAlign::Centre);
     const short iLeft = static_cast<short>(core::CellAlign::LeftCentre);
@@ -40,9 +42,9 @@ void frmMain::MessageGridInit()
 // One more message of an id, and of the total. Ids without a row of their own (0 and
 // 33 to 63, or the odd values a character outside the armouring alphabet gives) count
 // in the total only.
-void frmMain::MessageCount(qint32 lMessageId)
+void AisDecoder::MessageCount(qint32 lMessageId)
 {
-    platform::FlexGrid& grid = *grdMessageData;
+    platform::FlexGrid& grid = grdMessageData;
     grid.SetRedraw(false);
     // The text the grid does not hold takes the new count in its own characters: a
     // count costs no allocation. Since the display was cleared it is empty (counts 1
@@ -67,7 +69,7 @@ void frmMain::MessageCount(qint32 lMessageId)
 
 // Names of the ids 0 to 63 are made once; any other value (possible only with characters
 // outside the armouring alphabet) is made on each call.
-QString frmMain::MessageName(qint32 lMessageId) const
+QString AisDecoder::MessageName(qint32 lMessageId) const
 {
     static const std::array<QString, 64> names = [] {
         std::array<QString, 64> a;
@@ -80,10 +82,10 @@ QString frmMain::MessageName(qint32 lMessageId) const
     return core::MessageName(lMessageId);
 }
 
-void frmMain::MessageGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
-                                short iAlignment1)
+void AisDecoder::MessageGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
+                                   short iAlignment1)
 {
-    platform::FlexGrid& grid = *grdMessageData;
+    platform::FlexGrid& grid = grdMessageData;
     grid.SetRow(lRow);
     grid.SetCol(0);
     grid.SetCellAlignment(iAlignment0);
@@ -92,3 +94,5 @@ void frmMain::MessageGridSetRow(qint32 lRow, const QString& sText0, short iAlign
     grid.SetCellAlignment(iAlignment1);
     grid.SetText(sText1);
 }
+
+} // namespace ais

@@ -1,6 +1,7 @@
 // Serial input, line assembly, the log lists and the dispatch of each line.
 #include "shell/frmMain.h"
 
+#include "ais/AisDecoder.h"
 #include "core/Format.h"
 #include "core/Nmea.h"
 #include "output/Output.h"
@@ -133,8 +134,6 @@ void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
 }
 
 void frmMain::OutputData(const QString& sLine, bool bChecked) { m_output->OutputData(sLine, bChecked); }
-void frmMain::AisData(const QString& sLine) { LogAppend(*lstAisData, sLine, false); }
-void frmMain::AisData(platform::LazyLine&& line) { LogAppend(*lstAisData, std::move(line), false); }
 
 void frmMain::tmrComm_Timer()
 {
@@ -204,7 +203,7 @@ void frmMain::NmeaProcess(short Index)
         m_bCommAis[Index] = false;
     } else if (isId(u"!AIVDM")) {
         CommData(Index, sLine, true);
-        AisDecode(Index);
+        m_ais->AisDecode(Index);
         m_bCommAis[Index] = true;
     } else {
         const QStringView sType = QStringView(sLine).mid(3, 3);

@@ -1,6 +1,7 @@
 // Port control and the run state.
 #include "shell/frmMain.h"
 
+#include "ais/AisDecoder.h"
 #include "output/Output.h"
 #include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
@@ -107,7 +108,7 @@ void frmMain::DisplayClear()
     tmrComm->SetEnabled(false);
     lstRxData->Clear();
     m_targets->TargetGridInit(true);
-    MessageGridInit();
+    m_ais->MessageGridInit();
     m_output->DisplayClear();
     StatusBar->SetPanelText(2, QString());
     StatusBar->SetPanelText(3, QString());

@@ -2,6 +2,7 @@
 // last decoded AIS message, the target table, the station store and the run control.
 #include "shell/frmMain.h"
 
+#include "ais/AisDecoder.h"
 #include "platform/SerialComm.h"
 #include "receiver/Receiver.h"
 #include "targets/TargetTable.h"
@@ -12,10 +13,10 @@ void frmMain::ComposeReceiver()
     hooks.line = [this](short iPort) -> const QString& { return m_sCommBuffer[iPort]; };
     hooks.lineTime = [this](short iPort) -> const QDateTime& { return m_dCommTime[iPort]; };
     hooks.afterAis = [this](short iPort) { return m_bCommAis[iPort]; };
-    hooks.lastAisTime = [this]() -> const QDateTime& { return m_dtLastAisTime; };
-    hooks.lastAisChannel = [this]() -> const QString& { return m_sLastAisChannel; };
+    hooks.lastAisTime = [this]() -> const QDateTime& { return m_ais->lastAisTime(); };
+    hooks.lastAisChannel = [this]() -> const QString& { return m_ais->lastAisChannel(); };
     hooks.log = [this](platform::ListBox& list, const QString& sLine) { LogAppend(list, sLine, false); };
-    hooks.aisData = [this](const QString& sLine) { AisData(sLine); };
+    hooks.aisData = [this](const QString& sLine) { m_ais->AisData(sLine); };
     hooks.targetSetSignal = [this](const QString& sSignal, const QString& sThreshold) {
         m_targets->TargetSetSignal(sSignal, sThreshold);
     };

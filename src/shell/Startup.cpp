@@ -1,6 +1,7 @@
 // Start-up and shutdown.
 #include "shell/frmMain.h"
 
+#include "ais/AisDecoder.h"
 #include "pictures/PictureTabs.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
@@ -22,7 +23,7 @@ void frmMain::FormInit()
     // focus-guarded, so nothing is sorted now.
     if (cmbTargetSort->ListIndex() == -1)
         cmbTargetSort->SetListIndex(0);
-    MessageGridInit();
+    m_ais->MessageGridInit();
     SetAboutTexts();
     m_reference->SpecGridInit();
     m_reference->TimingCalc();

@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "ais/AisDecoder.h"
 #include "output/Output.h"
 #include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
@@ -25,6 +26,7 @@
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     ComposeWindow();
+    ComposeAis();
     m_reference = std::make_unique<reference::ReferenceViews>(
         *grdSpecData, *pctDiagram, LnArrow,
         reference::TimingControls{

@@ -4,8 +4,8 @@
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
 #include "core/AisPayload.h"
-#include "core/Vdm.h"
 #include "core/RunFlags.h"
+#include "core/Vdm.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
 
@@ -43,6 +43,9 @@ class Toolbar;
 class QFrame;
 class QTimer;
 
+namespace ais {
+class AisDecoder;
+}
 namespace output {
 class Output;
 }
@@ -281,8 +284,6 @@ private:
     void tmrTime_Timer();
     void NmeaProcess(short Index);
     QString NmeaChecksum(const QString& sSentence) const;
-    void AisData(const QString& sLine);
-    void AisData(platform::LazyLine&& line); // made into text when the log is read
     void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
     void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
     // Sees every line appended to a log list, as it is appended (the replay tool, tests);
@@ -314,39 +315,10 @@ private:
     // ==== output (src/output): the output port's use, the output log and this run's output faults
     std::unique_ptr<output::Output> m_output;
 
-    // ==== AIS decoding and statistics (src/ais)
-    void AisDecode(short Index);
-    void AisDecodeMessage(short Index, const QString& sChannel);
-    void AisDecodePosition(const core::AisDecoded& Values);
-    void AisDecodeRotSog(const core::AisDecoded& Values, qint32 lMessageId);
-    void AisDecodeSog(const core::AisDecoded& Values, qint32 lMessageId);
-    void AisDecodeCourse(const core::AisDecoded& Values);
-    qint32 AisGetMmsi(const core::AisDecoded& Values) const;
-    QString AisGetRot(const core::AisDecoded& Values) const;
-    QString AisGetSog(const core::AisDecoded& Values) const;
-    QString AisGetCog(const core::AisDecoded& Values) const;
-    QString AisGetHeading(const core::AisDecoded& Values) const;
-    void AisGetLatitude(const core::AisDecoded& Values, double& dLatitude, QString& sLatitude) const;
-    void AisGetLongitude(const core::AisDecoded& Values, double& dLongitude, QString& sLongitude) const;
-    void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
-                              double dTargetLongitude, QString& sRange, QString& sBearing) const;
-    void MessageGridInit();
-    void MessageCount(qint32 lMessageId);
-    QString MessageName(qint32 lMessageId) const;
-    void MessageGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,
-                           short iAlignment1);
-    // Per input port the six-bit buffer and the message in progress
-    // (its sentence count, its sequential id, -1 when empty, and the number of the last
-    // sentence appended, 0 when no message is in progress); channel and reception time of
-    // the last decoded message.
-    std::array<core::AisBuffer, 2> m_AisBuffer{};
-    std::array<core::AisAssembly, 2> m_AisInProgress{};
-    QString m_sLastAisChannel;
-    QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
-    // The counts grdMessageData shows in column 1, by row, and two texts per row taken in
-    // turn: the grid holds one, the other is moved on for the next count (src/ais/MessageGrid.cpp).
-    std::array<qint64, 35> m_lMessageCounts{};
-    std::array<std::array<QString, 2>, 35> m_sMessageCountTexts;
+    // ==== AIS decoding and message counts (src/ais/AisDecoder.h), made once the controls are
+    // composed (src/shell/AisHooks.cpp)
+    void ComposeAis();
+    std::unique_ptr<ais::AisDecoder> m_ais;
 
     // ==== targets (src/targets/TargetTable.h), made once the Targets tab is composed
     // (src/shell/TargetHooks.cpp)

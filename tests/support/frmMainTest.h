@@ -4,6 +4,7 @@
 
 #include "shell/frmMain.h"
 
+#include "ais/AisDecoder.h"
 #include "output/Output.h"
 #include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
@@ -118,11 +119,12 @@ public:
     // ---- ais
     MARVOLT_MEMBER(lstAisData)
     MARVOLT_MEMBER(grdMessageData)
-    MARVOLT_MEMBER(m_AisBuffer)
-    MARVOLT_MEMBER(m_AisInProgress)
-    MARVOLT_MEMBER(m_sLastAisChannel)
-    MARVOLT_MEMBER(m_dtLastAisTime)
-    MARVOLT_CALL(MessageName)
+    MARVOLT_MEMBER(m_ais)
+    decltype(auto) m_AisBuffer() { return (w->m_ais->m_AisBuffer); }
+    decltype(auto) m_AisInProgress() { return (w->m_ais->m_AisInProgress); }
+    decltype(auto) m_sLastAisChannel() { return (w->m_ais->m_sLastAisChannel); }
+    decltype(auto) m_dtLastAisTime() { return (w->m_ais->m_dtLastAisTime); }
+    QString MessageName(qint32 lMessageId) const { return w->m_ais->MessageName(lMessageId); }
     MARVOLT_CALL(TextWidth)
     // ---- position
     MARVOLT_MEMBER(txtGpsLat)

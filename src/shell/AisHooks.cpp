@@ -1,0 +1,27 @@
+// The AIS decoder's view of the window: the input ports' current lines, the log append,
+// the window's text width and the station store.
+#include "shell/frmMain.h"
+
+#include "ais/AisDecoder.h"
+#include "platform/ListBox.h"
+
+#include <utility>
+
+void frmMain::ComposeAis()
+{
+    ais::AisDecoderHooks hooks;
+    hooks.line = [this](short iPort) -> const QString& { return m_sCommBuffer[iPort]; };
+    hooks.lineTime = [this](short iPort) -> const QDateTime& { return m_dCommTime[iPort]; };
+    hooks.logAppend = [this](platform::ListBox& list, const QString& sLine, bool bChecked) {
+        LogAppend(list, sLine, bChecked);
+    };
+    hooks.logAppendLazy = [this](platform::ListBox& list, platform::LazyLine&& line, bool bChecked) {
+        LogAppend(list, std::move(line), bChecked);
+    };
+    hooks.textWidth = [this](const QString& sText) { return TextWidth(sText); };
+    hooks.messageDecoded = [this](short iPort, const QString& sChannel, const core::AisDecoded& message) {
+        stationsAddMessage(iPort, sChannel, message);
+    };
+    m_ais = std::make_unique<ais::AisDecoder>(ais::AisDecoderControls{*lstAisData, *grdMessageData, *grdTargetData},
+                                              *m_targets, *m_position, std::move(hooks));
+}
