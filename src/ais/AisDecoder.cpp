@@ -37,9 +37,6 @@ AisDecoder::AisDecoder(const AisDecoderControls& controls, targets::TargetTable&
 
 AisDecoder::~AisDecoder() = default;
 
-void AisDecoder::AisData(const QString& sLine) { m_hooks.logAppend(lstAisData, sLine, false); }
-void AisDecoder::AisData(platform::LazyLine&& line) { m_hooks.logAppendLazy(lstAisData, std::move(line), false); }
-
 // One sentence of a message, assembled per port by core::AisDecodeSentence: a lost
 // sentence never joins the rest to an unrelated message, a sentence that would fill the
 // buffer past slot 512 is rejected whole, and fields beyond a payload read zero.
@@ -133,32 +130,34 @@ void AisDecoder::AisDecodeCourse(const core::AisDecoded& Values)
     AisData(FieldsLine("   Cog=", AisGetCog(Values), ", Heading=", AisGetHeading(Values)));
 }
 
-qint32 AisDecoder::AisGetMmsi(const core::AisDecoded& Values) const { return qint32(Values.mmsi); }
+// ---- field texts: the field table and the arithmetic are core's.
 
-QString AisDecoder::AisGetRot(const core::AisDecoded& Values) const { return core::AisGetRot(Values); }
+inline qint32 AisDecoder::AisGetMmsi(const core::AisDecoded& Values) const { return qint32(Values.mmsi); }
 
-QString AisDecoder::AisGetSog(const core::AisDecoded& Values) const { return core::AisGetSog(Values); }
+inline QString AisDecoder::AisGetRot(const core::AisDecoded& Values) const { return core::AisGetRot(Values); }
 
-QString AisDecoder::AisGetCog(const core::AisDecoded& Values) const { return core::AisGetCog(Values); }
+inline QString AisDecoder::AisGetSog(const core::AisDecoded& Values) const { return core::AisGetSog(Values); }
 
-QString AisDecoder::AisGetHeading(const core::AisDecoded& Values) const { return core::AisGetHeading(Values); }
+inline QString AisDecoder::AisGetCog(const core::AisDecoded& Values) const { return core::AisGetCog(Values); }
 
-void AisDecoder::AisGetLatitude(const core::AisDecoded& Values, double& dLatitude, QString& sLatitude) const
+inline QString AisDecoder::AisGetHeading(const core::AisDecoded& Values) const { return core::AisGetHeading(Values); }
+
+inline void AisDecoder::AisGetLatitude(const core::AisDecoded& Values, double& dLatitude, QString& sLatitude) const
 {
     core::AisCoordinate c = core::AisGetLatitude(Values);
     dLatitude = c.dDegrees;
     sLatitude = std::move(c.sText);
 }
 
-void AisDecoder::AisGetLongitude(const core::AisDecoded& Values, double& dLongitude, QString& sLongitude) const
+inline void AisDecoder::AisGetLongitude(const core::AisDecoded& Values, double& dLongitude, QString& sLongitude) const
 {
     core::AisCoordinate c = core::AisGetLongitude(Values);
     dLongitude = c.dDegrees;
     sLongitude = std::move(c.sText);
 }
 
-void AisDecoder::RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
-                                      double dTargetLongitude, QString& sRange, QString& sBearing) const
+inline void AisDecoder::RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
+                                             double dTargetLongitude, QString& sRange, QString& sBearing) const
 {
     core::RangeBearingText t =
         core::RangeBearingToString(dOwnLatitude, dOwnLongitude, dTargetLatitude, dTargetLongitude);

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 class frmMainTest;
 
@@ -75,9 +76,11 @@ public:
     // Port Index has just completed an "!AIVDM" sentence: a rejected one gives its error
     // line, a message it completes is counted, logged and entered in the target table.
     void AisDecode(short Index);
-    // Appends a line to the AIS log, never highlighted.
-    void AisData(const QString& sLine);
-    void AisData(platform::LazyLine&& line); // made into text when the log is read
+    // Appends a line to the AIS log, never highlighted. Defined here, so that the decoding
+    // of a message hands each of its lines straight to the hook.
+    void AisData(const QString& sLine) { m_hooks.logAppend(lstAisData, sLine, false); }
+    // The line is made into text when the log is read.
+    void AisData(platform::LazyLine&& line) { m_hooks.logAppendLazy(lstAisData, std::move(line), false); }
 
     // Reception time and channel of the last decoded message; 30 Dec 1899 and empty before.
     const QDateTime& lastAisTime() const { return m_dtLastAisTime; }
@@ -98,16 +101,18 @@ private:
     void AisDecodeCourse(const core::AisDecoded& Values);
 
     // The fields of a message as the AIS log and the target table show them ("n/a" and
-    // "Err" from the decoded values), and range and bearing from the own position.
-    qint32 AisGetMmsi(const core::AisDecoded& Values) const;
-    QString AisGetRot(const core::AisDecoded& Values) const;
-    QString AisGetSog(const core::AisDecoded& Values) const;
-    QString AisGetCog(const core::AisDecoded& Values) const;
-    QString AisGetHeading(const core::AisDecoded& Values) const;
-    void AisGetLatitude(const core::AisDecoded& Values, double& dLatitude, QString& sLatitude) const;
-    void AisGetLongitude(const core::AisDecoded& Values, double& dLongitude, QString& sLongitude) const;
-    void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
-                              double dTargetLongitude, QString& sRange, QString& sBearing) const;
+    // "Err" from the decoded values), and range and bearing from the own position. Thin
+    // forwarders to core, inline: defined in AisDecoder.cpp, the one file that calls them,
+    // so that decoding a message makes no call for them of its own.
+    inline qint32 AisGetMmsi(const core::AisDecoded& Values) const;
+    inline QString AisGetRot(const core::AisDecoded& Values) const;
+    inline QString AisGetSog(const core::AisDecoded& Values) const;
+    inline QString AisGetCog(const core::AisDecoded& Values) const;
+    inline QString AisGetHeading(const core::AisDecoded& Values) const;
+    inline void AisGetLatitude(const core::AisDecoded& Values, double& dLatitude, QString& sLatitude) const;
+    inline void AisGetLongitude(const core::AisDecoded& Values, double& dLongitude, QString& sLongitude) const;
+    inline void RangeBearingToString(double dOwnLatitude, double dOwnLongitude, double dTargetLatitude,
+                                     double dTargetLongitude, QString& sRange, QString& sBearing) const;
 
     void MessageCount(qint32 lMessageId);
     void MessageGridSetRow(qint32 lRow, const QString& sText0, short iAlignment0, const QString& sText1,

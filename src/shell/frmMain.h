@@ -3,9 +3,7 @@
 // Each subsystem's operations are defined in the .cpp files of its folder
 // (src/input, src/ais, src/targets, ...); this declaration groups them.
 
-#include "core/AisPayload.h"
 #include "core/RunFlags.h"
-#include "core/Vdm.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
 
