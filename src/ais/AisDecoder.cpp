@@ -130,7 +130,7 @@ void AisDecoder::AisDecodeCourse(const core::AisDecoded& Values)
     AisData(FieldsLine("   Cog=", AisGetCog(Values), ", Heading=", AisGetHeading(Values)));
 }
 
-// ---- field texts: the field table and the arithmetic are core's.
+// ---- field texts
 
 inline qint32 AisDecoder::AisGetMmsi(const core::AisDecoded& Values) const { return qint32(Values.mmsi); }
 
