@@ -2,6 +2,7 @@
 // assembly, the decoders with their log lines, the message counts, and the receiver
 // status report that the NASA AIS Engine sends after each AIS sentence.
 #include "core/Nmea.h"
+#include "input/Intake.h"
 #include "platform/Clock.h"
 #include "receiver/Receiver.h"
 #include "shell/frmMain.h"
@@ -15,11 +16,11 @@
 // The window's friend, as in the tests.
 class frmMainTest {
 public:
-    static void Feed(frmMain& w, short i, const QString& s) { w.CommAssemble(i, s); }
-    static void SetLine(frmMain& w, short i, const QString& s) { w.m_sCommBuffer[i] = s; }
+    static void Feed(frmMain& w, short i, const QString& s) { w.m_intake->CommAssemble(i, s); }
+    static void SetLine(frmMain& w, short i, const QString& s) { w.m_intake->m_sCommBuffer[i] = s; }
     static void AisDecode(frmMain& w, short i) { w.AisDecode(i); }
     static void RxNasaDecode(frmMain& w, short i) { w.m_receiver->RxNasaDecode(i); }
-    static void SetAfterAis(frmMain& w, short i, bool b) { w.m_bCommAis[i] = b; }
+    static void SetAfterAis(frmMain& w, short i, bool b) { w.m_intake->m_bCommAis[i] = b; }
 };
 
 namespace {

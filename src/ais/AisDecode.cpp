@@ -8,6 +8,7 @@
 #include "core/Coordinates.h"
 #include "core/RangeBearing.h"
 #include "core/Vdm.h"
+#include "input/Intake.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "position/OwnPosition.h"
@@ -30,7 +31,7 @@ platform::LazyLine FieldsLine(const char* sName1, const QString& sValue1, const 
 void frmMain::AisDecode(short Index)
 {
     const core::AisDecodeResult r =
-        core::AisDecodeSentence(m_sCommBuffer[Index], m_AisBuffer[Index], m_AisInProgress[Index]);
+        core::AisDecodeSentence(m_intake->m_sCommBuffer[Index], m_AisBuffer[Index], m_AisInProgress[Index]);
     if (r.action == core::AisDecodeAction::Rejected)
         AisData(r.sLogLine);
     else if (r.action == core::AisDecodeAction::Complete)
@@ -48,7 +49,7 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
     const qint32 lMessageId = Values.type;
     MessageCount(lMessageId);
     const qint32 lMmsi = AisGetMmsi(Values);
-    const QDateTime& dTime = m_dCommTime[Index];
+    const QDateTime& dTime = m_intake->m_dCommTime[Index];
     AisData(
         platform::LazyLine{[](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); },
                            nullptr, sChannel, nullptr, QString(), dTime, lMessageId, lMmsi});

@@ -1,6 +1,7 @@
 // Start-up and shutdown.
 #include "shell/frmMain.h"
 
+#include "input/Intake.h"
 #include "pictures/PictureTabs.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
@@ -26,7 +27,7 @@ void frmMain::FormInit()
     SetAboutTexts();
     m_reference->SpecGridInit();
     m_reference->TimingCalc();
-    CommStop();
+    m_intake->CommStop();
     m_stationsTab->stationMemoryOpen();
     m_pictures->receptionMemoryOpen();
 }
@@ -45,7 +46,7 @@ void frmMain::SetAboutTexts()
 
 void frmMain::Form_Unload()
 {
-    CommStop();
+    m_intake->CommStop();
     m_stationsTab->stationMemoryClose();
     ProfileSave();
 }
