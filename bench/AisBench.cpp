@@ -3,6 +3,7 @@
 // status report that the NASA AIS Engine sends after each AIS sentence.
 #include "ais/AisDecoder.h"
 #include "core/Nmea.h"
+#include "input/Intake.h"
 #include "platform/Clock.h"
 #include "receiver/Receiver.h"
 #include "shell/frmMain.h"
@@ -16,11 +17,11 @@
 // The window's friend, as in the tests.
 class frmMainTest {
 public:
-    static void Feed(frmMain& w, short i, const QString& s) { w.CommAssemble(i, s); }
-    static void SetLine(frmMain& w, short i, const QString& s) { w.m_sCommBuffer[i] = s; }
+    static void Feed(frmMain& w, short i, const QString& s) { w.m_intake->CommAssemble(i, s); }
+    static void SetLine(frmMain& w, short i, const QString& s) { w.m_intake->m_sCommBuffer[i] = s; }
     static void AisDecode(frmMain& w, short i) { w.m_ais->AisDecode(i); }
     static void RxNasaDecode(frmMain& w, short i) { w.m_receiver->RxNasaDecode(i); }
-    static void SetAfterAis(frmMain& w, short i, bool b) { w.m_bCommAis[i] = b; }
+    static void SetAfterAis(frmMain& w, short i, bool b) { w.m_intake->m_bCommAis[i] = b; }
 };
 
 namespace {

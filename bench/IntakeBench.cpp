@@ -1,6 +1,7 @@
 // Cost of the per-line path: checksum, line assembly and dispatch through a real window
 // (offscreen), and appending to a full log list.
 #include "core/Nmea.h"
+#include "input/Intake.h"
 #include "platform/ListBox.h"
 #include "shell/frmMain.h"
 
@@ -12,7 +13,7 @@
 // The window's friend, as in the tests: reaches the intake operations.
 class frmMainTest {
 public:
-    static void Feed(frmMain& w, short i, const QString& s) { w.CommAssemble(i, s); }
+    static void Feed(frmMain& w, short i, const QString& s) { w.m_intake->CommAssemble(i, s); }
     static platform::ListBox& RawLog(frmMain& w) { return *w.lstCommData[0]; }
 };
 

@@ -1,5 +1,6 @@
 #include "FuzzWindow.h"
 
+#include "input/Intake.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -46,7 +47,7 @@ frmMain& frmMainTest::Window(bool bRunning)
             box->SetValue(1);
         w->chkOutputEnabled->SetValue(1);
         w->chkOutputRMC->SetValue(1);
-        w->CommStart();
+        w->m_intake->CommStart();
         if (w->StatusBar->PanelText(1) != QLatin1String("Running")) {
             std::fprintf(stderr, "fuzz: the window did not start: %s\n", qPrintable(w->StatusBar->PanelText(2)));
             std::abort();

@@ -15,6 +15,7 @@
 #include "FuzzWindow.h"
 
 #include "core/ProfileFile.h"
+#include "input/Intake.h"
 #include "platform/Bars.h"
 #include "platform/ListBox.h"
 #include "recording/Player.h"
@@ -130,7 +131,7 @@ void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
     frmMain::s_sProfileOverride = files.sDesign;
     w.m_sProfileFile = frmMain::ProfilePath();
     w.ProfileLoad();
-    w.DisplayClear();
+    w.m_intake->DisplayClear();
     w.lstAisData->Clear();
     w.lstGpsData->Clear();
     BetweenInputs(w);

@@ -21,6 +21,7 @@
 
 #include "FuzzWindow.h"
 
+#include "input/Intake.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/ComboBox.h"
@@ -66,7 +67,7 @@ void frmMainTest::CheckPorts(frmMain& w)
             Fail(QStringLiteral("a log list holds %1 lines").arg(list->ListCount()));
     if (w.grdTargetData->Rows() > kMaxTargetRows)
         Fail(QStringLiteral("the target grid holds %1 rows").arg(w.grdTargetData->Rows()));
-    for (const QString& sBuffer : w.m_sCommBuffer)
+    for (const QString& sBuffer : w.m_intake->m_sCommBuffer)
         if (sBuffer.size() >= kMaxPartialLine)
             Fail(QStringLiteral("a partial line of %1 characters").arg(sBuffer.size()));
     // The station list is in ascending order of MMSI, each station once.
@@ -84,7 +85,7 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
     auto arrive = [&] {
         if (chunk.isEmpty())
             return;
-        w.CommAssemble(port, QString::fromLatin1(chunk));
+        w.m_intake->CommAssemble(port, QString::fromLatin1(chunk));
         chunk.clear();
     };
     for (std::size_t i = 0; i < size; ++i) {
@@ -105,8 +106,8 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
         case 0x02: QCoreApplication::processEvents(); break;
         case 0x03:
             platform::Clock::Advance(1000);
-            w.tmrComm_Timer();
-            w.tmrTime_Timer();
+            w.m_intake->tmrComm_Timer();
+            w.m_intake->tmrTime_Timer();
             break;
         case 0x04: {
             if (i + 1 == size)
@@ -146,7 +147,7 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
     arrive();
     CheckPorts(w);
     if (w.cmbTargetTarget->ListCount() > kMaxStations)
-        w.DisplayClear();
+        w.m_intake->DisplayClear();
     BetweenInputs(w);
 }
 

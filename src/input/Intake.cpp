@@ -1,15 +1,15 @@
-// Serial input, line assembly, the log lists and the dispatch of each line.
-#include "shell/frmMain.h"
+// Serial input, line assembly, the input logs and the dispatch of each line.
+#include "input/Intake.h"
 
-#include "ais/AisDecoder.h"
 #include "core/Format.h"
 #include "core/Nmea.h"
+#include "core/RunFlags.h"
 #include "output/Output.h"
-#include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/ListBox.h"
+#include "platform/LogWriter.h"
 #include "platform/SerialComm.h"
 #include "position/OwnPosition.h"
 #include "receiver/Receiver.h"
@@ -17,17 +17,31 @@
 #include "recording/Player.h"
 #include "recording/Recorder.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 // Longest partial line kept: a device that never sends CR (LF-only line ends, noise)
 // must not grow the buffer without end. NMEA 0183 sentences are at most 82 characters.
 // A line that reaches it is one "<<Line Too Long>>": the rest of it, up to and including
 // its CR, is dropped, as playback drops the rest of an over-long line.
 constexpr qsizetype kMaxLineLength = 1024;
-// A log list settles at 101 lines: the oldest goes only once it holds more than 100.
-constexpr int kLogLines = 100;
 } // namespace
 
-void frmMain::MSComm_OnComm(short Index)
+namespace input {
+
+Intake::Intake(const IntakeControls& controls, platform::LogWriter& logs, core::RunFlags& run, output::Output& output,
+               receiver::Receiver& receiver, position::OwnPosition& position, targets::TargetTable& targets,
+               IntakeHooks hooks)
+    : chkCommEnabled(controls.chkCommEnabled), txtCommPort(controls.txtCommPort),
+      txtCommSettings(controls.txtCommSettings), lstCommData(controls.lstCommData), MSComm(controls.MSComm),
+      chkOutputEnabled(controls.chkOutputEnabled), txtOutputPort(controls.txtOutputPort),
+      txtOutputSettings(controls.txtOutputSettings), chkOutputRMC(controls.chkOutputRMC), lstRxData(controls.lstRxData),
+      Toolbar(controls.Toolbar), StatusBar(controls.StatusBar), tmrComm(controls.tmrComm), m_logs(logs), m_run(run),
+      m_output(output), m_receiver(receiver), m_position(position), m_targets(targets), m_hooks(std::move(hooks))
+{}
+
+void Intake::MSComm_OnComm(short Index)
 {
     auto& port = *MSComm[Index];
     const int iEvent = port.CommEvent();
@@ -36,7 +50,7 @@ void frmMain::MSComm_OnComm(short Index)
         return;
     }
     CommData(Index, core::CommEventMarker(iEvent), false);
-    m_pictures->reception().PortEvent(Index, iEvent, port.CommEventCount());
+    m_hooks.reception().PortEvent(Index, iEvent, port.CommEventCount());
     if (iEvent == platform::comEventConnectionLost) {
         // The line the lost connection left open is never ended: the next connection
         // starts a line of its own.
@@ -51,13 +65,13 @@ void frmMain::MSComm_OnComm(short Index)
     }
 }
 
-void frmMain::RunFaultShow(const QString& sFault)
+void Intake::RunFaultShow(const QString& sFault)
 {
     m_sRunFault = m_sRunFault.isEmpty() ? sFault : m_sRunFault + QStringLiteral("; ") + sFault;
-    StatusBar->SetPanelText(2, m_sRunFault);
+    StatusBar.SetPanelText(2, m_sRunFault);
 }
 
-void frmMain::CommAssemble(short Index, const QString& sInput)
+void Intake::CommAssemble(short Index, const QString& sInput)
 {
     QString& buffer = m_sCommBuffer[Index];
     const qsizetype n = sInput.size();
@@ -73,7 +87,7 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
             if (buffer.size() >= kMaxLineLength) {
                 buffer.clear();
                 CommData(Index, QStringLiteral("<<Line Too Long>>"), false);
-                m_pictures->reception().Line(Index, reception::LineOutcome::TooLong);
+                m_hooks.reception().Line(Index, reception::LineOutcome::TooLong);
                 m_bCommDiscard[Index] = true;
             }
         }
@@ -92,53 +106,17 @@ void frmMain::CommAssemble(short Index, const QString& sInput)
     }
 }
 
-void frmMain::LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked)
+void Intake::CommData(short Index, const QString& sLine, bool bChecked)
 {
-    // The line goes in as the last: one count before it gives its index.
-    int iLast = list.ListCount();
-    if (iLast > kLogLines) {
-        list.RemoveItem(0);
-        --iLast;
-    }
-    list.AddItem(sLine);
-    if (bChecked)
-        list.SetSelected(iLast, true);
-    list.SetListIndex(iLast);
-    if (m_logObserver)
-        m_logObserver(list, sLine, bChecked);
+    m_logs.Append(*lstCommData[Index], sLine, bChecked);
+    if (bChecked && m_run.m_bRecord)
+        m_hooks.recorder().RecordWriteLine(m_dCommTime[Index], sLine);
 }
 
-// The same for a line made when read; an observer reads each line as it comes.
-void frmMain::LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked)
-{
-    if (m_logObserver) {
-        LogAppend(list, line.Make(line), bChecked);
-        return;
-    }
-    int iLast = list.ListCount();
-    if (iLast > kLogLines) {
-        list.RemoveItem(0);
-        --iLast;
-    }
-    list.AddItem(std::move(line));
-    if (bChecked)
-        list.SetSelected(iLast, true);
-    list.SetListIndex(iLast);
-}
-
-void frmMain::CommData(short Index, const QString& sLine, bool bChecked)
-{
-    LogAppend(*lstCommData[Index], sLine, bChecked);
-    if (bChecked && m_runFlags.m_bRecord)
-        m_recorder->RecordWriteLine(m_dCommTime[Index], sLine);
-}
-
-void frmMain::OutputData(const QString& sLine, bool bChecked) { m_output->OutputData(sLine, bChecked); }
-
-void frmMain::tmrComm_Timer()
+void Intake::tmrComm_Timer()
 {
     for (short i = 0; i < 2; ++i) {
-        if (!MSComm[i]->PortOpen() && !m_runFlags.m_bPlayback && !m_bCommLost[i])
+        if (!MSComm[i]->PortOpen() && !m_run.m_bPlayback && !m_bCommLost[i])
             continue;
         if (m_bCommReceived[i]) {
             m_bCommReceived[i] = false;
@@ -154,40 +132,40 @@ void frmMain::tmrComm_Timer()
             const qint32 m = s / 60;
             sText = core::FormatNumber(m, "00") + QChar(':') + core::FormatNumber(s - 60 * m, "00");
         }
-        StatusBar->SetPanelText(3 + i, sText);
+        StatusBar.SetPanelText(3 + i, sText);
     }
 }
 
-void frmMain::tmrTime_Timer()
+void Intake::tmrTime_Timer()
 {
-    StatusBar->SetPanelText(5, core::FormatTime(platform::Clock::Now()));
-    stationsTick();
-    if (m_runFlags.m_bPlayback)
-        m_player->PlaybackStep(0);
+    StatusBar.SetPanelText(5, core::FormatTime(platform::Clock::Now()));
+    m_hooks.stationsTick();
+    if (m_run.m_bPlayback)
+        m_hooks.player().PlaybackStep(0);
 }
 
-QString frmMain::NmeaChecksum(const QString& sSentence) const { return core::NmeaChecksum(sSentence); }
+QString Intake::NmeaChecksum(const QString& sSentence) const { return core::NmeaChecksum(sSentence); }
 
-void frmMain::NmeaProcess(short Index)
+void Intake::NmeaProcess(short Index)
 {
     const QString& sLine = m_sCommBuffer[Index];
     const qsizetype L = sLine.size();
     if (L < 6) {
-        StatusBar->SetPanelText(2, QStringLiteral("Size Error"));
-        m_pictures->reception().Line(Index, reception::LineOutcome::SizeError);
+        StatusBar.SetPanelText(2, QStringLiteral("Size Error"));
+        m_hooks.reception().Line(Index, reception::LineOutcome::SizeError);
         CommData(Index, QStringLiteral("<<Size Error>>"), false);
         return;
     }
     if (sLine[L - 3] == QChar('*')) {
         if (!core::NmeaChecksumMatches(QStringView(sLine).left(L - 3), QStringView(sLine).right(2))) {
-            StatusBar->SetPanelText(2, QStringLiteral("Checksum Error"));
-            m_pictures->reception().Line(Index, reception::LineOutcome::ChecksumError);
+            StatusBar.SetPanelText(2, QStringLiteral("Checksum Error"));
+            m_hooks.reception().Line(Index, reception::LineOutcome::ChecksumError);
             CommData(Index, sLine, false);
             CommData(Index, QStringLiteral("<<Checksum Error>>"), false);
             return;
         }
     }
-    m_pictures->reception().Line(Index, reception::LineOutcome::Accepted);
+    m_hooks.reception().Line(Index, reception::LineOutcome::Accepted);
     const QStringView sId = QStringView(sLine).left(6);
     // The address compared character by character: most lines are "!AIVDM".
     const auto isId = [&sId](const char16_t(&sWanted)[7]) {
@@ -198,30 +176,32 @@ void frmMain::NmeaProcess(short Index)
     };
     if (isId(u"$PNMLS")) {
         CommData(Index, sLine, true);
-        m_pictures->reception().StatusReport(Index);
-        m_receiver->RxNasaDecode(Index);
+        m_hooks.reception().StatusReport(Index);
+        m_receiver.RxNasaDecode(Index);
         m_bCommAis[Index] = false;
     } else if (isId(u"!AIVDM")) {
         CommData(Index, sLine, true);
-        m_ais->AisDecode(Index);
+        m_hooks.aisDecode(Index);
         m_bCommAis[Index] = true;
     } else {
         const QStringView sType = QStringView(sLine).mid(3, 3);
         if (sType == u"GLL") {
             CommData(Index, sLine, true);
-            m_position->GpsDecodeGll(Index);
-            if (chkOutputEnabled->Value() == 1 && chkOutputRMC->Value() == 1)
-                m_output->OutputRmc();
+            m_position.GpsDecodeGll(Index);
+            if (chkOutputEnabled.Value() == 1 && chkOutputRMC.Value() == 1)
+                m_output.OutputRmc();
         } else if (sType == u"RMC") {
             CommData(Index, sLine, true);
-            m_position->GpsDecodeRmc(Index);
+            m_position.GpsDecodeRmc(Index);
         } else {
             CommData(Index, sLine, false);
         }
         m_bCommAis[Index] = false;
     }
-    if (chkOutputEnabled->Value() == 1) {
+    if (chkOutputEnabled.Value() == 1) {
         // The decoders read the line from the buffer but never change it.
-        m_output->OutputLine(QString(m_sCommBuffer[Index]));
+        m_output.OutputLine(QString(m_sCommBuffer[Index]));
     }
 }
+
+} // namespace input

@@ -1,9 +1,8 @@
 // Port control and the run state.
-#include "shell/frmMain.h"
+#include "input/Intake.h"
 
-#include "ais/AisDecoder.h"
+#include "core/RunFlags.h"
 #include "output/Output.h"
-#include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -15,27 +14,29 @@
 #include "recording/Recorder.h"
 #include "targets/TargetTable.h"
 
-void frmMain::Toolbar_ButtonClick(const QString& sKey)
+namespace input {
+
+void Intake::Toolbar_ButtonClick(const QString& sKey)
 {
     if (sKey == QLatin1String("Start")) {
-        setWindowTitle(QStringLiteral("Marvolt"));
+        m_hooks.setWindowTitle(QStringLiteral("Marvolt"));
         CommStart();
     } else if (sKey == QLatin1String("Stop")) {
-        setWindowTitle(QStringLiteral("Marvolt"));
+        m_hooks.setWindowTitle(QStringLiteral("Marvolt"));
         CommStop();
     } else if (sKey == QLatin1String("Record")) {
-        m_recorder->RecordStart();
+        m_hooks.recorder().RecordStart();
     } else if (sKey == QLatin1String("Playback")) {
-        m_player->PlaybackStart(false);
+        m_hooks.player().PlaybackStart(false);
     } else if (sKey == QLatin1String("Playback Burst")) {
-        m_player->PlaybackStart(true);
+        m_hooks.player().PlaybackStart(true);
     }
 }
 
-void frmMain::CommStart()
+void Intake::CommStart()
 {
     DisplayClear();
-    m_output->RunStarted();
+    m_output.RunStarted();
     try {
         for (short i = 0; i < 2; ++i) {
             if (chkCommEnabled[i]->Value() == 1) {
@@ -50,39 +51,39 @@ void frmMain::CommStart()
             m_lCommSeconds[i] = 0;
         }
     } catch (const platform::CommError& e) {
-        StatusBar->SetPanelText(2, QStringLiteral("Input Comm - ") + e.Description());
+        StatusBar.SetPanelText(2, QStringLiteral("Input Comm - ") + e.Description());
         CommStop();
         return;
     }
-    if (!m_output->OutputOpen())
+    if (!m_output.OutputOpen())
         return;
     CommSetControls(true);
 }
 
-void frmMain::CommStop()
+void Intake::CommStop()
 {
-    stationsRunEnding();
+    m_hooks.stationsRunEnding();
     for (auto& port : MSComm)
         if (port->PortOpen())
             port->SetPortOpen(false);
-    m_player->Close();
-    m_recorder->RecordFinish();
-    m_output->Close();
+    m_hooks.player().Close();
+    m_hooks.recorder().RecordFinish();
+    m_output.Close();
     CommSetControls(false);
 }
 
-void frmMain::CommSetControls(bool bRunning)
+void Intake::CommSetControls(bool bRunning)
 {
-    StatusBar->SetPanelText(1, bRunning ? QStringLiteral("Running") : QStringLiteral("Stopped"));
+    StatusBar.SetPanelText(1, bRunning ? QStringLiteral("Running") : QStringLiteral("Stopped"));
     for (int i = 0; i < 2; ++i) {
         chkCommEnabled[i]->SetEnabled(!bRunning);
         txtCommPort[i]->SetEnabled(!bRunning);
         txtCommSettings[i]->SetEnabled(!bRunning);
     }
-    chkOutputEnabled->SetEnabled(!bRunning);
-    txtOutputPort->SetEnabled(!bRunning);
-    txtOutputSettings->SetEnabled(!bRunning);
-    chkOutputRMC->SetEnabled(!bRunning);
+    chkOutputEnabled.SetEnabled(!bRunning);
+    txtOutputPort.SetEnabled(!bRunning);
+    txtOutputSettings.SetEnabled(!bRunning);
+    chkOutputRMC.SetEnabled(!bRunning);
 
     struct ButtonState {
         const char* sKey;
@@ -92,34 +93,44 @@ void frmMain::CommSetControls(bool bRunning)
     for (const ButtonState& b : {ButtonState{"Start", !bRunning, bRunning}, ButtonState{"Stop", bRunning, !bRunning},
                                  ButtonState{"Record", bRunning, false}, ButtonState{"Playback", !bRunning, false},
                                  ButtonState{"Playback Burst", !bRunning, false}}) {
-        Toolbar->SetButtonEnabled(QString::fromLatin1(b.sKey), b.bEnabled);
-        Toolbar->SetButtonValue(QString::fromLatin1(b.sKey), b.bPressed ? 1 : 0);
+        Toolbar.SetButtonEnabled(QString::fromLatin1(b.sKey), b.bEnabled);
+        Toolbar.SetButtonValue(QString::fromLatin1(b.sKey), b.bPressed ? 1 : 0);
     }
-    m_runFlags.m_bRecord = false;
-    m_runFlags.m_bPlayback = false;
-    m_runFlags.m_bPlaybackBurst = false;
-    tmrComm->SetEnabled(bRunning);
+    m_run.m_bRecord = false;
+    m_run.m_bPlayback = false;
+    m_run.m_bPlaybackBurst = false;
+    tmrComm.SetEnabled(bRunning);
 }
 
-void frmMain::DisplayClear()
+void Intake::DisplayClear()
 {
     lstCommData[0]->Clear();
     lstCommData[1]->Clear();
-    tmrComm->SetEnabled(false);
-    lstRxData->Clear();
-    m_targets->TargetGridInit(true);
-    m_ais->MessageGridInit();
-    m_output->DisplayClear();
-    StatusBar->SetPanelText(2, QString());
-    StatusBar->SetPanelText(3, QString());
+    tmrComm.SetEnabled(false);
+    lstRxData.Clear();
+    m_targets.TargetGridInit(true);
+    m_hooks.messageGridInit();
+    m_output.DisplayClear();
+    StatusBar.SetPanelText(2, QString());
+    StatusBar.SetPanelText(3, QString());
     m_sRunFault.clear();
     m_bCommLost = {};
-    stationsClear();
-    m_pictures->reception().RunStarted();
+    m_hooks.stationsClear();
+    m_hooks.reception().RunStarted();
 }
 
-void frmMain::chkCommEnabled_Click(short Index)
+void Intake::chkCommEnabled_Click(short Index)
 {
     if (chkCommEnabled[Index]->HasFocus())
-        LayoutPass();
+        m_hooks.layoutPass();
 }
+
+void Intake::restartPort(short Index)
+{
+    m_bCommAis[Index] = false;
+    m_bCommReceived[Index] = false;
+    m_sCommBuffer[Index].clear();
+    m_lCommSeconds[Index] = 0;
+}
+
+} // namespace input

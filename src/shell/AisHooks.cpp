@@ -3,6 +3,8 @@
 #include "shell/frmMain.h"
 
 #include "ais/AisDecoder.h"
+#include "input/Intake.h"
+#include "platform/LogWriter.h"
 #include "platform/ListBox.h"
 
 #include <utility>
@@ -10,13 +12,13 @@
 void frmMain::ComposeAis()
 {
     ais::AisDecoderHooks hooks;
-    hooks.line = [this](short iPort) -> const QString& { return m_sCommBuffer[iPort]; };
-    hooks.lineTime = [this](short iPort) -> const QDateTime& { return m_dCommTime[iPort]; };
+    hooks.line = [this](short iPort) -> const QString& { return m_intake->m_sCommBuffer[iPort]; };
+    hooks.lineTime = [this](short iPort) -> const QDateTime& { return m_intake->m_dCommTime[iPort]; };
     hooks.logAppend = [this](platform::ListBox& list, const QString& sLine, bool bChecked) {
-        LogAppend(list, sLine, bChecked);
+        m_logs->Append(list, sLine, bChecked);
     };
     hooks.logAppendLazy = [this](platform::ListBox& list, platform::LazyLine&& line, bool bChecked) {
-        LogAppend(list, std::move(line), bChecked);
+        m_logs->Append(list, std::move(line), bChecked);
     };
     hooks.textWidth = [this](const QString& sText) { return TextWidth(sText); };
     hooks.messageDecoded = [this](short iPort, const QString& sChannel, const core::AisDecoded& message) {

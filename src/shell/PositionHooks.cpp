@@ -3,17 +3,19 @@
 // which the window offers to every subsystem.
 #include "shell/frmMain.h"
 
+#include "input/Intake.h"
 #include "pictures/PictureTabs.h"
+#include "platform/LogWriter.h"
 #include "position/OwnPosition.h"
 #include "reception/Reception.h"
 
 void frmMain::ComposePosition()
 {
     position::OwnPositionHooks hooks;
-    hooks.line = [this](short iPort) -> const QString& { return m_sCommBuffer[iPort]; };
-    hooks.lineTime = [this](short iPort) -> const QDateTime& { return m_dCommTime[iPort]; };
+    hooks.line = [this](short iPort) -> const QString& { return m_intake->m_sCommBuffer[iPort]; };
+    hooks.lineTime = [this](short iPort) -> const QDateTime& { return m_intake->m_dCommTime[iPort]; };
     hooks.logAppend = [this](platform::ListBox& list, const QString& sLine, bool bChecked) {
-        LogAppend(list, sLine, bChecked);
+        m_logs->Append(list, sLine, bChecked);
     };
     // The reception statistics are made after the GPS tab: looked up at each fix.
     hooks.fix = [this] { m_pictures->reception().Fix(); };

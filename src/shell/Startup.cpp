@@ -2,6 +2,7 @@
 #include "shell/frmMain.h"
 
 #include "ais/AisDecoder.h"
+#include "input/Intake.h"
 #include "pictures/PictureTabs.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
@@ -27,7 +28,7 @@ void frmMain::FormInit()
     SetAboutTexts();
     m_reference->SpecGridInit();
     m_reference->TimingCalc();
-    CommStop();
+    m_intake->CommStop();
     m_stationsTab->stationMemoryOpen();
     m_pictures->receptionMemoryOpen();
 }
@@ -46,7 +47,7 @@ void frmMain::SetAboutTexts()
 
 void frmMain::Form_Unload()
 {
-    CommStop();
+    m_intake->CommStop();
     m_stationsTab->stationMemoryClose();
     ProfileSave();
 }

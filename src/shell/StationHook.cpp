@@ -6,6 +6,7 @@
 #include "core/Coordinates.h"
 #include "core/Format.h"
 #include "core/RxNasaReport.h"
+#include "input/Intake.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/SerialComm.h"
@@ -60,7 +61,7 @@ std::optional<double> FieldNumber(QStringView sField)
 
 void frmMain::stationsAddMessage(short Index, const QString& sChannel, const core::AisDecoded& message)
 {
-    m_stationStore.addMessage(message, stations::stationTimeMs(m_dCommTime[Index]), Index,
+    m_stationStore.addMessage(message, stations::stationTimeMs(m_intake->m_dCommTime[Index]), Index,
                               sChannel.isEmpty() ? QChar() : sChannel[0]);
 }
 
@@ -68,7 +69,7 @@ void frmMain::stationsAddMessage(short Index, const QString& sChannel, const cor
 // threshold as the signal-to-noise ratio.
 void frmMain::stationsAddSignal(short Index)
 {
-    const QStringView sSentence(m_sCommBuffer[Index]);
+    const QStringView sSentence(m_intake->m_sCommBuffer[Index]);
     const double dDbm = core::RxNasaDbmOfLevel(FieldLevel(SentenceField(sSentence, 1)));
     const QStringView sThreshold = SentenceField(sSentence, 2);
     const std::optional<double> snr =
@@ -80,7 +81,7 @@ void frmMain::stationsAddSignal(short Index)
 // "$--RMC,time,A,lat,N,lon,W,speed,course,...": speed in knots, course in degrees true.
 void frmMain::stationsRmc(short Index)
 {
-    const QStringView sSentence(m_sCommBuffer[Index]);
+    const QStringView sSentence(m_intake->m_sCommBuffer[Index]);
     m_ownSog = FieldNumber(SentenceField(sSentence, 7));
     m_ownCog = FieldNumber(SentenceField(sSentence, 8));
     stationsOwnShip();
@@ -110,7 +111,7 @@ void frmMain::stationsClear()
     m_stationsTab->stationsRunStarting();
     m_stationStore.clear();
     if (!m_stationsTab->stationMemoryNote().isEmpty()) {
-        m_sRunFault = m_stationsTab->stationMemoryNote();
-        StatusBar->SetPanelText(2, m_sRunFault);
+        m_intake->m_sRunFault = m_stationsTab->stationMemoryNote();
+        StatusBar->SetPanelText(2, m_intake->m_sRunFault);
     }
 }

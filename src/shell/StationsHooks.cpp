@@ -4,6 +4,7 @@
 // than seconds, a stale time never beyond the removal time, and the cap in whole stations.
 #include "shell/frmMain.h"
 
+#include "input/Intake.h"
 #include "platform/Bars.h"
 #include "platform/ComboBox.h"
 #include "shell/ProfilePlace.h"
@@ -17,7 +18,7 @@
 void frmMain::ComposeStationsTab()
 {
     stations::StationsTabHooks hooks;
-    hooks.playbackTime = [this]() -> const QDateTime& { return m_dCommTime[0]; };
+    hooks.playbackTime = [this]() -> const QDateTime& { return m_intake->m_dCommTime[0]; };
     hooks.pick = [this](std::uint32_t mmsi) { cmbTargetTarget->SetText(QString::number(mmsi)); };
     hooks.memoryPath = [this] {
         const QString sPath =
@@ -29,8 +30,8 @@ void frmMain::ComposeStationsTab()
     };
     hooks.memoryKept = [] { return s_iStationMemoryKept; };
     m_stationsTab = std::make_unique<stations::StationsTab>(
-        stations::StationsTabParts{m_stationStore, *SSTab->AddPage(QStringLiteral("Stations")), *StatusBar, m_sRunFault,
-                                   m_runFlags, m_stationMemory},
+        stations::StationsTabParts{m_stationStore, *SSTab->AddPage(QStringLiteral("Stations")), *StatusBar,
+                                   m_intake->m_sRunFault, m_runFlags, m_stationMemory},
         std::move(hooks));
 }
 

@@ -2,6 +2,7 @@
 // store's bound and selection, the window's text width.
 #include "shell/frmMain.h"
 
+#include "input/Intake.h"
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
@@ -31,7 +32,7 @@ private:
 void frmMain::ComposeTargets()
 {
     targets::TargetHooks hooks;
-    hooks.runFault = [this]() -> const QString& { return m_sRunFault; };
+    hooks.runFault = [this]() -> const QString& { return m_intake->m_sRunFault; };
     hooks.maxStations = [this] { return m_stationStore.limits().maxStations; };
     hooks.selectStation = [this](std::uint32_t mmsi) { m_stationStore.setSelected(mmsi); };
     hooks.textWidth = [this](const QString& sText) { return TextWidth(sText); };

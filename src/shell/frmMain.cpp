@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "ais/AisDecoder.h"
+#include "input/Intake.h"
 #include "output/Output.h"
 #include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
@@ -10,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
+#include "platform/LogWriter.h"
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
@@ -23,7 +25,7 @@
 
 #include <QCloseEvent>
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_logs(std::make_unique<platform::LogWriter>())
 {
     ComposeWindow();
     ComposeAis();
@@ -58,15 +60,17 @@ frmMain::~frmMain()
 void frmMain::ConnectEvents()
 {
     for (short i = 0; i < 2; ++i) {
-        connect(MSComm[i].get(), &platform::SerialComm::OnComm, this, [this, i] { MSComm_OnComm(i); });
-        connect(chkCommEnabled[i].get(), &platform::CheckBox::Click, this, [this, i] { chkCommEnabled_Click(i); });
+        connect(MSComm[i].get(), &platform::SerialComm::OnComm, this, [this, i] { m_intake->MSComm_OnComm(i); });
+        connect(chkCommEnabled[i].get(), &platform::CheckBox::Click, this,
+                [this, i] { m_intake->chkCommEnabled_Click(i); });
     }
     connect(MSCommOutput.get(), &platform::SerialComm::OnComm, this, [this] { m_output->MSCommOutput_OnComm(); });
     for (auto* box : {txtCommPort[0].get(), txtCommPort[1].get(), txtOutputPort.get()})
         connect(box, &platform::TextBox::Change, this, &frmMain::PortBoxesLayout);
-    connect(tmrComm.get(), &platform::Timer::Tick, this, &frmMain::tmrComm_Timer);
-    connect(tmrTime.get(), &platform::Timer::Tick, this, &frmMain::tmrTime_Timer);
-    connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this, &frmMain::Toolbar_ButtonClick);
+    connect(tmrComm.get(), &platform::Timer::Tick, this, [this] { m_intake->tmrComm_Timer(); });
+    connect(tmrTime.get(), &platform::Timer::Tick, this, [this] { m_intake->tmrTime_Timer(); });
+    connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this,
+            [this](const QString& sKey) { m_intake->Toolbar_ButtonClick(sKey); });
     connect(SSTab.get(), &platform::TabControl::Click, this, &frmMain::SSTab_Click);
     m_position->ConnectPositionEvents();
     ConnectTargets();

@@ -11,7 +11,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -29,6 +28,7 @@ class Label;
 struct LazyLine;
 class LineShape;
 class ListBox;
+class LogWriter;
 class PictureBox;
 class SerialComm;
 class StatusBar;
@@ -43,6 +43,9 @@ class QTimer;
 
 namespace ais {
 class AisDecoder;
+}
+namespace input {
+class Intake;
 }
 namespace output {
 class Output;
@@ -91,14 +94,6 @@ class frmMain : public QMainWindow {
 public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
-
-    // Run control.
-    void CommStart();
-    void CommStop();
-    void CommSetControls(bool bRunning);
-    // Log lists with the record hook.
-    void CommData(short Index, const QString& sLine, bool bChecked);
-    void OutputData(const QString& sLine, bool bChecked);
 
     // Full path of the settings profile.
     QString m_sProfileFile;
@@ -274,41 +269,11 @@ private:
     std::unique_ptr<platform::Timer> tmrComm;
     std::unique_ptr<platform::Timer> tmrTime;
 
-    // ==== sentence intake and run control (src/input)
-    // ---- sentence intake (src/input)
-    void MSComm_OnComm(short Index);
-    void CommAssemble(short Index, const QString& sInput);
-    void tmrComm_Timer();
-    void tmrTime_Timer();
-    void NmeaProcess(short Index);
-    QString NmeaChecksum(const QString& sSentence) const;
-    void LogAppend(platform::ListBox& list, const QString& sLine, bool bChecked);
-    void LogAppend(platform::ListBox& list, platform::LazyLine&& line, bool bChecked);
-    // Sees every line appended to a log list, as it is appended (the replay tool, tests);
-    // empty in the window.
-    std::function<void(const platform::ListBox& list, const QString& sLine, bool bChecked)> m_logObserver;
-
-    // ---- run control (src/input)
-    void Toolbar_ButtonClick(const QString& sKey);
-    void chkCommEnabled_Click(short Index);
-    void DisplayClear();
-    // Shows a fault of this run in panel 2, after those shown already.
-    void RunFaultShow(const QString& sFault);
-    // The fault that stopped recording or output in this run; panel 2 keeps showing it
-    // beside the target counts until the next start.
-    QString m_sRunFault;
-
-    // ---- per input port
-    std::array<QString, 2> m_sCommBuffer;
-    std::array<QDateTime, 2> m_dCommTime;
-    std::array<bool, 2> m_bCommReceived{};
-    std::array<qint32, 2> m_lCommSeconds{};
-    std::array<bool, 2> m_bCommAis{};
-    // ---- input faults (src/input): per input port, the device went away in this run
-    // (its panel counts on from the last line), and the rest of an over-long line is being
-    // dropped up to its CR
-    std::array<bool, 2> m_bCommLost{};
-    std::array<bool, 2> m_bCommDiscard{};
+    // ==== sentence intake and run control (src/input/Intake.h), made once the ports and timers
+    // are (src/shell/InputHooks.cpp); the log append every log list goes through, made first
+    void ComposeIntake();
+    std::unique_ptr<platform::LogWriter> m_logs;
+    std::unique_ptr<input::Intake> m_intake;
 
     // ==== output (src/output): the output port's use, the output log and this run's output faults
     std::unique_ptr<output::Output> m_output;

@@ -2,6 +2,7 @@
 // caption, tip and initial value.
 #include "shell/frmMain.h"
 
+#include "input/Intake.h"
 #include "output/Output.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
@@ -10,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
+#include "platform/LogWriter.h"
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
@@ -120,8 +122,6 @@ void frmMain::ComposeWindow()
     ComposeSpecTab(SSTab->Page(8));
     ComposeTimingTab(SSTab->Page(9));
     ComposeOutputTab(SSTab->Page(10));
-    ComposeStationsTab();
-    ComposePictureTabs();
 
     for (auto& port : MSComm)
         port = std::make_unique<SerialComm>(this);
@@ -131,8 +131,10 @@ void frmMain::ComposeWindow()
     m_output = std::make_unique<output::Output>(
         *chkOutputEnabled, *txtOutputPort, *txtOutputSettings, *lstOutputData, *MSCommOutput, *StatusBar,
         output::OutputHooks{
-            [this](platform::ListBox& list, const QString& sLine, bool bChecked) { LogAppend(list, sLine, bChecked); },
-            [this](const QString& sFault) { RunFaultShow(sFault); }, [this] { CommStop(); },
+            [this](platform::ListBox& list, const QString& sLine, bool bChecked) {
+                m_logs->Append(list, sLine, bChecked);
+            },
+            [this](const QString& sFault) { m_intake->RunFaultShow(sFault); }, [this] { m_intake->CommStop(); },
             [this] {
                 return output::GllFields{m_position->GllTime(), m_position->GllLatitude(), m_position->GllLongitude()};
             }});
@@ -146,6 +148,11 @@ void frmMain::ComposeWindow()
     tmrComm->SetEnabled(true);
     tmrTime = std::make_unique<Timer>(this, 1000);
     tmrTime->SetEnabled(true);
+
+    // The Stations tab keeps the intake's run fault in panel 2, so the intake comes first.
+    ComposeIntake();
+    ComposeStationsTab();
+    ComposePictureTabs();
 
     SSTab->SetTab(6);
 

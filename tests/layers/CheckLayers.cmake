@@ -12,7 +12,7 @@ set(allowed_storage "core;stations")
 set(allowed_stations "core;platform;storage")
 set(allowed_reception "core;platform;stations;storage")
 set(allowed_pictures "core;platform;position;reception;stations;storage")
-set(allowed_input "ais;core;platform;output;pictures;position;receiver;reception;recording;shell;targets")
+set(allowed_input "ais;core;platform;output;position;receiver;reception;recording;targets")
 set(allowed_ais "core;platform;position;targets")
 set(allowed_targets "core;platform")
 set(allowed_position "core;platform")
@@ -22,7 +22,7 @@ set(allowed_recording "core;platform;output;reception")
 set(allowed_reference "core;platform")
 set(allowed_shell "core;platform;ais;input;output;pictures;position;receiver;reception;recording;reference;stations;storage;targets")
 # The executables are built on the window; the simulator's encoder is a folder of its own.
-set(allowed_tools "core;platform;shell;stations;storage;pictures;reception;recording;sim;replay")
+set(allowed_tools "core;platform;input;shell;stations;storage;pictures;reception;recording;sim;replay")
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
      "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp")

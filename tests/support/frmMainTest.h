@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 
 #include "ais/AisDecoder.h"
+#include "input/Intake.h"
 #include "output/Output.h"
 #include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
@@ -15,6 +16,7 @@
 #include "platform/FakeCommBackend.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
+#include "platform/LogWriter.h"
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
@@ -59,7 +61,7 @@ public:
     // Indexes of the highlighted lines of a list.
     static std::vector<int> Highlighted(const platform::ListBox& list);
     // Feeds characters to input port Index as if they had just arrived.
-    void Feed(short Index, const QString& sChars) { w->CommAssemble(Index, sChars); }
+    void Feed(short Index, const QString& sChars) { w->m_intake->CommAssemble(Index, sChars); }
     // A sentence with its correct checksum: "$GPGLL,..." -> "$GPGLL,...*hh".
     static QString WithChecksum(const QString& sBody);
 
@@ -86,24 +88,35 @@ public:
     MARVOLT_MEMBER(lstCommData)
     MARVOLT_MEMBER(MSComm)
     MARVOLT_MEMBER(MSCommOutput)
-    MARVOLT_MEMBER(m_sCommBuffer)
-    MARVOLT_MEMBER(m_dCommTime)
-    MARVOLT_MEMBER(m_bCommReceived)
-    MARVOLT_MEMBER(m_lCommSeconds)
-    MARVOLT_MEMBER(m_bCommAis)
+    MARVOLT_MEMBER(m_intake)
+#define MARVOLT_INTAKE_MEMBER(name) \
+    decltype(auto) name() { return (w->m_intake->name); }
+#define MARVOLT_INTAKE_CALL(name)                        \
+    template <typename... A>                             \
+    decltype(auto) name(A&&... a)                        \
+    {                                                    \
+        return w->m_intake->name(std::forward<A>(a)...); \
+    }
+    MARVOLT_INTAKE_MEMBER(m_sCommBuffer)
+    MARVOLT_INTAKE_MEMBER(m_dCommTime)
+    MARVOLT_INTAKE_MEMBER(m_bCommReceived)
+    MARVOLT_INTAKE_MEMBER(m_lCommSeconds)
+    MARVOLT_INTAKE_MEMBER(m_bCommAis)
     MARVOLT_MEMBER(m_runFlags)
     decltype(auto) m_bRecord() { return (w->m_runFlags.m_bRecord); }
     decltype(auto) m_bPlayback() { return (w->m_runFlags.m_bPlayback); }
     decltype(auto) m_bPlaybackBurst() { return (w->m_runFlags.m_bPlaybackBurst); }
     decltype(auto) m_playback() { return (w->m_player->m_playback); }
-    MARVOLT_CALL(NmeaProcess)
-    MARVOLT_CALL(tmrComm_Timer)
-    MARVOLT_CALL(tmrTime_Timer)
-    MARVOLT_CALL(Toolbar_ButtonClick)
-    MARVOLT_CALL(DisplayClear)
-    MARVOLT_CALL(CommStart)
-    MARVOLT_CALL(CommStop)
-    MARVOLT_CALL(chkCommEnabled_Click)
+    MARVOLT_INTAKE_CALL(NmeaProcess)
+    MARVOLT_INTAKE_CALL(tmrComm_Timer)
+    MARVOLT_INTAKE_CALL(tmrTime_Timer)
+    MARVOLT_INTAKE_CALL(Toolbar_ButtonClick)
+    MARVOLT_INTAKE_CALL(DisplayClear)
+    MARVOLT_INTAKE_CALL(CommStart)
+    MARVOLT_INTAKE_CALL(CommStop)
+    MARVOLT_INTAKE_CALL(chkCommEnabled_Click)
+#undef MARVOLT_INTAKE_MEMBER
+#undef MARVOLT_INTAKE_CALL
     // ---- receiver
     MARVOLT_MEMBER(frmRxNasa)
     MARVOLT_MEMBER(txtRxNasaChannel)
@@ -201,7 +214,7 @@ public:
     MARVOLT_MEMBER(m_output)
     void OutputRmc() { w->m_output->OutputRmc(); }
     // ---- output, recording, playback, commands
-    MARVOLT_MEMBER(m_logObserver)
+    decltype(auto) m_logObserver() { return (w->m_logs->m_logObserver); }
     // Collects into `sent` the lines the output log shows as sent (handed to the device).
     void WatchOutputSent(QStringList& sent)
     {

@@ -1,5 +1,6 @@
 #include "ReplayDriver.h"
 
+#include "input/Intake.h"
 #include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
@@ -7,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
+#include "platform/LogWriter.h"
 #include "platform/TextBox.h"
 #include "reception/Reception.h"
 #include "recording/Player.h"
@@ -265,7 +267,7 @@ void ReplayDriver::PrintStations(frmMain& w)
         sorted.push_back(&store.at(i));
     std::sort(sorted.begin(), sorted.end(),
               [](const stations::Station* a, const stations::Station* b) { return a->mmsi < b->mmsi; });
-    const qint64 nowMs = stations::stationTimeMs(w.m_dCommTime[0]);
+    const qint64 nowMs = stations::stationTimeMs(w.m_intake->m_dCommTime[0]);
     for (const stations::Station* s : sorted) {
         std::string sRecord = "Stations";
         for (int c = 0; c < stations::kColumnCount; ++c) {
@@ -301,7 +303,7 @@ int ReplayDriver::Run()
     w.chkOutputEnabled->SetValue(0);
 
     if (!m_options.bQuiet) {
-        w.m_logObserver = [this, &w](const platform::ListBox& list, const QString& sLine, bool bChecked) {
+        w.m_logs->m_logObserver = [this, &w](const platform::ListBox& list, const QString& sLine, bool bChecked) {
             FlushMessageBoxes();
             std::string s = ListName(w, list);
             s += bChecked ? "\t1\t" : "\t0\t";
@@ -315,7 +317,7 @@ int ReplayDriver::Run()
         return 2;
     }
     w.m_player->PlaybackBurst(0); // every slice at once: there is no one to answer
-    w.m_logObserver = nullptr;
+    w.m_logs->m_logObserver = nullptr;
     if (m_options.bQuiet)
         platform::MessageBoxLog::Take();
     else

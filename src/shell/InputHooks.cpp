@@ -1,0 +1,44 @@
+// The intake's view of the window: the Input tab, the ports, the Output tab's boxes, the
+// toolbar, the status bar and tmrComm; the subsystems it dispatches to; and through hooks the
+// recorder, the player and the reception statistics (made after it), the AIS decoder and its
+// message grid, the station store's hand-offs, the layout pass and the title.
+#include "shell/frmMain.h"
+
+#include "ais/AisDecoder.h"
+#include "input/Intake.h"
+#include "pictures/PictureTabs.h"
+#include "platform/ListBox.h"
+#include "platform/LogWriter.h"
+
+#include <utility>
+
+void frmMain::ComposeIntake()
+{
+    input::IntakeHooks hooks;
+    hooks.recorder = [this]() -> recording::Recorder& { return *m_recorder; };
+    hooks.player = [this]() -> recording::Player& { return *m_player; };
+    hooks.reception = [this]() -> reception::Reception& { return m_pictures->reception(); };
+    hooks.aisDecode = [this](short Index) { m_ais->AisDecode(Index); };
+    hooks.messageGridInit = [this] { m_ais->MessageGridInit(); };
+    hooks.stationsTick = [this] { stationsTick(); };
+    hooks.stationsClear = [this] { stationsClear(); };
+    hooks.stationsRunEnding = [this] { stationsRunEnding(); };
+    hooks.layoutPass = [this] { LayoutPass(); };
+    hooks.setWindowTitle = [this](const QString& sTitle) { setWindowTitle(sTitle); };
+    m_intake = std::make_unique<input::Intake>(
+        input::IntakeControls{{chkCommEnabled[0].get(), chkCommEnabled[1].get()},
+                              {txtCommPort[0].get(), txtCommPort[1].get()},
+                              {txtCommSettings[0].get(), txtCommSettings[1].get()},
+                              {lstCommData[0].get(), lstCommData[1].get()},
+                              {MSComm[0].get(), MSComm[1].get()},
+                              *chkOutputEnabled,
+                              *txtOutputPort,
+                              *txtOutputSettings,
+                              *chkOutputRMC,
+                              *lstRxData,
+                              *Toolbar,
+                              *StatusBar,
+                              *tmrComm},
+        *m_logs, m_runFlags, *m_output, *m_receiver, *m_position, *m_targets, std::move(hooks));
+}
+
