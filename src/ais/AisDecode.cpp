@@ -11,6 +11,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "position/OwnPosition.h"
+#include "stations/StationFeed.h"
 #include "targets/TargetTable.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ void frmMain::AisDecodeMessage(short Index, const QString& sChannel)
         platform::LazyLine{[](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); },
                            nullptr, sChannel, nullptr, QString(), dTime, lMessageId, lMmsi});
     m_targets->TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
-    stationsAddMessage(Index, sChannel, Values);
+    m_stationFeed->stationsAddMessage(Index, dTime, sChannel, Values);
     // The lines of the fields the table shows for this type.
     const unsigned lines = core::AisLogLines(lMessageId);
     if (lines & core::kAisLogPosition)

@@ -15,6 +15,7 @@
 #include "reception/Reception.h"
 #include "recording/Player.h"
 #include "recording/Recorder.h"
+#include "stations/StationFeed.h"
 
 namespace {
 // Longest partial line kept: a device that never sends CR (LF-only line ends, noise)
@@ -162,7 +163,8 @@ void frmMain::tmrComm_Timer()
 void frmMain::tmrTime_Timer()
 {
     StatusBar->SetPanelText(5, core::FormatTime(platform::Clock::Now()));
-    stationsTick();
+    m_stationFeed->stationsTick(platform::Clock::Now(),
+                                !m_runFlags.m_bPlayback && (MSComm[0]->PortOpen() || MSComm[1]->PortOpen()));
     if (m_runFlags.m_bPlayback)
         m_player->PlaybackStep(0);
 }

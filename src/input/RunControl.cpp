@@ -12,6 +12,8 @@
 #include "reception/Reception.h"
 #include "recording/Player.h"
 #include "recording/Recorder.h"
+#include "stations/StationFeed.h"
+#include "stations/view/StationsTab.h"
 #include "targets/TargetTable.h"
 
 void frmMain::Toolbar_ButtonClick(const QString& sKey)
@@ -60,7 +62,7 @@ void frmMain::CommStart()
 
 void frmMain::CommStop()
 {
-    stationsRunEnding();
+    m_stationsTab->stationsRunEnding();
     for (auto& port : MSComm)
         if (port->PortOpen())
             port->SetPortOpen(false);
@@ -113,7 +115,8 @@ void frmMain::DisplayClear()
     StatusBar->SetPanelText(3, QString());
     m_sRunFault.clear();
     m_bCommLost = {};
-    stationsClear();
+    m_stationsTab->stationsRunStarting();
+    m_stationFeed->stationsClear();
     m_pictures->reception().RunStarted();
 }
 

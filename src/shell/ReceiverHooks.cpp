@@ -4,6 +4,7 @@
 
 #include "platform/SerialComm.h"
 #include "receiver/Receiver.h"
+#include "stations/StationFeed.h"
 #include "targets/TargetTable.h"
 
 void frmMain::ComposeReceiver()
@@ -19,7 +20,7 @@ void frmMain::ComposeReceiver()
     hooks.targetSetSignal = [this](const QString& sSignal, const QString& sThreshold) {
         m_targets->TargetSetSignal(sSignal, sThreshold);
     };
-    hooks.stationsAddSignal = [this](short iPort) { stationsAddSignal(iPort); };
+    hooks.stationsAddSignal = [this](short iPort) { m_stationFeed->stationsAddSignal(iPort, m_sCommBuffer[iPort]); };
     // The ports are made after the tabs: looked up when a command is written.
     hooks.inputPort = [this](short iPort) -> platform::SerialComm& { return *MSComm[iPort]; };
     hooks.commStop = [this] { CommStop(); };
