@@ -102,7 +102,7 @@ public:
     // Full path of the settings profile.
     QString m_sProfileFile;
 
-    // The station store the Stations views read (fed by src/shell/StationHook.cpp).
+    // The station store the Stations views read (fed through stations::StationFeed).
     stations::StationStore& stationStore() { return m_stationStore; }
     const stations::StationStore& stationStore() const { return m_stationStore; }
 
