@@ -73,9 +73,9 @@ public:
     // The store's clock, milliseconds since the epoch.
     qint64 stationsNowMs();
     void stationsRunEnding();
-    // At Start, before the store empties: the new run's stations age by its own clock
-    // (where an ended playback's time stood counts no more), and the memory's state stays
-    // in panel 2 beside the new run's counts.
+    // At Start: the new run's stations age by its own clock (where an ended playback's
+    // time stood counts no more), and the memory's state stays in panel 2 beside the new
+    // run's counts.
     void stationsRunStarting();
 
     void stationMemoryOpen();
@@ -86,9 +86,9 @@ public:
     // The station memory; null while none is kept (none asked for, or it failed).
     const storage::StationMemory* stationMemory() const { return m_stationMemory.get(); }
 
-    // Both read when the memory opens, as the window loads. When set, the memory is kept
-    // in this file in place of the hooks' memoryPath; an empty text keeps none. Set by the
-    // replay tool and tests.
+    // Both read when the memory opens, as the window loads; set by the replay tool and
+    // tests. When set, the memory is kept in this file in place of the hooks' memoryPath;
+    // an empty text keeps none.
     static inline std::optional<QString> s_sStationMemoryFile;
     // Stations the memory keeps (storage::StationMemory::kDefaultKept); lower in tests.
     static int s_iStationMemoryKept;
