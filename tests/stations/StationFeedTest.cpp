@@ -4,6 +4,7 @@
 #include "stations/StationFeed.h"
 
 #include "StationsSupport.h"
+#include "support/CaseName.h"
 
 #include "core/AisDataFields.h"
 #include "core/RxNasaReport.h"
@@ -75,13 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, StationFeedSignal,
                                            SignalCase{"threshold up to the checksum", "$PNMLS,35,22*00", "35", "22"},
                                            SignalCase{"empty threshold", "$PNMLS,35,,3*00", "35", nullptr},
                                            SignalCase{"no threshold field", "$PNMLS,35*00", "35", nullptr}),
-                         [](const ::testing::TestParamInfo<SignalCase>& i) {
-                             std::string s = i.param.name;
-                             for (char& ch : s)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return s;
-                         });
+                         testsupport::NamedCase());
 
 // Course and speed of the RMC go to the store with the position the caller gives; a
 // position change keeps them.
