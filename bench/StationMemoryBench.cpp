@@ -8,6 +8,7 @@
 // takes some seconds) and kept for later runs. Counters: heap_kB, the heap in use the open
 // memory (or the window) added at most; recalled, the stations found of the 100 asked.
 #include "shell/frmMain.h"
+#include "stations/view/StationsTab.h"
 #include "storage/StationMemory.h"
 
 #include "BenchMain.h"
@@ -20,13 +21,6 @@
 #include <cstdio>
 #include <malloc.h>
 #include <random>
-
-// The window's friend, as the tests' fixture is: sets where the window keeps its memory.
-class frmMainTest {
-public:
-    static void SetStationMemoryFile(const QString& sPath) { frmMain::s_sStationMemoryFile = sPath; }
-    static void NoStationMemoryFile() { frmMain::s_sStationMemoryFile.reset(); }
-};
 
 namespace {
 
@@ -158,14 +152,14 @@ void BM_WindowStart(benchmark::State& state)
         state.SkipWithError("no memory file");
         return;
     }
-    frmMainTest::SetStationMemoryFile(sPath);
+    stations::StationsTab::s_sStationMemoryFile = sPath; // where the window keeps its memory
     const long before = HeapKb();
     long growth = 0;
     for (auto _ : state) {
         frmMain w;
         growth = std::max(growth, HeapKb() - before);
     }
-    frmMainTest::NoStationMemoryFile();
+    stations::StationsTab::s_sStationMemoryFile.reset();
     state.counters["heap_kB"] = double(growth);
 }
 BENCHMARK(BM_WindowStart)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);

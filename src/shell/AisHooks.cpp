@@ -6,6 +6,7 @@
 #include "input/Intake.h"
 #include "platform/LogWriter.h"
 #include "platform/ListBox.h"
+#include "stations/StationFeed.h"
 
 #include <utility>
 
@@ -22,7 +23,7 @@ void frmMain::ComposeAis()
     };
     hooks.textWidth = [this](const QString& sText) { return TextWidth(sText); };
     hooks.messageDecoded = [this](short iPort, const QString& sChannel, const core::AisDecoded& message) {
-        stationsAddMessage(iPort, sChannel, message);
+        m_stationFeed->stationsAddMessage(iPort, m_intake->m_dCommTime[iPort], sChannel, message);
     };
     m_ais = std::make_unique<ais::AisDecoder>(ais::AisDecoderControls{*lstAisData, *grdMessageData, *grdTargetData},
                                               *m_targets, *m_position, std::move(hooks));

@@ -8,7 +8,11 @@
 #include "input/Intake.h"
 #include "pictures/PictureTabs.h"
 #include "platform/ListBox.h"
+#include "platform/Clock.h"
 #include "platform/LogWriter.h"
+#include "platform/SerialComm.h"
+#include "stations/StationFeed.h"
+#include "stations/view/StationsTab.h"
 
 #include <utility>
 
@@ -20,9 +24,16 @@ void frmMain::ComposeIntake()
     hooks.reception = [this]() -> reception::Reception& { return m_pictures->reception(); };
     hooks.aisDecode = [this](short Index) { m_ais->AisDecode(Index); };
     hooks.messageGridInit = [this] { m_ais->MessageGridInit(); };
-    hooks.stationsTick = [this] { stationsTick(); };
-    hooks.stationsClear = [this] { stationsClear(); };
-    hooks.stationsRunEnding = [this] { stationsRunEnding(); };
+    // A live run ages its stations by the clock; a playback by its lines' times.
+    hooks.stationsTick = [this] {
+        m_stationFeed->stationsTick(platform::Clock::Now(), !m_runFlags.m_bPlayback
+                                                                && (MSComm[0]->PortOpen() || MSComm[1]->PortOpen()));
+    };
+    hooks.stationsClear = [this] {
+        m_stationsTab->stationsRunStarting();
+        m_stationFeed->stationsClear();
+    };
+    hooks.stationsRunEnding = [this] { m_stationsTab->stationsRunEnding(); };
     hooks.layoutPass = [this] { LayoutPass(); };
     hooks.setWindowTitle = [this](const QString& sTitle) { setWindowTitle(sTitle); };
     m_intake = std::make_unique<input::Intake>(

@@ -5,19 +5,22 @@
 #include "pictures/PictureTabs.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
+#include "stations/StationFeed.h"
+#include "stations/view/StationsTab.h"
 #include "storage/StationMemory.h"
 
 void frmMain::ComposePictureTabs()
 {
     pictures::PictureTabsHooks hooks;
-    hooks.now = [this] { return stationsNowMs(); };
+    hooks.now = [this] { return m_stationsTab->stationsNowMs(); };
     hooks.liveRun = [this] { return tmrComm->Enabled() && !m_runFlags.m_bPlayback && !m_runFlags.m_bPlaybackBurst; };
     hooks.portEnabled = [this](int i) { return chkCommEnabled[static_cast<size_t>(i)]->Value() == 1; };
     hooks.heldMemoryPath = [this] {
-        if (!m_stationMemory || !m_stationMemory->isOpen() || m_stationMemory->isReadOnly())
+        const storage::StationMemory* memory = m_stationsTab->stationMemory();
+        if (!memory || !memory->isOpen() || memory->isReadOnly())
             return QString();
-        return m_stationMemory->path();
+        return memory->path();
     };
-    m_pictures = std::make_unique<pictures::PictureTabs>(*SSTab, m_stationStore, *m_position, m_ownCog, m_ownSog,
-                                                         std::move(hooks));
+    m_pictures = std::make_unique<pictures::PictureTabs>(*SSTab, m_stationStore, *m_position, m_stationFeed->ownCog(),
+                                                         m_stationFeed->ownSog(), std::move(hooks));
 }

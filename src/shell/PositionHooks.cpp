@@ -8,6 +8,22 @@
 #include "platform/LogWriter.h"
 #include "position/OwnPosition.h"
 #include "reception/Reception.h"
+#include "stations/StationFeed.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The own position as the station store takes it: degrees, none while unknown.
+std::pair<std::optional<double>, std::optional<double>> OwnShipPosition(const position::OwnPosition& own)
+{
+    if (!own.OwnPositionKnown())
+        return {};
+    return {own.GpsLatitude(), own.GpsLongitude()};
+}
+
+} // namespace
 
 void frmMain::ComposePosition()
 {
@@ -19,8 +35,14 @@ void frmMain::ComposePosition()
     };
     // The reception statistics are made after the GPS tab: looked up at each fix.
     hooks.fix = [this] { m_pictures->reception().Fix(); };
-    hooks.rmc = [this](short iPort) { stationsRmc(iPort); };
-    hooks.ownShipChanged = [this] { stationsOwnShip(); };
+    hooks.rmc = [this](short iPort) {
+        const auto [latitude, longitude] = OwnShipPosition(*m_position);
+        m_stationFeed->stationsRmc(m_intake->m_sCommBuffer[iPort], latitude, longitude);
+    };
+    hooks.ownShipChanged = [this] {
+        const auto [latitude, longitude] = OwnShipPosition(*m_position);
+        m_stationFeed->stationsOwnShip(latitude, longitude);
+    };
     m_position = std::make_unique<position::OwnPosition>(
         position::OwnPositionControls{*txtGpsLat, *txtGpsLon, *m_lblGpsLon, *lstGpsData, *this}, std::move(hooks));
 }

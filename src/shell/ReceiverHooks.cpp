@@ -7,6 +7,7 @@
 #include "platform/LogWriter.h"
 #include "platform/SerialComm.h"
 #include "receiver/Receiver.h"
+#include "stations/StationFeed.h"
 #include "targets/TargetTable.h"
 
 void frmMain::ComposeReceiver()
@@ -22,7 +23,7 @@ void frmMain::ComposeReceiver()
     hooks.targetSetSignal = [this](const QString& sSignal, const QString& sThreshold) {
         m_targets->TargetSetSignal(sSignal, sThreshold);
     };
-    hooks.stationsAddSignal = [this](short iPort) { stationsAddSignal(iPort); };
+    hooks.stationsAddSignal = [this](short iPort) { m_stationFeed->stationsAddSignal(iPort, m_intake->m_sCommBuffer[iPort]); };
     // The ports are made after the tabs: looked up when a command is written.
     hooks.inputPort = [this](short iPort) -> platform::SerialComm& { return *MSComm[iPort]; };
     hooks.commStop = [this] { m_intake->CommStop(); };

@@ -9,6 +9,7 @@
 #include "platform/ComboBox.h"
 #include "shell/ProfilePlace.h"
 #include "shell/ProfileSettings.h"
+#include "stations/StationFeed.h"
 #include "stations/view/StationsTab.h"
 #include "storage/DatabasePlace.h"
 
@@ -17,26 +18,23 @@
 
 void frmMain::ComposeStationsTab()
 {
+    // Before any input: every message, signal report and own-ship change goes through it.
+    m_stationFeed = std::make_unique<stations::StationFeed>(m_stationStore);
     stations::StationsTabHooks hooks;
     hooks.playbackTime = [this]() -> const QDateTime& { return m_intake->m_dCommTime[0]; };
     hooks.pick = [this](std::uint32_t mmsi) { cmbTargetTarget->SetText(QString::number(mmsi)); };
     hooks.memoryPath = [this] {
-        const QString sPath =
-            s_sStationMemoryFile ? *s_sStationMemoryFile : storage::DatabaseBesideProfile(m_sProfileFile);
+        const QString sPath = storage::DatabaseBesideProfile(m_sProfileFile);
         // Beside a profile in the user's configuration folder, which the first save at exit makes.
-        if (!sPath.isEmpty() && !s_sStationMemoryFile)
+        if (!sPath.isEmpty())
             shell::MakeUserFolderFor(sPath);
         return sPath;
     };
-    hooks.memoryKept = [] { return s_iStationMemoryKept; };
     m_stationsTab = std::make_unique<stations::StationsTab>(
         stations::StationsTabParts{m_stationStore, *SSTab->AddPage(QStringLiteral("Stations")), *StatusBar,
-                                   m_intake->m_sRunFault, m_runFlags, m_stationMemory},
+                                   m_intake->m_sRunFault, m_runFlags},
         std::move(hooks));
 }
-
-qint64 frmMain::stationsNowMs() { return m_stationsTab->stationsNowMs(); }
-void frmMain::stationsRunEnding() { m_stationsTab->stationsRunEnding(); }
 
 shell::StationSettings frmMain::stationsSettings() const
 {

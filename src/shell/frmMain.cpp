@@ -20,6 +20,7 @@
 #include "recording/Player.h"
 #include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"
+#include "stations/StationFeed.h"
 #include "stations/view/StationsTab.h"
 #include "targets/TargetTable.h"
 

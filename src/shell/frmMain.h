@@ -5,7 +5,6 @@
 
 #include "core/RunFlags.h"
 #include "stations/StationStore.h"
-#include "storage/StationMemory.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -54,6 +53,7 @@ namespace position {
 class OwnPosition;
 }
 namespace stations {
+class StationFeed;
 class StationsTab;
 }
 
@@ -98,7 +98,7 @@ public:
     // Full path of the settings profile.
     QString m_sProfileFile;
 
-    // The station store the Stations views read (fed by src/shell/StationHook.cpp).
+    // The station store the Stations views read (fed through stations::StationFeed).
     stations::StationStore& stationStore() { return m_stationStore; }
     const stations::StationStore& stationStore() const { return m_stationStore; }
 
@@ -303,35 +303,20 @@ private:
     std::unique_ptr<recording::Player> m_player;
 
     // ==== stations
-    // ---- the store (src/shell/StationHook.cpp): every completed message, receiver signal
-    // report and own-ship change goes to it; own course and speed of the latest RMC.
-    void stationsAddMessage(short Index, const QString& sChannel, const core::AisDecoded& message);
-    void stationsAddSignal(short Index);
-    void stationsRmc(short Index);
-    void stationsOwnShip();
-    void stationsTick();
-    void stationsClear();
+    // ---- the store, and its feed (src/stations/StationFeed.h): every completed message,
+    // receiver signal report and own-ship change goes to the store through it; made first
+    // of the stations (src/shell/StationsHooks.cpp).
     shell::StationSettings stationsSettings() const;
     void stationsApplySettings(const shell::StationSettings& settings);
     stations::StationStore m_stationStore;
-    std::optional<double> m_ownCog;
-    std::optional<double> m_ownSog;
+    std::unique_ptr<stations::StationFeed> m_stationFeed;
 
     // ---- Stations tab and station memory (src/stations/view/StationsTab.h), made once the
     // controls are composed (src/shell/StationsHooks.cpp)
     void ComposeStationsTab();
-    qint64 stationsNowMs();   // the store's clock, which the pictures also read
-    void stationsRunEnding(); // where a playback's time stands; the memory saved
-    // When set, windows made from now on keep their station memory in this file in place
-    // of marvolt.db beside the profile; an empty text keeps none. Set by the replay tool.
-    static inline std::optional<QString> s_sStationMemoryFile;
-    // Stations the memory keeps (storage::StationMemory::kDefaultKept); lower in tests.
-    static inline int s_iStationMemoryKept = storage::StationMemory::kDefaultKept;
     // Hears the store's selection for the Targets tab (src/targets/TargetSelect.cpp).
     std::unique_ptr<stations::StationListener> m_targetSelectionFollower;
-    // Opened and saved by the Stations tab; the reception statistics keep theirs in its file.
-    std::unique_ptr<storage::StationMemory> m_stationMemory;
-    // Declared after the store it reads and the memory it saves to: destroyed before them.
+    // Declared after the store it reads: destroyed before it.
     std::unique_ptr<stations::StationsTab> m_stationsTab;
 
     // ==== NASA AIS Engine receiver (src/receiver/Receiver.h), made once its tab is composed

@@ -91,7 +91,8 @@ protected:
 };
 
 // A start reads no station and forgets none: a memory of more stations than the store holds
-// keeps them all, and a station heard again has its name at once.
+// keeps them all, and a station heard again has its name at once. The reception statistics
+// keep their tables in the same file.
 TEST_F(StationMemoryWindow, AStartReadsNothingAndForgetsNothing)
 {
     std::vector<stations::Station> many;
@@ -122,6 +123,8 @@ TEST_F(StationMemoryWindow, AStartReadsNothingAndForgetsNothing)
     CloseWindow();
     w.reset();
     EXPECT_EQ(Scalar(DbPath(), QStringLiteral("SELECT COUNT(*) FROM stations")).toInt(), 12001);
+    EXPECT_TRUE(Scalar(DbPath(), QStringLiteral("SELECT COUNT(*) FROM reception_coverage")).isValid())
+        << "the reception statistics keep theirs in the memory this copy holds";
 }
 
 // Beyond its bound the memory forgets the stations heard longest ago, and says so beside

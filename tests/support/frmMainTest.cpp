@@ -12,7 +12,7 @@ void frmMainTest::SetUp()
         platform::SerialComm::SetBackendFactory([] { return std::make_unique<platform::FakeCommBackend>(); });
     // Every window starts from the design values: no profile left by an earlier test.
     QFile::remove(frmMain::ProfilePath());
-    frmMain::s_sStationMemoryFile = StationMemoryFile();
+    stations::StationsTab::s_sStationMemoryFile = StationMemoryFile();
     w = std::make_unique<frmMain>();
 }
 

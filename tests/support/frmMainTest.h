@@ -25,7 +25,9 @@
 #include "recording/Player.h"
 #include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"
+#include "stations/StationFeed.h"
 #include "stations/view/StationsTab.h"
+#include "storage/StationMemory.h"
 #include "support/QtPrint.h"
 #include "targets/TargetTable.h"
 
@@ -238,13 +240,13 @@ public:
     // ---- Stations tab and station memory
     MARVOLT_MEMBER(m_stationsTab)
     decltype(auto) m_stationsView() { return (w->m_stationsTab->m_stationsView); }
-    MARVOLT_MEMBER(m_stationMemory)
+    decltype(auto) m_stationMemory() { return (w->m_stationsTab->m_stationMemory); }
     decltype(auto) m_stationMemoryTimer() { return (w->m_stationsTab->m_stationMemoryTimer); }
     // The station memory of windows made from now on (empty: none).
-    static void SetStationMemoryFile(const QString& sPath) { frmMain::s_sStationMemoryFile = sPath; }
-    static void SetStationMemoryKept(int iKept) { frmMain::s_iStationMemoryKept = iKept; }
+    static void SetStationMemoryFile(const QString& sPath) { stations::StationsTab::s_sStationMemoryFile = sPath; }
+    static void SetStationMemoryKept(int iKept) { stations::StationsTab::s_iStationMemoryKept = iKept; }
     // The station memory where the window keeps it: beside the profile it writes.
-    static void UseStationMemoryBesideProfile() { frmMain::s_sStationMemoryFile.reset(); }
+    static void UseStationMemoryBesideProfile() { stations::StationsTab::s_sStationMemoryFile.reset(); }
     void stationMemoryOpen() { w->m_stationsTab->stationMemoryOpen(); }
     // ---- plot and reception
     MARVOLT_MEMBER(m_pictures)
@@ -254,4 +256,5 @@ public:
     decltype(auto) m_plotTab() { return (w->m_pictures->m_plotTab); }
     decltype(auto) m_plotSource() { return (w->m_pictures->m_plotSource); }
     MARVOLT_MEMBER(m_stationStore)
+    MARVOLT_MEMBER(m_stationFeed)
 };

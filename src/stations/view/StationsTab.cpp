@@ -3,10 +3,10 @@
 #include "stations/view/StationsTab.h"
 
 #include "core/ProfileFile.h"
+#include "core/RunFlags.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "core/RunFlags.h"
 #include "stations/StationStore.h"
 #include "stations/view/StationsView.h"
 #include "storage/StationMemory.h"
@@ -25,9 +25,11 @@ namespace {
 constexpr int kStationMemoryIntervalMs = 10000;
 } // namespace
 
+int StationsTab::s_iStationMemoryKept = storage::StationMemory::kDefaultKept;
+
 StationsTab::StationsTab(const StationsTabParts& parts, StationsTabHooks hooks)
     : m_stationStore(parts.store), m_statusBar(parts.statusBar), m_sRunFault(parts.sRunFault),
-      m_runFlags(parts.runFlags), m_stationMemory(parts.memory), m_hooks(std::move(hooks))
+      m_runFlags(parts.runFlags), m_hooks(std::move(hooks))
 {
     auto* layout = new QVBoxLayout(&parts.page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +51,15 @@ qint64 StationsTab::stationsNowMs()
     if (m_bStationsPlaybackClock)
         return m_stationsPlaybackMs;
     return stationTimeMs(platform::Clock::Now());
+}
+
+void StationsTab::stationsRunStarting()
+{
+    m_bStationsPlaybackClock = false;
+    if (!m_sStationMemoryNote.isEmpty()) {
+        m_sRunFault = m_sStationMemoryNote;
+        m_statusBar.SetPanelText(2, m_sRunFault);
+    }
 }
 
 void StationsTab::stationsRunEnding()
@@ -87,11 +98,11 @@ void StationsTab::stationMemoryNote(const QString& sLine)
 
 void StationsTab::stationMemoryOpen()
 {
-    const QString sPath = m_hooks.memoryPath();
+    const QString sPath = s_sStationMemoryFile ? *s_sStationMemoryFile : m_hooks.memoryPath();
     if (sPath.isEmpty())
         return;
     m_stationMemory = std::make_unique<storage::StationMemory>();
-    if (!m_stationMemory->open(sPath, m_hooks.memoryKept())) {
+    if (!m_stationMemory->open(sPath, s_iStationMemoryKept)) {
         stationMemoryFailed(m_stationMemory->error());
         return;
     }

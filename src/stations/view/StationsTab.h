@@ -3,13 +3,14 @@
 // store, the store's clock, and the memory read as stations are heard and written at most
 // every 10 seconds and at the end of each run.
 //
-// Owns: the tab's view (m_stationsView), the memory's save timer, the store revision of
-// the last save, the per-station marks that make each save add only the messages heard
-// since, the memory's note in panel 2, and where an ended playback's time stands.
+// Owns: the tab's view (m_stationsView), the station memory (m_stationMemory, which the
+// reception statistics also read through stationMemory()), the memory's save timer, the
+// store revision of the last save, the per-station marks that make each save add only the
+// messages heard since, the memory's note in panel 2, and where an ended playback's time
+// stands.
 // Uses: the station store, the tab's page, the status bar (panel 2) and the window's run
-// fault text it leads, the run flags, the window's handle of the memory (which the
-// reception statistics also read), and through StationsTabHooks the playback's line time,
-// the Targets tab's station box, and the memory's file and bound.
+// fault text it leads, the run flags, and through StationsTabHooks the playback's line
+// time, the Targets tab's station box, and the memory's place beside the profile.
 
 #include <QObject>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QDateTime;
@@ -47,7 +49,6 @@ struct StationsTabParts {
     platform::StatusBar& statusBar;
     QString& sRunFault; // panel 2's text, which the memory's note leads
     const core::RunFlags& runFlags;
-    std::unique_ptr<storage::StationMemory>& memory; // null while no memory is kept
 };
 
 // What the tab calls in the other subsystems. Every hook is set.
@@ -56,10 +57,9 @@ struct StationsTabHooks {
     std::function<const QDateTime&()> playbackTime;
     // A station picked in the tab: as typing its MMSI into the Targets tab's station box.
     std::function<void(std::uint32_t mmsi)> pick;
-    // The memory's file (its folder made where needed); empty keeps none.
+    // The memory's file where the window keeps it (its folder made where needed), read
+    // unless s_sStationMemoryFile is set; empty keeps none.
     std::function<QString()> memoryPath;
-    // Stations the memory keeps.
-    std::function<int()> memoryKept;
 };
 
 class StationsTab : public QObject {
@@ -73,15 +73,25 @@ public:
     // The store's clock, milliseconds since the epoch.
     qint64 stationsNowMs();
     void stationsRunEnding();
-    // Each run's stations age by that run's clock: where an ended playback's time stood
-    // counts only until the next run starts.
-    void stationsRunStarting() { m_bStationsPlaybackClock = false; }
+    // At Start: the new run's stations age by its own clock (where an ended playback's
+    // time stood counts no more), and the memory's state stays in panel 2 beside the new
+    // run's counts.
+    void stationsRunStarting();
 
     void stationMemoryOpen();
     void stationMemorySave();
     void stationMemoryClose(); // saved, then the file is free for the next copy
     // The memory's state as panel 2 leads with it; empty while there is nothing to say.
     const QString& stationMemoryNote() const { return m_sStationMemoryNote; }
+    // The station memory; null while none is kept (none asked for, or it failed).
+    const storage::StationMemory* stationMemory() const { return m_stationMemory.get(); }
+
+    // Both read when the memory opens, as the window loads; set by the replay tool and
+    // tests. When set, the memory is kept in this file in place of the hooks' memoryPath;
+    // an empty text keeps none.
+    static inline std::optional<QString> s_sStationMemoryFile;
+    // Stations the memory keeps (storage::StationMemory::kDefaultKept); lower in tests.
+    static int s_iStationMemoryKept;
 
     // The tab's layout ([Stations Tab]: sort, columns, splitter).
     void stationsLayoutLoad(const core::ProfileFile& profile);
@@ -97,10 +107,10 @@ private:
     platform::StatusBar& m_statusBar;
     QString& m_sRunFault;
     const core::RunFlags& m_runFlags;
-    std::unique_ptr<storage::StationMemory>& m_stationMemory;
     StationsTabHooks m_hooks;
 
     std::unique_ptr<StationsView> m_stationsView;
+    std::unique_ptr<storage::StationMemory> m_stationMemory; // null while no memory is kept
     QTimer* m_stationMemoryTimer = nullptr;
     quint64 m_stationMemoryRevision = 0; // store revision of the last save
     // Per station in the store: what it was first heard at (a new station of the same MMSI
