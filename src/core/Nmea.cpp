@@ -30,6 +30,8 @@ unsigned ChecksumByte(QStringView sSentence)
 }
 } // namespace
 
+unsigned NmeaChecksumValue(QStringView sSentence) { return ChecksumByte(sSentence); }
+
 QString NmeaChecksum(QStringView sSentence)
 {
     const unsigned x = ChecksumByte(sSentence);
