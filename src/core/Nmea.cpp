@@ -30,8 +30,6 @@ unsigned ChecksumByte(QStringView sSentence)
 }
 } // namespace
 
-unsigned NmeaChecksumValue(QStringView sSentence) { return ChecksumByte(sSentence); }
-
 QString NmeaChecksum(QStringView sSentence)
 {
     const unsigned x = ChecksumByte(sSentence);

@@ -14,8 +14,6 @@ QString NmeaChecksum(QStringView sSentence);
 // Whether sTail is exactly the two digits NmeaChecksum(sSentence) gives, without making
 // them: every line received is checked.
 bool NmeaChecksumMatches(QStringView sSentence, QStringView sTail);
-// The same exclusive-or as a number, 0 to 255.
-unsigned NmeaChecksumValue(QStringView sSentence);
 
 } // namespace core
 

@@ -1,16 +1,14 @@
 #include "core/TagBlock.h"
 
-#include "core/Nmea.h"
-
+#include <algorithm>
 #include <limits>
 
 namespace core {
 
 namespace {
 
-int HexDigit(QChar c)
+int HexDigit(char16_t u)
 {
-    const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
     if (u >= u'A' && u <= u'F')
@@ -20,40 +18,38 @@ int HexDigit(QChar c)
     return -1;
 }
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Decimal digits only, at most iMaxDigits of them (so the value fits its type).
-bool ReadWhole(QStringView s, int iMaxDigits, qint64& llValue)
+// Decimal digits only, from 1 to iMaxDigits of them (so the value fits its type).
+bool ReadWhole(const char16_t* p, const char16_t* pEnd, int iMaxDigits, qint64& llValue)
 {
-    if (s.isEmpty() || s.size() > iMaxDigits)
+    if (p == pEnd || pEnd - p > iMaxDigits)
         return false;
     qint64 v = 0;
-    for (const QChar c : s) {
-        if (!IsDigit(c))
+    for (; p != pEnd; ++p) {
+        if (!IsDigit(*p))
             return false;
-        v = v * 10 + (c.unicode() - u'0');
+        v = v * 10 + (*p - u'0');
     }
     llValue = v;
     return true;
 }
 
 // "c:" seconds, or milliseconds with 13 whole digits, with an optional fraction.
-bool ReadTime(QStringView s, qint64& llMs)
+bool ReadTime(const char16_t* p, const char16_t* pEnd, qint64& llMs)
 {
-    const qsizetype iPoint = s.indexOf(u'.');
-    const QStringView sWhole = iPoint < 0 ? s : s.left(iPoint);
+    const char16_t* pPoint = std::find(p, pEnd, u'.');
     qint64 llWhole = 0;
-    if (!ReadWhole(sWhole, 13, llWhole))
+    if (!ReadWhole(p, pPoint, 13, llWhole))
         return false;
-    const bool bMs = sWhole.size() == 13;
-    qint64 llFraction = 0; // milliseconds, or nothing below them
-    if (iPoint >= 0) {
-        const QStringView sFraction = s.mid(iPoint + 1);
+    const bool bMs = pPoint - p == 13;
+    qint64 llFraction = 0; // milliseconds; nothing finer is kept
+    if (pPoint != pEnd) {
         int iScale = bMs ? 0 : 100;
-        for (const QChar c : sFraction) {
-            if (!IsDigit(c))
+        for (const char16_t* q = pPoint + 1; q != pEnd; ++q) {
+            if (!IsDigit(*q))
                 return false;
-            llFraction += (c.unicode() - u'0') * iScale;
+            llFraction += (*q - u'0') * iScale;
             iScale /= 10;
         }
     }
@@ -62,17 +58,17 @@ bool ReadTime(QStringView s, qint64& llMs)
 }
 
 // "g:<number>-<count>-<id>", each a whole number of 32 bits, number and count from 1.
-bool ReadGroup(QStringView s, TagBlockGroup& group)
+bool ReadGroup(const char16_t* p, const char16_t* pEnd, TagBlockGroup& group)
 {
-    const qsizetype iDash1 = s.indexOf(u'-');
-    const qsizetype iDash2 = iDash1 < 0 ? -1 : s.indexOf(u'-', iDash1 + 1);
-    if (iDash2 < 0)
+    const char16_t* pDash1 = std::find(p, pEnd, u'-');
+    const char16_t* pDash2 = pDash1 == pEnd ? pEnd : std::find(pDash1 + 1, pEnd, u'-');
+    if (pDash2 == pEnd)
         return false;
     qint64 llNumber = 0, llCount = 0, llId = 0;
-    const qint64 llMax = std::numeric_limits<std::int32_t>::max();
-    if (!ReadWhole(s.left(iDash1), 10, llNumber) || !ReadWhole(s.mid(iDash1 + 1, iDash2 - iDash1 - 1), 10, llCount)
-        || !ReadWhole(s.mid(iDash2 + 1), 10, llId))
+    if (!ReadWhole(p, pDash1, 10, llNumber) || !ReadWhole(pDash1 + 1, pDash2, 10, llCount)
+        || !ReadWhole(pDash2 + 1, pEnd, 10, llId))
         return false;
+    const qint64 llMax = std::numeric_limits<std::int32_t>::max();
     if (llNumber < 1 || llCount < 1 || llNumber > llMax || llCount > llMax || llId > llMax)
         return false;
     group.lNumber = static_cast<std::int32_t>(llNumber);
@@ -81,21 +77,23 @@ bool ReadGroup(QStringView s, TagBlockGroup& group)
     return true;
 }
 
-void ReadField(QStringView sField, TagBlock& t)
+// One "key:value" field, the characters [p, pEnd) of the line.
+void ReadField(const char16_t* p, const char16_t* pEnd, TagBlock& t)
 {
-    if (sField.size() < 2 || sField[1] != u':')
+    if (pEnd - p < 2 || p[1] != u':')
         return;
-    const QStringView sValue = sField.mid(2);
-    switch (sField[0].unicode()) {
+    const char16_t* pValue = p + 2;
+    const QStringView sValue(pValue, pEnd - pValue);
+    switch (p[0]) {
     case u'c':
-        if (ReadTime(sValue, t.llTimeMs))
+        if (ReadTime(pValue, pEnd, t.llTimeMs))
             t.bTime = true;
         break;
     case u's': t.sSource = sValue; break;
     case u't': t.sText = sValue; break;
-    case u'g': ReadGroup(sValue, t.group); break;
+    case u'g': ReadGroup(pValue, pEnd, t.group); break;
     case u'n':
-        if (ReadWhole(sValue, 18, t.llLineCount))
+        if (ReadWhole(pValue, pEnd, 18, t.llLineCount))
             t.bLineCount = true;
         break;
     default: break;
@@ -118,32 +116,36 @@ TagBlock TagBlockSplit(QStringView sLine)
         t.sSentence = sLine;
         return t;
     }
+    const char16_t* const p = sLine.utf16();
+    const qsizetype n = sLine.size();
     qsizetype iOpen = 0;
     do {
-        const qsizetype iClose = sLine.indexOf(u'\\', iOpen + 1);
-        if (iClose < 0)
-            return Failed(TagBlockCheck::NoEnd);
-        // "\" fields "*" h h "\": the star three characters before the closing "\".
-        const qsizetype iStar = iClose - 3;
-        if (iStar <= iOpen || sLine[iStar] != u'*')
-            return Failed(TagBlockCheck::NoChecksum);
-        const int iHigh = HexDigit(sLine[iStar + 1]);
-        const int iLow = HexDigit(sLine[iStar + 2]);
-        if (iHigh < 0 || iLow < 0)
-            return Failed(TagBlockCheck::NoChecksum);
-        // The checksum leaves out the first character it is given: here the opening "\".
-        if (NmeaChecksumValue(sLine.mid(iOpen, iStar - iOpen)) != unsigned(iHigh * 16 + iLow))
-            return Failed(TagBlockCheck::BadChecksum);
-        const QStringView sFields = sLine.mid(iOpen + 1, iStar - iOpen - 1);
-        for (qsizetype i = 0; i < sFields.size();) {
-            qsizetype iComma = sFields.indexOf(u',', i);
-            if (iComma < 0)
-                iComma = sFields.size();
-            ReadField(sFields.mid(i, iComma - i), t);
-            i = iComma + 1;
+        // One pass over "\" fields "*": the checksum and the fields as they end.
+        unsigned x = 0;
+        qsizetype i = iOpen + 1;
+        qsizetype iField = i;
+        for (;; ++i) {
+            if (i == n)
+                return Failed(TagBlockCheck::NoEnd);
+            const char16_t c = p[i];
+            if (c == u'*')
+                break;
+            if (c == u'\\')
+                return Failed(TagBlockCheck::NoChecksum);
+            x ^= c;
+            if (c == u',') {
+                ReadField(p + iField, p + i, t);
+                iField = i + 1;
+            }
         }
-        iOpen = iClose + 1;
-    } while (iOpen < sLine.size() && sLine[iOpen] == u'\\');
+        ReadField(p + iField, p + i, t);
+        // "*" h h "\".
+        if (i + 3 >= n || p[i + 3] != u'\\' || HexDigit(p[i + 1]) < 0 || HexDigit(p[i + 2]) < 0)
+            return Failed(sLine.indexOf(u'\\', i) < 0 ? TagBlockCheck::NoEnd : TagBlockCheck::NoChecksum);
+        if ((x & 0xFFu) != unsigned(HexDigit(p[i + 1]) * 16 + HexDigit(p[i + 2])))
+            return Failed(TagBlockCheck::BadChecksum);
+        iOpen = i + 4;
+    } while (iOpen < n && p[iOpen] == u'\\');
     t.check = TagBlockCheck::Ok;
     t.sSentence = sLine.mid(iOpen);
     return t;

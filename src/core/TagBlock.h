@@ -5,8 +5,9 @@
 //   \<field>,<field>,...*<checksum>\<sentence>
 //   \s:rcv01,c:1700000000*5C\!AIVDM,1,1,,A,13HOI:0P0000VOHLCnHQKwvL05Ip,0*23
 //
-// A field is a one-letter key, ":" and a value; the checksum is the exclusive-or of the
-// characters between the opening "\" and the "*", as two hexadecimal digits (either case).
+// A field is a one-letter key, ":" and a value that holds no ",", "*" or "\"; the checksum is
+// the exclusive-or of the characters between the opening "\" and the "*", as two
+// hexadecimal digits (either case), and a "\" follows it at once.
 // One block stands before a sentence; a line may carry several in a row (a relay putting
 // its own before the one it received), each with its own checksum. Keys read:
 //   c  UNIX time of reception: seconds, or milliseconds when the whole part has 13 digits;
