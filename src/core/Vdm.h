@@ -140,6 +140,9 @@ class AisMultiAssembler {
 public:
     static constexpr int kInProgress = 8;
 
+    // One sentence from its "!" (tag blocks taken off, checksum tested, recognised as VDM
+    // or VDO by the caller); lGroup: the line's tag-block group id, -1 when it has none;
+    // out: the port's buffer the decoder reads, written only by Complete.
     AisPartResult Add(QStringView sSentence, std::int32_t lGroup, AisBuffer& out);
     // Messages being assembled (markers of broken ones not counted).
     int InProgress() const;

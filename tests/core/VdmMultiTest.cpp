@@ -1,4 +1,5 @@
 #include "core/AisPayload.h"
+#include "core/TagBlock.h"
 #include "core/Vdm.h"
 
 #include "support/QtPrint.h"
@@ -149,7 +150,7 @@ TEST(VdmMulti, StrayPartIsLoggedOnceAndLeavesTheRestAlone)
     EXPECT_EQ(m.Add(QStringLiteral("!AIVDM,1,1,,A,15M"), -1, out).sLogLine, "Error, !AIVDM,1,1,,A,15M");
 }
 
-TEST(VdmMulti, KeyIsTheAddressAndTheTagBlockGroup)
+TEST(VdmMulti, TalkersAndOwnStationNeverJoin)
 {
     core::AisMultiAssembler m;
     core::AisBuffer out;
@@ -158,16 +159,43 @@ TEST(VdmMulti, KeyIsTheAddressAndTheTagBlockGroup)
     EXPECT_EQ(m.Add(Vdm(2, 2, "1", "A", kTail, 2, "!BSVDM"), -1, out).outcome, AisPartOutcome::Stray);
     EXPECT_EQ(m.Add(Vdm(2, 2, "1", "A", kTail, 2, "!AIVDO"), -1, out).outcome, AisPartOutcome::Stray);
     EXPECT_EQ(m.Add(Vdm(2, 2, "1", "A", kTail, 2), -1, out).outcome, AisPartOutcome::Complete);
+}
 
-    // Two sources merged: the same channel and id, told apart by their groups.
-    m.Add(Vdm(2, 1, "1", "A", kA1, 0, "!BSVDM"), 9001, out);
-    m.Add(Vdm(2, 1, "1", "A", kB1, 0, "!BSVDM"), 9002, out);
-    EXPECT_EQ(m.Add(Vdm(2, 2, "1", "A", kTail, 2, "!BSVDM"), -1, out).outcome, AisPartOutcome::Stray)
-        << "a part without the group is not of it";
-    EXPECT_EQ(m.Add(Vdm(2, 2, "1", "A", kTail, 2, "!BSVDM"), 9002, out).outcome, AisPartOutcome::Complete);
-    EXPECT_EQ(Mmsi(out), 244123456u);
-    EXPECT_EQ(m.Add(Vdm(2, 2, "1", "A", kTail, 2, "!BSVDM"), 9001, out).outcome, AisPartOutcome::Complete);
-    EXPECT_EQ(Mmsi(out), 235083000u);
+// A tag block around the fields, its checksum worked out here.
+QString Tagged(const char* sFields, const QString& sSentence)
+{
+    const QString s = QString::fromLatin1(sFields);
+    unsigned x = 0;
+    for (const QChar c : s)
+        x ^= c.unicode();
+    return u'\\' + s + u'*' + QStringLiteral("%1").arg(x, 2, 16, QChar(u'0')).toUpper() + u'\\' + sSentence;
+}
+
+TEST(VdmMulti, TaggedLinesOfTwoSourcesJoinByGroup)
+{
+    // Two receivers merged: the same talker, channel and id, told apart by their groups; the
+    // later parts carry the group alone.
+    const QString lines[] = {
+        Tagged("g:1-2-9001,s:north,c:1699999000", Vdm(2, 1, "1", "A", kA1, 0, "!BSVDM")),
+        Tagged("g:1-2-9002,s:south,c:1699999000", Vdm(2, 1, "1", "A", kB1, 0, "!BSVDM")),
+        Vdm(2, 2, "1", "A", kTail, 2, "!BSVDM"),
+        Tagged("g:2-2-9002", Vdm(2, 2, "1", "A", kTail, 2, "!BSVDM")),
+        Tagged("g:2-2-9001", Vdm(2, 2, "1", "A", kTail, 2, "!BSVDM")),
+    };
+    const AisPartOutcome expected[] = {AisPartOutcome::Pending, AisPartOutcome::Pending, AisPartOutcome::Stray,
+                                       AisPartOutcome::Complete, AisPartOutcome::Complete};
+    const std::uint32_t mmsis[] = {0, 0, 0, 244123456, 235083000};
+    core::AisMultiAssembler m;
+    core::AisBuffer out;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        const core::TagBlock t = core::TagBlockSplit(lines[i]);
+        ASSERT_TRUE(t.Valid());
+        EXPECT_EQ(m.Add(t.sSentence, t.group.lId, out).outcome, expected[i]);
+        if (expected[i] == AisPartOutcome::Complete) {
+            EXPECT_EQ(Mmsi(out), mmsis[i]);
+        }
+    }
 }
 
 TEST(VdmMulti, BoundedMessagesInProgress)
