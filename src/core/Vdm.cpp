@@ -87,7 +87,9 @@ QString VdmErrorText(VdmCheck check)
     return QString();
 }
 
-VdmSentence VdmSplit(QStringView s)
+namespace {
+template <bool bEmptyChannel>
+VdmSentence Split(QStringView s)
 {
     VdmSentence v;
     // The usual form first: a one-digit count and number, an empty or one-digit id and a
@@ -100,13 +102,14 @@ VdmSentence VdmSplit(QStringView s)
             j = 12;
         else if (digit(11) && c[12] == u',')
             j = 13;
-        if (j > 0 && c[j] != u',' && c[j + 1] == u',') {
+        const bool bOneLetter = j > 0 && c[j] != u',' && c[j + 1] == u',';
+        if (bOneLetter || (bEmptyChannel && j > 0 && c[j] == u',')) {
             v.iSentenceCount = c[7] - u'0';
             v.iSentenceNumber = c[9] - u'0';
             if (j == 13)
                 v.iSequenceId = c[11] - u'0';
-            v.sChannel = QStringView(c + j, 1);
-            TakePayload(s, j + 2, v);
+            v.sChannel = QStringView(c + j, bOneLetter ? 1 : 0);
+            TakePayload(s, bOneLetter ? j + 2 : j + 1, v);
             return v;
         }
     }
@@ -129,13 +132,19 @@ VdmSentence VdmSplit(QStringView s)
         return v;
     }
     const int p4 = CommaAfter(s, p3);
-    if (p4 == 0 || p4 == p3 + 1) {
+    if (p4 == 0 || (!bEmptyChannel && p4 == p3 + 1)) {
         v.check = VdmCheck::Channel;
         return v;
     }
     v.sChannel = Between(s, p3, p4);
     TakePayload(s, p4, v);
     return v;
+}
+} // namespace
+
+VdmSentence VdmSplit(QStringView s, VdmChannelRule channel)
+{
+    return channel == VdmChannelRule::Required ? Split<false>(s) : Split<true>(s);
 }
 
 namespace {
@@ -166,13 +175,35 @@ std::int32_t FillBitsField(QStringView sSentence, int iPayloadEnd)
     return sField[0].unicode() - u'0';
 }
 
+QString ErrorLine(VdmCheck check, QStringView sSentence)
+{
+    QString sLine = VdmErrorText(check);
+    sLine.append(sSentence);
+    return sLine;
+}
+
 AisDecodeResult Reject(VdmCheck check, QStringView sSentence)
 {
     AisDecodeResult r;
     r.action = AisDecodeAction::Rejected;
-    r.sLogLine = VdmErrorText(check);
-    r.sLogLine.append(sSentence);
+    r.sLogLine = ErrorLine(check, sSentence);
     return r;
+}
+
+// A message starts: the earlier payload's slots are zeroed, so fields beyond the new
+// payload read zero, never an earlier message's bits.
+void StartMessage(AisBuffer& buffer)
+{
+    std::fill(buffer.Values.begin() + 1, buffer.Values.begin() + 1 + buffer.Count, 0);
+    buffer.Count = 0;
+}
+
+// Appends a checked sentence's payload; the caller has made sure it fits the slots.
+void AppendPart(QStringView sSentence, const VdmSentence& v, AisBuffer& buffer)
+{
+    AisPayloadAppend(sSentence, v.iPayloadComma, v.iPayloadEnd, buffer);
+    buffer.Count += v.PayloadLength();
+    buffer.FillBits = FillBitsField(sSentence, v.iPayloadEnd);
 }
 } // namespace
 
@@ -193,15 +224,11 @@ AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisA
     if (lStart + v.PayloadLength() > kAisBufferSlots)
         return Reject(VdmCheck::Payload, sSentence);
     if (bFirst) {
-        // Fields beyond a new message's payload read zero, never an earlier message's bits.
-        std::fill(buffer.Values.begin() + 1, buffer.Values.begin() + 1 + buffer.Count, 0);
-        buffer.Count = 0;
+        StartMessage(buffer);
         assembly.lSentenceCount = v.iSentenceCount;
         assembly.lSequenceId = lSequenceId;
     }
-    AisPayloadAppend(sSentence, v.iPayloadComma, v.iPayloadEnd, buffer);
-    buffer.Count += v.PayloadLength();
-    buffer.FillBits = FillBitsField(sSentence, v.iPayloadEnd);
+    AppendPart(sSentence, v, buffer);
     assembly.lLastPart = v.iSentenceNumber;
     AisDecodeResult r;
     if (v.iSentenceNumber != v.iSentenceCount) {
@@ -212,6 +239,169 @@ AisDecodeResult AisDecodeSentence(QStringView sSentence, AisBuffer& buffer, AisA
     r.action = AisDecodeAction::Complete;
     r.sChannel = ChannelText(v.sChannel);
     return r;
+}
+
+namespace {
+AisPartResult PartError(AisPartOutcome outcome, VdmCheck check, QStringView sSentence)
+{
+    AisPartResult r;
+    r.outcome = outcome;
+    r.sLogLine = ErrorLine(check, sSentence);
+    return r;
+}
+
+AisPartResult PartOutcome(AisPartOutcome outcome)
+{
+    AisPartResult r;
+    r.outcome = outcome;
+    return r;
+}
+
+// The message in `from` into `to`, which keeps every slot above its Count zero.
+void CopyMessage(const AisBuffer& from, AisBuffer& to)
+{
+    const auto first = from.Values.begin() + 1;
+    std::copy(first, first + from.Count, to.Values.begin() + 1);
+    if (to.Count > from.Count)
+        std::fill(to.Values.begin() + 1 + from.Count, to.Values.begin() + 1 + to.Count, 0);
+    to.Count = from.Count;
+    to.FillBits = from.FillBits;
+}
+} // namespace
+
+AisMultiAssembler::Slot* AisMultiAssembler::Find(QStringView sSentence, const VdmSentence& v, std::int32_t lGroup)
+{
+    for (Slot& slot : m_slots) {
+        if (slot.state == State::Free || slot.lGroup != lGroup)
+            continue;
+        if (!std::equal(slot.address.begin(), slot.address.end(), sSentence.utf16() + 1))
+            continue;
+        if (lGroup >= 0 || (slot.lSequenceId == v.iSequenceId && QStringView(slot.sChannel) == v.sChannel))
+            return &slot;
+    }
+    return nullptr;
+}
+
+void AisMultiAssembler::SetKey(Slot& slot, QStringView sSentence, const VdmSentence& v, std::int32_t lGroup)
+{
+    std::copy(sSentence.utf16() + 1, sSentence.utf16() + 6, slot.address.begin());
+    slot.lGroup = lGroup;
+    slot.lSequenceId = v.iSequenceId;
+    slot.sChannel = ChannelText(v.sChannel);
+}
+
+AisMultiAssembler::Slot* AisMultiAssembler::Place(bool bForMessage)
+{
+    Slot* pOldestBroken = nullptr;
+    Slot* pOldest = nullptr;
+    // Ages as differences, so the count of starts may wrap.
+    const auto age = [this](const Slot* p) { return m_uStarts - p->uStarted; };
+    for (Slot& slot : m_slots) {
+        if (slot.state == State::Free)
+            return &slot;
+        Slot*& pOld = slot.state == State::Broken ? pOldestBroken : pOldest;
+        if (pOld == nullptr || age(&slot) > age(pOld))
+            pOld = &slot;
+    }
+    if (pOldestBroken != nullptr)
+        return pOldestBroken;
+    return bForMessage ? pOldest : nullptr;
+}
+
+AisPartResult AisMultiAssembler::Add(QStringView sSentence, std::int32_t lGroup, AisBuffer& out)
+{
+    const VdmSentence v = VdmSplit(sSentence, VdmChannelRule::MayBeEmpty);
+    if (v.check != VdmCheck::Ok)
+        return PartError(AisPartOutcome::Rejected, v.check, sSentence);
+    const std::int32_t lNumber = v.iSentenceNumber;
+    const std::int32_t lCount = v.iSentenceCount;
+    if (lNumber < 1 || lNumber > lCount)
+        return PartError(AisPartOutcome::Rejected, VdmCheck::Sentence, sSentence);
+    const auto complete = [&v]() {
+        AisPartResult r;
+        r.outcome = AisPartOutcome::Complete;
+        r.sChannel = ChannelText(v.sChannel);
+        return r;
+    };
+    if (lCount == 1) {
+        if (v.PayloadLength() > kAisBufferSlots)
+            return PartError(AisPartOutcome::Rejected, VdmCheck::Payload, sSentence);
+        StartMessage(out);
+        AppendPart(sSentence, v, out);
+        return complete();
+    }
+    if (lGroup < 0)
+        lGroup = -1;
+    Slot* pSlot = Find(sSentence, v, lGroup);
+    if (lNumber == 1) {
+        if (v.PayloadLength() > kAisBufferSlots)
+            return PartError(AisPartOutcome::Rejected, VdmCheck::Payload, sSentence);
+        if (pSlot == nullptr)
+            pSlot = Place(true);
+        Slot& slot = *pSlot;
+        SetKey(slot, sSentence, v, lGroup);
+        slot.state = State::Assembling;
+        slot.lCount = lCount;
+        slot.lLastPart = 1;
+        slot.uStarted = ++m_uStarts;
+        AisBuffer& buffer = m_buffers[static_cast<std::size_t>(pSlot - m_slots.data())];
+        StartMessage(buffer);
+        AppendPart(sSentence, v, buffer);
+        return PartOutcome(AisPartOutcome::Pending);
+    }
+    const bool bContinues = pSlot != nullptr && pSlot->lCount == lCount && pSlot->lLastPart == lNumber - 1;
+    if (bContinues && pSlot->state == State::Assembling) {
+        AisBuffer& buffer = m_buffers[static_cast<std::size_t>(pSlot - m_slots.data())];
+        if (buffer.Count + v.PayloadLength() > kAisBufferSlots) {
+            // The message cannot be whole: its later parts are dropped without a line each.
+            pSlot->state = lNumber == lCount ? State::Free : State::Broken;
+            pSlot->lLastPart = lNumber;
+            return PartError(AisPartOutcome::Rejected, VdmCheck::Payload, sSentence);
+        }
+        AppendPart(sSentence, v, buffer);
+        pSlot->lLastPart = lNumber;
+        if (lNumber != lCount)
+            return PartOutcome(AisPartOutcome::Pending);
+        pSlot->state = State::Free;
+        CopyMessage(buffer, out);
+        return complete();
+    }
+    if (bContinues) {
+        // A later part of a message already logged.
+        pSlot->state = lNumber == lCount ? State::Free : State::Broken;
+        pSlot->lLastPart = lNumber;
+        return PartOutcome(AisPartOutcome::Discarded);
+    }
+    // A stray part leaves a message in progress under its key alone; otherwise it marks its
+    // message as broken, where a place is free or held by another broken one.
+    if (pSlot == nullptr && lNumber != lCount) {
+        pSlot = Place(false);
+        if (pSlot != nullptr)
+            SetKey(*pSlot, sSentence, v, lGroup);
+    }
+    if (pSlot != nullptr && pSlot->state != State::Assembling) {
+        if (lNumber == lCount) {
+            pSlot->state = State::Free;
+        } else {
+            pSlot->state = State::Broken;
+            pSlot->lCount = lCount;
+            pSlot->lLastPart = lNumber;
+            pSlot->uStarted = ++m_uStarts;
+        }
+    }
+    return PartError(AisPartOutcome::Stray, VdmCheck::Sentence, sSentence);
+}
+
+int AisMultiAssembler::InProgress() const
+{
+    return static_cast<int>(
+        std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.state == State::Assembling; }));
+}
+
+void AisMultiAssembler::Clear()
+{
+    for (Slot& slot : m_slots)
+        slot.state = State::Free;
 }
 
 } // namespace core
