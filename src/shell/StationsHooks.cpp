@@ -1,18 +1,13 @@
-// The Stations tab's view of the window (the Targets tab's station box, the playback's
-// clock, where the station memory is kept), and the station store's limits as the profile
-// keeps them (section "Station Data", rows in frmMain::ProfileSettings): minutes rather
-// than seconds, a stale time never beyond the removal time, and the cap in whole stations.
+// The Stations tab's view of the window: the Targets tab's station box, the playback's
+// clock, where the station memory is kept.
 #include "shell/frmMain.h"
 
 #include "platform/Bars.h"
 #include "platform/ComboBox.h"
 #include "shell/ProfilePlace.h"
-#include "shell/ProfileSettings.h"
+#include "shell/WindowProfile.h"
 #include "stations/view/StationsTab.h"
 #include "storage/DatabasePlace.h"
-
-#include <algorithm>
-#include <cmath>
 
 void frmMain::ComposeStationsTab()
 {
@@ -21,7 +16,7 @@ void frmMain::ComposeStationsTab()
     hooks.pick = [this](std::uint32_t mmsi) { cmbTargetTarget->SetText(QString::number(mmsi)); };
     hooks.memoryPath = [this] {
         const QString sPath =
-            s_sStationMemoryFile ? *s_sStationMemoryFile : storage::DatabaseBesideProfile(m_sProfileFile);
+            s_sStationMemoryFile ? *s_sStationMemoryFile : storage::DatabaseBesideProfile(m_profile->m_sProfileFile);
         // Beside a profile in the user's configuration folder, which the first save at exit makes.
         if (!sPath.isEmpty() && !s_sStationMemoryFile)
             shell::MakeUserFolderFor(sPath);
@@ -36,21 +31,3 @@ void frmMain::ComposeStationsTab()
 
 qint64 frmMain::stationsNowMs() { return m_stationsTab->stationsNowMs(); }
 void frmMain::stationsRunEnding() { m_stationsTab->stationsRunEnding(); }
-
-shell::StationSettings frmMain::stationsSettings() const
-{
-    const stations::StationLimits& limits = m_stationStore.limits();
-    return {limits.staleSeconds / 60.0, limits.removeSeconds / 60.0, limits.cpaAlarmNm, limits.tcpaAlarmMin,
-            double(limits.maxStations)};
-}
-
-void frmMain::stationsApplySettings(const shell::StationSettings& settings)
-{
-    stations::StationLimits limits = m_stationStore.limits();
-    limits.removeSeconds = int(settings.dRemoveMinutes * 60);
-    limits.staleSeconds = int(std::min(settings.dStaleMinutes, settings.dRemoveMinutes) * 60);
-    limits.cpaAlarmNm = settings.dCpaNm;
-    limits.tcpaAlarmMin = settings.dTcpaMinutes;
-    limits.maxStations = int(std::lround(settings.dMaxStations));
-    m_stationStore.setLimits(limits);
-}

@@ -17,14 +17,39 @@
 #include "recording/Player.h"
 #include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"
+#include "shell/WindowGeometry.h"
+#include "shell/WindowProfile.h"
 #include "stations/view/StationsTab.h"
 #include "targets/TargetTable.h"
 
 #include <QCloseEvent>
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+// Each subsystem object is made once the controls it is given exist; the order below is the
+// order the window has always been made in (Stations before Plot and Reception, the ports and
+// timers after every tab, the designed tab shown last).
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent), m_geometry(std::make_unique<shell::WindowGeometry>(
+                               *this, static_cast<shell::WindowControls&>(*this),
+                               shell::LayoutHooks{[this] { m_reference->DiagramArrowsDraw(); },
+                                                  [this](double dWidth) { m_reference->TimingLayout(dWidth); }}))
 {
-    ComposeWindow();
+    ComposeWindow(*this);
+    ComposeReceiver();
+    ComposePosition();
+    m_position->GpsBoxesFit();
+    ComposeTargets();
+    ComposeStationsTab();
+    ComposePictureTabs();
+    ComposeNonVisual(*this);
+    m_output = std::make_unique<output::Output>(
+        *chkOutputEnabled, *txtOutputPort, *txtOutputSettings, *lstOutputData, *MSCommOutput, *StatusBar,
+        output::OutputHooks{
+            [this](platform::ListBox& list, const QString& sLine, bool bChecked) { LogAppend(list, sLine, bChecked); },
+            [this](const QString& sFault) { RunFaultShow(sFault); }, [this] { CommStop(); },
+            [this] {
+                return output::GllFields{m_position->GllTime(), m_position->GllLatitude(), m_position->GllLongitude()};
+            }});
+    ComposeFinish(*this);
     m_reference = std::make_unique<reference::ReferenceViews>(
         *grdSpecData, *pctDiagram, LnArrow,
         reference::TimingControls{
@@ -37,6 +62,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
             {nullptr, lblTimingChB[1].get(), lblTimingChB[2].get()},
             {nullptr, lblTimingChAlternate[1].get(), lblTimingChAlternate[2].get(), lblTimingChAlternate[3].get()}},
         [this](const QString& sText) { return TextWidth(sText); });
+    m_profile = std::make_unique<shell::WindowProfile>(*this, static_cast<shell::WindowControls&>(*this), *m_geometry,
+                                                       m_stationStore, m_stationsTab.get(), *m_pictures);
     ComposeRecording();
     ConnectEvents();
     Form_Load();
@@ -80,7 +107,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
-    FollowFrame();
+    m_geometry->FollowFrame();
 }
 
 void frmMain::changeEvent(QEvent* event)
@@ -89,3 +116,27 @@ void frmMain::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
 }
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    m_geometry->FollowFrame();
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_geometry->FollowFrame();
+}
+
+void frmMain::Form_Resize()
+{
+    PlaceClientArea();
+    LayoutPass();
+}
+
+void frmMain::SSTab_Click(int /*PreviousTab*/) { LayoutPass(); }
+
+void frmMain::LayoutPass() { m_geometry->LayoutPass(); }
+void frmMain::PortBoxesLayout() { m_geometry->PortBoxesLayout(); }
+float frmMain::TextWidth(const QString& sText) const { return m_geometry->TextWidth(sText); }

@@ -1,11 +1,13 @@
 #pragma once
-// The main window: owner of every control, every piece of run state and all logic.
-// Each subsystem's operations are defined in the .cpp files of its folder
-// (src/input, src/ais, src/targets, ...); this declaration groups them.
+// The main window: it derives its controls (src/shell/WindowControls.h), owns the subsystem
+// objects and composes them, lays out the tabs and forwards window events. The operations
+// still declared here are defined in the .cpp files of their folder (src/input, src/ais,
+// src/shell, ...).
 
 #include "core/AisPayload.h"
-#include "core/Vdm.h"
 #include "core/RunFlags.h"
+#include "core/Vdm.h"
+#include "shell/WindowControls.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
 
@@ -21,27 +23,9 @@
 #include <vector>
 
 namespace platform {
-class CheckBox;
-class ComboBox;
-class CommandButton;
-class FileDialog;
-class FlexGrid;
-class Frame;
-class Label;
 struct LazyLine;
-class LineShape;
 class ListBox;
-class PictureBox;
-class SerialComm;
-class StatusBar;
-class TabControl;
-class TextBox;
-class Timer;
-class Toolbar;
 } // namespace platform
-
-class QFrame;
-class QTimer;
 
 namespace output {
 class Output;
@@ -54,10 +38,8 @@ class StationsTab;
 }
 
 namespace shell {
-struct ProfileFiles;
-struct ProfileSetting;
-struct StationSettings;
-enum class WindowStatePart;
+class WindowGeometry;
+class WindowProfile;
 } // namespace shell
 namespace recording {
 class Player;
@@ -78,14 +60,11 @@ namespace targets {
 class TargetTable;
 }
 
-namespace core {
-class ProfileFile;
-} // namespace core
 namespace reference {
 class ReferenceViews;
 }
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, private shell::WindowControls {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
@@ -98,9 +77,6 @@ public:
     // Log lists with the record hook.
     void CommData(short Index, const QString& sLine, bool bChecked);
     void OutputData(const QString& sLine, bool bChecked);
-
-    // Full path of the settings profile.
-    QString m_sProfileFile;
 
     // The station store the Stations views read (fed by src/shell/StationHook.cpp).
     stations::StationStore& stationStore() { return m_stationStore; }
@@ -126,152 +102,20 @@ private:
     friend class frmMainTest;
     friend class ReplayDriver;
 
-    // ==== window shell (src/shell): composition, start-up and shutdown, settings profile, frame, layout
-    // ---- composition (src/shell/frmMainCompose.cpp)
-    void ComposeWindow();
-    void ComposeInputTab(QWidget* page);
-    void ComposeReceiverTab(QWidget* page);
-    void ComposeAisTab(QWidget* page);
-    void ComposeGpsTab(QWidget* page);
-    void ComposeTargetsTab(QWidget* page);
-    void ComposeMessagesTab(QWidget* page);
-    void ComposeDiagramTab(QWidget* page);
-    void ComposeAboutTab(QWidget* page);
-    void ComposeSpecTab(QWidget* page);
-    void ComposeTimingTab(QWidget* page);
-    void ComposeOutputTab(QWidget* page);
+    // ==== window shell (src/shell): start-up and shutdown, window events
     void ConnectEvents();
-    platform::Label* AddLabel(QWidget* parent, const QString& sCaption, double dLeft, double dTop, double dWidth,
-                              double dHeight);
-    void PlaceClientArea();
-
-    // ---- start-up, shutdown, window events (src/shell)
     void Form_Load();
     void Form_Unload();
     void Form_Resize();
     void SSTab_Click(int PreviousTab);
     void FormInit();
-    void SetAboutTexts();
-
-    // ---- settings profile (src/shell/Profile.cpp)
-    // The profile this copy writes (m_sProfileFile), and the one it reads at start.
-    static shell::ProfileFiles ProfilePaths();
-    static QString ProfilePath();
-    // When set, windows made from now on read this profile in place of ProfilePath();
-    // an empty text reads none (the design values). Set by the replay tool.
-    static inline std::optional<QString> s_sProfileOverride;
-    // Reads sFrom, or m_sProfileFile when empty.
-    void ProfileLoad(const QString& sFrom = QString());
-    void ProfileSave();
-    void ProfileWriteAll(core::ProfileFile& profile) const;
-    // Every key the profile keeps, bound to its control (src/shell/ProfileSettings.h).
-    std::vector<shell::ProfileSetting> ProfileSettings(shell::StationSettings& stations) const;
-    void LoadWindowPart(char cPart, const QString& sValue);
-    QRect WindowOuterTwips() const;
-    void SetWindowOuterTwips(const QRect& outer);
-    void PullIntoView();
-
-    // ---- the stored outer size once the window manager's frame is known (src/shell/WindowFrame.cpp)
-    void FollowFrame();
-    // The available desktop of the screen under a point, and an outer size (pixels) cut to it.
-    static QRect DesktopAt(const QPoint& at);
-    static QSize ClampToDesktop(const QSize& outer, const QPoint& at);
-    // Widens the window until every tab's caption shows in one row, within the desktop.
-    void OpenWideForTabs();
-    // The outer rectangle of the normal state (twips), also beneath a maximised window.
-    QRect NormalOuterTwips() const;
-    void LoadWindowState(shell::WindowStatePart part, const QString& sValue);
-    QString WindowStateText(shell::WindowStatePart part) const;
-    // While the profile loads: a width was applied, and the window is to open maximised.
-    bool m_bWidthStored = false;
-    bool m_bOpenMaximized = false;
-    // The outer size the profile asked for and the inner size that gave, pixels, while the
-    // frame is not known and the user has not resized the window.
-    std::optional<std::pair<QSize, QSize>> m_pendingOuter;
-
-    // ---- window layout (src/shell)
+    // The layout and text metric of shell::WindowGeometry, as the subsystems' hooks call them.
     void LayoutPass();
-    // The port boxes of the Input and Output tabs as wide as their texts, where the tab has
-    // room; the boxes after them move along.
     void PortBoxesLayout();
-
-    // ---- window metrics (src/shell)
-    // Width of a text in the main window's font, twips (single precision).
     float TextWidth(const QString& sText) const;
-
-    // ==== controls
-    QSize m_frameExtra{0, 0};    // outer minus inner window size, known once the window is shown
-    QPoint m_frameOffset{0, 0};  // inner minus outer top-left, the same
-    QWidget* m_client = nullptr; // the client area: toolbar, tab control and status bar are placed in it
-    QFrame* lnMenu = nullptr;
-    std::unique_ptr<platform::Toolbar> Toolbar;
-    std::unique_ptr<platform::TabControl> SSTab;
-    std::unique_ptr<platform::StatusBar> StatusBar;
-    std::vector<std::unique_ptr<platform::Label>> m_labels; // fixed captions without a name of their own
-
-    // tab 0 "Input"
-    std::array<std::unique_ptr<platform::CheckBox>, 2> chkCommEnabled;
-    std::array<std::unique_ptr<platform::TextBox>, 2> txtCommPort;
-    std::array<std::unique_ptr<platform::TextBox>, 2> txtCommSettings;
-    std::array<std::unique_ptr<platform::ListBox>, 2> lstCommData;
-    std::array<platform::Label*, 2> m_lblCommPort{};     // the "Comm:" and "Settings:" captions,
-    std::array<platform::Label*, 2> m_lblCommSettings{}; // over their boxes
-    // tab 1 "Receiver"
-    std::unique_ptr<platform::Frame> frmRxNasa;
-    std::unique_ptr<platform::TextBox> txtRxNasaChannel;
-    std::unique_ptr<platform::CommandButton> cmdRxNasaChannel;
-    std::unique_ptr<platform::TextBox> txtRxNasaInterval;
-    std::unique_ptr<platform::CommandButton> cmdRxNasaInterval;
-    std::unique_ptr<platform::CheckBox> chkRxNasaPower;
-    std::unique_ptr<platform::ListBox> lstRxData;
-    std::unique_ptr<platform::Frame> frmRxLabel;
-    // tab 2 "AIS"
-    std::unique_ptr<platform::ListBox> lstAisData;
-    // tab 3 "GPS"
-    std::unique_ptr<platform::TextBox> txtGpsLat;
-    std::unique_ptr<platform::TextBox> txtGpsLon;
-    platform::Label* m_lblGpsLon = nullptr; // "Lon:", before its box
-    std::unique_ptr<platform::ListBox> lstGpsData;
-    // tab 4 "Targets"
-    std::unique_ptr<platform::ComboBox> cmbTargetSort;
-    std::unique_ptr<platform::ComboBox> cmbTargetTarget;
-    std::unique_ptr<platform::CheckBox> chkTargetTrack;
-    std::unique_ptr<platform::ComboBox> cmbTargetDetail;
-    std::unique_ptr<platform::FlexGrid> grdTargetData;
-    // tab 5 "Messages"
-    std::unique_ptr<platform::FlexGrid> grdMessageData;
-    // tab 6 "Diagram"
-    std::unique_ptr<platform::PictureBox> pctDiagram;
-    std::array<platform::LineShape*, 18> LnArrow{};
-    // tab 7 "About"
-    std::unique_ptr<platform::Label> picAboutIcon;
-    std::unique_ptr<platform::Label> lblAboutTitle;
-    std::unique_ptr<platform::Label> lblAboutDescription;
-    std::unique_ptr<platform::Label> lblAboutDisclaimer;
-    // tab 8 "Spec"
-    std::unique_ptr<platform::FlexGrid> grdSpecData;
-    // tab 9 "Timing" (label arrays indexed from 1 as designed; index 0 unused)
-    std::unique_ptr<platform::TextBox> txtTimingRateTx;
-    std::unique_ptr<platform::TextBox> txtTimingRateRc;
-    std::unique_ptr<platform::TextBox> txtTimingTimeSpan;
-    std::unique_ptr<platform::CommandButton> cmdTimingApply;
-    std::unique_ptr<platform::PictureBox> pctTiming;
-    std::array<std::unique_ptr<platform::Label>, 3> lblTimingChA;
-    std::array<std::unique_ptr<platform::Label>, 3> lblTimingChB;
-    std::array<std::unique_ptr<platform::Label>, 4> lblTimingChAlternate;
-    // tab 10 "Output"
-    std::unique_ptr<platform::CheckBox> chkOutputEnabled;
-    std::unique_ptr<platform::TextBox> txtOutputPort;
-    std::unique_ptr<platform::TextBox> txtOutputSettings;
-    platform::Label* m_lblOutputSettings = nullptr;
-    std::unique_ptr<platform::CheckBox> chkOutputRMC;
-    std::unique_ptr<platform::ListBox> lstOutputData;
-    // non-visual
-    std::array<std::unique_ptr<platform::SerialComm>, 2> MSComm;
-    std::unique_ptr<platform::SerialComm> MSCommOutput;
-    std::unique_ptr<platform::FileDialog> cdlComm;
-    std::unique_ptr<platform::Timer> tmrComm;
-    std::unique_ptr<platform::Timer> tmrTime;
+    // Made before the controls are composed; declared first, so they go after the subsystems.
+    std::unique_ptr<shell::WindowGeometry> m_geometry;
+    std::unique_ptr<shell::WindowProfile> m_profile;
 
     // ==== sentence intake and run control (src/input)
     // ---- sentence intake (src/input)
@@ -376,8 +220,6 @@ private:
     void stationsOwnShip();
     void stationsTick();
     void stationsClear();
-    shell::StationSettings stationsSettings() const;
-    void stationsApplySettings(const shell::StationSettings& settings);
     stations::StationStore m_stationStore;
     std::optional<double> m_ownCog;
     std::optional<double> m_ownSog;
