@@ -1,8 +1,7 @@
 #pragma once
-// The main window: it derives its controls (src/shell/WindowControls.h), owns the subsystem
-// objects and composes them, lays out the tabs and forwards window events. The operations
-// still declared here are defined in the .cpp files of their folder (src/input, src/ais,
-// src/shell, ...).
+// The main window: its controls (shell::WindowControls, a base), the subsystem objects it
+// owns and composes, and the window events it forwards. An operation declared here is
+// defined in its subsystem's folder (src/input, src/ais, ...) or in src/shell.
 
 #include "core/AisPayload.h"
 #include "core/RunFlags.h"
@@ -18,9 +17,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 namespace platform {
 struct LazyLine;
@@ -49,9 +45,6 @@ class Recorder;
 namespace pictures {
 class PictureTabs;
 } // namespace pictures
-namespace reception {
-class Reception;
-} // namespace reception
 
 namespace receiver {
 class Receiver;
@@ -81,15 +74,6 @@ public:
     // The station store the Stations views read (fed by src/shell/StationHook.cpp).
     stations::StationStore& stationStore() { return m_stationStore; }
     const stations::StationStore& stationStore() const { return m_stationStore; }
-
-    // Coordinate texts of the own position (src/position/OwnPosition.h): 45.5 <-> "45°30.00'N",
-    // -122.4 <-> "122°24.00'W". The readers also take the blank-separated "45 30.00 S"; on
-    // failure they store -999, return false and, when bDisplayError, show "Unable for decode
-    // Latitude <text>".
-    QString LatitudeToString(double dLatitude) const;
-    QString LongitudeToString(double dLongitude) const;
-    bool LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError);
-    bool LongitudeFromString(const QString& sLongitude, double& dLongitude, bool bDisplayError);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -192,20 +176,18 @@ private:
     std::array<qint64, 35> m_lMessageCounts{};
     std::array<std::array<QString, 2>, 35> m_sMessageCountTexts;
 
-    // ==== targets (src/targets/TargetTable.h), made once the Targets tab is composed
-    // (src/shell/TargetHooks.cpp)
+    // ==== targets (src/targets/TargetTable.h; src/shell/TargetHooks.cpp); ConnectTargets wires
+    // the table's control events and has it follow the store's selection
     void ComposeTargets();
-    // The table's control events, and the store's selection followed by the table.
     void ConnectTargets();
     std::unique_ptr<targets::TargetTable> m_targets;
 
-    // ==== own position (src/position/OwnPosition.h), made once the GPS tab is composed
-    // (src/shell/PositionHooks.cpp); the boxes txtGpsLat / txtGpsLon are its single source
+    // ==== own position (src/position/OwnPosition.h; src/shell/PositionHooks.cpp)
     void ComposePosition();
     std::unique_ptr<position::OwnPosition> m_position;
 
-    // ==== recording and playback (src/recording): the run flags they set, which the
-    // intake, the stations and the pictures read; both made once the controls are composed
+    // ==== recording and playback (src/recording; src/shell/RecordingHooks.cpp): the run flags
+    // they set, which the intake, the stations and the pictures read
     void ComposeRecording();
     core::RunFlags m_runFlags;
     std::unique_ptr<recording::Recorder> m_recorder;
@@ -241,16 +223,14 @@ private:
     // Declared after the store it reads and the memory it saves to: destroyed before them.
     std::unique_ptr<stations::StationsTab> m_stationsTab;
 
-    // ==== NASA AIS Engine receiver (src/receiver/Receiver.h), made once its tab is composed
-    // (src/shell/ReceiverHooks.cpp)
+    // ==== NASA AIS Engine receiver (src/receiver/Receiver.h; src/shell/ReceiverHooks.cpp)
     void ComposeReceiver();
     std::unique_ptr<receiver::Receiver> m_receiver;
 
     // ==== reference views (src/reference): reporting-rate table, timing and diagram
     std::unique_ptr<reference::ReferenceViews> m_reference;
 
-    // ==== Plot and Reception tabs and the reception statistics (src/pictures/PictureTabs.h),
-    // made after the designed tabs (src/shell/PictureHooks.cpp)
+    // ==== Plot and Reception tabs, reception statistics (src/pictures; src/shell/PictureHooks.cpp)
     void ComposePictureTabs();
     std::unique_ptr<pictures::PictureTabs> m_pictures;
 };
