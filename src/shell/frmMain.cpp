@@ -24,9 +24,9 @@
 
 #include <QCloseEvent>
 
-// Each subsystem object is made once the controls it is given exist; the order below is the
-// order the window has always been made in (Stations before Plot and Reception, the ports and
-// timers after every tab, the designed tab shown last).
+// Each subsystem object is made once the controls it is given exist. The order is kept: the
+// Stations page before the Plot and Reception pages, the ports and timers after every tab,
+// the designed first tab chosen once every tab exists, the profile read last.
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_geometry(std::make_unique<shell::WindowGeometry>(
                                *this, static_cast<shell::WindowControls&>(*this),
