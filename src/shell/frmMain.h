@@ -22,39 +22,34 @@ namespace platform {
 struct LazyLine;
 class ListBox;
 } // namespace platform
-
 namespace output {
 class Output;
+}
+namespace pictures {
+class PictureTabs;
 }
 namespace position {
 class OwnPosition;
 }
-namespace stations {
-class StationsTab;
+namespace receiver {
+class Receiver;
 }
-
-namespace shell {
-class WindowGeometry;
-class WindowProfile;
-} // namespace shell
 namespace recording {
 class Player;
 class Recorder;
 } // namespace recording
-
-namespace pictures {
-class PictureTabs;
-} // namespace pictures
-
-namespace receiver {
-class Receiver;
+namespace reference {
+class ReferenceViews;
+}
+namespace shell {
+class WindowGeometry;
+class WindowProfile;
+} // namespace shell
+namespace stations {
+class StationsTab;
 }
 namespace targets {
 class TargetTable;
-}
-
-namespace reference {
-class ReferenceViews;
 }
 
 class frmMain : public QMainWindow, private shell::WindowControls {
