@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FakeCommBackend.h"
 #include "platform/SerialComm.h"
+#include "shell/WindowProfile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +38,7 @@ frmMain& frmMainTest::Window(bool bRunning)
     platform::MessageBoxLog::Record(true);
     // A fixed clock: what an input does does not depend on the hour it runs at.
     platform::Clock::Set(QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0)));
-    frmMain::s_sProfileOverride = QString();
+    shell::WindowProfile::s_sProfileOverride = QString();
     w = new frmMain;
     w->show();
     QCoreApplication::processEvents();

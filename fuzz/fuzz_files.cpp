@@ -19,6 +19,7 @@
 #include "platform/Bars.h"
 #include "platform/ListBox.h"
 #include "recording/Player.h"
+#include "shell/WindowProfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,7 +75,7 @@ void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
         // The design settings, as the window writes them, to go back to after each input.
         core::ProfileFile design;
         design.Load(files.sDesign);
-        w.ProfileWriteAll(design);
+        w.m_profile->ProfileWriteAll(design);
         if (!design.Save())
             Fail("cannot write", files.sDesign);
         bDesign = true;
@@ -93,16 +94,16 @@ void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
         if (n != sValue.size() || n >= core::kProfileBufferSize)
             Fail("value length", QStringLiteral("%1 %2: %3").arg(sSection, sKey).arg(n));
     }
-    frmMain::s_sProfileOverride = files.sInput;
-    w.m_sProfileFile = frmMain::ProfilePath();
-    w.ProfileLoad();
+    shell::WindowProfile::s_sProfileOverride = files.sInput;
+    w.m_profile->m_sProfileFile = shell::WindowProfile::ProfilePath();
+    w.m_profile->ProfileLoad();
 
     core::ProfileFile expected; // the window's settings in a profile of their own
     expected.Load(files.dir.filePath(QStringLiteral("none.Ini")));
-    w.ProfileWriteAll(expected);
+    w.m_profile->ProfileWriteAll(expected);
     core::ProfileFile written;
     written.Load(files.sProfile);
-    w.ProfileWriteAll(written);
+    w.m_profile->ProfileWriteAll(written);
     if (!written.Save())
         Fail("cannot write", files.sProfile);
     core::ProfileFile reread;
@@ -128,9 +129,9 @@ void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
 
     // 3. Back to the design settings and an empty display: what the input made is freed
     // with it, which also spares libFuzzer a leak scan after every input.
-    frmMain::s_sProfileOverride = files.sDesign;
-    w.m_sProfileFile = frmMain::ProfilePath();
-    w.ProfileLoad();
+    shell::WindowProfile::s_sProfileOverride = files.sDesign;
+    w.m_profile->m_sProfileFile = shell::WindowProfile::ProfilePath();
+    w.m_profile->ProfileLoad();
     w.m_intake->DisplayClear();
     w.lstAisData->Clear();
     w.lstGpsData->Clear();

@@ -4,8 +4,9 @@
 
 #include "ais/AisDecoder.h"
 #include "input/Intake.h"
-#include "platform/LogWriter.h"
 #include "platform/ListBox.h"
+#include "platform/LogWriter.h"
+#include "shell/WindowGeometry.h"
 #include "stations/StationFeed.h"
 
 #include <utility>
@@ -21,7 +22,7 @@ void frmMain::ComposeAis()
     hooks.logAppendLazy = [this](platform::ListBox& list, platform::LazyLine&& line, bool bChecked) {
         m_logs->Append(list, std::move(line), bChecked);
     };
-    hooks.textWidth = [this](const QString& sText) { return TextWidth(sText); };
+    hooks.textWidth = [this](const QString& sText) { return m_geometry->TextWidth(sText); };
     hooks.messageDecoded = [this](short iPort, const QString& sChannel, const core::AisDecoded& message) {
         m_stationFeed->stationsAddMessage(iPort, m_intake->m_dCommTime[iPort], sChannel, message);
     };

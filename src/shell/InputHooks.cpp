@@ -7,10 +7,11 @@
 #include "ais/AisDecoder.h"
 #include "input/Intake.h"
 #include "pictures/PictureTabs.h"
-#include "platform/ListBox.h"
 #include "platform/Clock.h"
+#include "platform/ListBox.h"
 #include "platform/LogWriter.h"
 #include "platform/SerialComm.h"
+#include "shell/WindowGeometry.h"
 #include "stations/StationFeed.h"
 #include "stations/view/StationsTab.h"
 
@@ -26,15 +27,15 @@ void frmMain::ComposeIntake()
     hooks.messageGridInit = [this] { m_ais->MessageGridInit(); };
     // A live run ages its stations by the clock; a playback by its lines' times.
     hooks.stationsTick = [this] {
-        m_stationFeed->stationsTick(platform::Clock::Now(), !m_runFlags.m_bPlayback
-                                                                && (MSComm[0]->PortOpen() || MSComm[1]->PortOpen()));
+        m_stationFeed->stationsTick(platform::Clock::Now(),
+                                    !m_runFlags.m_bPlayback && (MSComm[0]->PortOpen() || MSComm[1]->PortOpen()));
     };
     hooks.stationsClear = [this] {
         m_stationsTab->stationsRunStarting();
         m_stationFeed->stationsClear();
     };
     hooks.stationsRunEnding = [this] { m_stationsTab->stationsRunEnding(); };
-    hooks.layoutPass = [this] { LayoutPass(); };
+    hooks.layoutPass = [this] { m_geometry->LayoutPass(); };
     hooks.setWindowTitle = [this](const QString& sTitle) { setWindowTitle(sTitle); };
     m_intake = std::make_unique<input::Intake>(
         input::IntakeControls{{chkCommEnabled[0].get(), chkCommEnabled[1].get()},
@@ -52,4 +53,3 @@ void frmMain::ComposeIntake()
                               *tmrComm},
         *m_logs, m_runFlags, *m_output, *m_receiver, *m_position, *m_targets, std::move(hooks));
 }
-

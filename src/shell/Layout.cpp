@@ -1,14 +1,16 @@
 // The layout pass: the tab control follows the window, the shown tab's contents follow
 // the tab control (twips throughout).
-#include "shell/frmMain.h"
+#include "shell/WindowGeometry.h"
 
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
 #include "platform/TextBox.h"
-#include "reference/ReferenceViews.h"
+#include "shell/WindowControls.h"
 
+#include <QFontMetricsF>
+#include <QMainWindow>
 #include <algorithm>
 
 namespace {
@@ -22,21 +24,17 @@ constexpr double kPortsApart = 360; // at least between port #1's settings and p
 constexpr double kRmcGap = 225;     // output settings box to "RMC from GLL"
 } // namespace
 
-void frmMain::Form_Resize()
-{
-    PlaceClientArea();
-    LayoutPass();
-}
-
-void frmMain::SSTab_Click(int /*PreviousTab*/) { LayoutPass(); }
+namespace shell {
 
 // Each port box takes the width its text needs, at least the designed one, as far as the
 // tab's width allows: two input ports share what is left, the narrower need first. The
 // settings box and its caption follow their port box, port #2 follows port #1's settings
 // when they reach its designed place, and on the Output tab "RMC from GLL" follows.
-void frmMain::PortBoxesLayout()
+void WindowGeometry::PortBoxesLayout()
 {
-    const double dRight = SSTab->Width() - 120; // the tab's right margin, as its left
+    WindowControls& ctl = m_controls;
+    platform::TabControl& SSTab = *ctl.SSTab;
+    const double dRight = SSTab.Width() - 120; // the tab's right margin, as its left
     auto wanted = [](const platform::TextBox& box) {
         return std::max(kPortWidth, platform::PixelsToTwips(box.WidthToShow(box.Text())));
     };
@@ -53,45 +51,47 @@ void frmMain::PortBoxesLayout()
     // Input: everything of both rows but the port boxes takes this much.
     const double dFixed = 2 * (360 + kPortGap + kSettingsWidth) + kPortsApart;
     const double dRoom = std::max(2 * kPortWidth, dRight - 120 - dFixed);
-    std::array<double, 2> dWidth = {wanted(*txtCommPort[0]), wanted(*txtCommPort[1])};
+    std::array<double, 2> dWidth = {wanted(*ctl.txtCommPort[0]), wanted(*ctl.txtCommPort[1])};
     if (dWidth[0] + dWidth[1] > dRoom) {
         const int iNarrow = dWidth[0] <= dWidth[1] ? 0 : 1;
         dWidth[iNarrow] = std::min(dWidth[iNarrow], dRoom / 2);
         dWidth[1 - iNarrow] = dRoom - dWidth[iNarrow];
     }
-    const double dEnd0 = place(*txtCommPort[0], *m_lblCommSettings[0], *txtCommSettings[0], 120, dWidth[0]);
+    const double dEnd0 = place(*ctl.txtCommPort[0], *ctl.m_lblCommSettings[0], *ctl.txtCommSettings[0], 120, dWidth[0]);
     double dLeft1 = std::max(kPort2Left, dEnd0 + kPortsApart);
     dLeft1 = std::max(dEnd0 + kPortsApart, std::min(dLeft1, dRight - (360 + dWidth[1] + kPortGap + kSettingsWidth)));
-    chkCommEnabled[1]->SetLeft(dLeft1);
-    m_lblCommPort[1]->SetLeft(dLeft1 + 360);
-    place(*txtCommPort[1], *m_lblCommSettings[1], *txtCommSettings[1], dLeft1, dWidth[1]);
+    ctl.chkCommEnabled[1]->SetLeft(dLeft1);
+    ctl.m_lblCommPort[1]->SetLeft(dLeft1 + 360);
+    place(*ctl.txtCommPort[1], *ctl.m_lblCommSettings[1], *ctl.txtCommSettings[1], dLeft1, dWidth[1]);
 
     // Output.
-    const double dOutputRoom = dRight - (480 + kPortGap + kSettingsWidth + kRmcGap + chkOutputRMC->Width());
-    const double dOutput = std::max(kPortWidth, std::min(wanted(*txtOutputPort), dOutputRoom));
-    const double dEnd = place(*txtOutputPort, *m_lblOutputSettings, *txtOutputSettings, 120, dOutput);
-    chkOutputRMC->SetLeft(dEnd + kRmcGap);
+    const double dOutputRoom = dRight - (480 + kPortGap + kSettingsWidth + kRmcGap + ctl.chkOutputRMC->Width());
+    const double dOutput = std::max(kPortWidth, std::min(wanted(*ctl.txtOutputPort), dOutputRoom));
+    const double dEnd = place(*ctl.txtOutputPort, *ctl.m_lblOutputSettings, *ctl.txtOutputSettings, 120, dOutput);
+    ctl.chkOutputRMC->SetLeft(dEnd + kRmcGap);
 }
 
-void frmMain::LayoutPass()
+void WindowGeometry::LayoutPass()
 {
-    if (isMinimized())
+    if (m_window.isMinimized())
         return;
-    const double dTabH = StatusBar->Top() - SSTab->Top() - 90;
-    const double dTabW = platform::PixelsToTwips(m_client->width()) - 2 * SSTab->Left();
-    SSTab->Move(SSTab->Left(), SSTab->Top(), std::max(0.0, dTabW), std::max(0.0, dTabH));
-    const double W = SSTab->Width();
-    const double H = SSTab->Height();
+    WindowControls& ctl = m_controls;
+    platform::TabControl& SSTab = *ctl.SSTab;
+    const double dTabH = ctl.StatusBar->Top() - SSTab.Top() - 90;
+    const double dTabW = platform::PixelsToTwips(ctl.m_client->width()) - 2 * SSTab.Left();
+    SSTab.Move(SSTab.Left(), SSTab.Top(), std::max(0.0, dTabW), std::max(0.0, dTabH));
+    const double W = SSTab.Width();
+    const double H = SSTab.Height();
     auto fitList = [&](platform::Control& c, double dMargin) {
         c.Move(c.Left(), c.Top(), std::max(0.0, W - 2 * c.Left()), std::max(0.0, H - c.Top() - dMargin));
     };
-    switch (SSTab->Tab()) {
+    switch (SSTab.Tab()) {
     case 0: {
         PortBoxesLayout();
-        const bool b0 = chkCommEnabled[0]->Value() == 1;
-        const bool b1 = chkCommEnabled[1]->Value() == 1;
-        auto& l0 = *lstCommData[0];
-        auto& l1 = *lstCommData[1];
+        const bool b0 = ctl.chkCommEnabled[0]->Value() == 1;
+        const bool b1 = ctl.chkCommEnabled[1]->Value() == 1;
+        auto& l0 = *ctl.lstCommData[0];
+        auto& l1 = *ctl.lstCommData[1];
         if (b0 && !b1) {
             l0.SetVisible(true);
             fitList(l0, 60);
@@ -110,26 +110,34 @@ void frmMain::LayoutPass()
             l1.SetVisible(false);
         }
         for (int i = 0; i < 2; ++i)
-            StatusBar->SetPanelVisible(i + 3, chkCommEnabled[i]->Value() == 1);
+            ctl.StatusBar->SetPanelVisible(i + 3, ctl.chkCommEnabled[i]->Value() == 1);
         break;
     }
     case 1:
-        frmRxNasa->SetLeft(W - frmRxNasa->Width() - lstRxData->Left());
-        frmRxLabel->SetTop(H - frmRxLabel->Height() - 15);
-        lstRxData->Move(lstRxData->Left(), lstRxData->Top(), std::max(0.0, frmRxNasa->Left() - lstRxData->Left() - 150),
-                        std::max(0.0, frmRxLabel->Top() - lstRxData->Top() - 60));
+        ctl.frmRxNasa->SetLeft(W - ctl.frmRxNasa->Width() - ctl.lstRxData->Left());
+        ctl.frmRxLabel->SetTop(H - ctl.frmRxLabel->Height() - 15);
+        ctl.lstRxData->Move(ctl.lstRxData->Left(), ctl.lstRxData->Top(),
+                            std::max(0.0, ctl.frmRxNasa->Left() - ctl.lstRxData->Left() - 150),
+                            std::max(0.0, ctl.frmRxLabel->Top() - ctl.lstRxData->Top() - 60));
         break;
-    case 2: fitList(*lstAisData, 60); break;
-    case 3: fitList(*lstGpsData, 60); break;
-    case 4: fitList(*grdTargetData, 90); break;
-    case 5: fitList(*grdMessageData, 90); break;
-    case 6: m_reference->DiagramArrowsDraw(); break;
-    case 8: fitList(*grdSpecData, 90); break;
-    case 9: m_reference->TimingLayout(W); break;
+    case 2: fitList(*ctl.lstAisData, 60); break;
+    case 3: fitList(*ctl.lstGpsData, 60); break;
+    case 4: fitList(*ctl.grdTargetData, 90); break;
+    case 5: fitList(*ctl.grdMessageData, 90); break;
+    case 6: m_hooks.diagramShown(); break;
+    case 8: fitList(*ctl.grdSpecData, 90); break;
+    case 9: m_hooks.timingShown(W); break;
     case 10:
         PortBoxesLayout();
-        fitList(*lstOutputData, 60);
+        fitList(*ctl.lstOutputData, 60);
         break;
     default: break;
     }
 }
+
+float WindowGeometry::TextWidth(const QString& sText) const
+{
+    return static_cast<float>(QFontMetricsF(m_window.font()).horizontalAdvance(sText) * platform::PixelsToTwips(1));
+}
+
+} // namespace shell

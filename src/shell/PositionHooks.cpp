@@ -1,6 +1,5 @@
 // The own position's view of the window: the input ports' current lines, the log append,
-// the reception statistics and the station store's own ship; and the coordinate texts,
-// which the window offers to every subsystem.
+// the reception statistics and the station store's own ship.
 #include "shell/frmMain.h"
 
 #include "input/Intake.h"
@@ -45,15 +44,4 @@ void frmMain::ComposePosition()
     };
     m_position = std::make_unique<position::OwnPosition>(
         position::OwnPositionControls{*txtGpsLat, *txtGpsLon, *m_lblGpsLon, *lstGpsData, *this}, std::move(hooks));
-}
-
-QString frmMain::LatitudeToString(double dLatitude) const { return m_position->LatitudeToString(dLatitude); }
-QString frmMain::LongitudeToString(double dLongitude) const { return m_position->LongitudeToString(dLongitude); }
-bool frmMain::LatitudeFromString(const QString& sLatitude, double& dLatitude, bool bDisplayError)
-{
-    return m_position->LatitudeFromString(sLatitude, dLatitude, bDisplayError);
-}
-bool frmMain::LongitudeFromString(const QString& sLongitude, double& dLongitude, bool bDisplayError)
-{
-    return m_position->LongitudeFromString(sLongitude, dLongitude, bDisplayError);
 }

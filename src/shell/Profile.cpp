@@ -1,6 +1,6 @@
 // The settings profile: read once at load into the controls, written once at unload
 // from them.
-#include "shell/frmMain.h"
+#include "shell/WindowProfile.h"
 
 #include "core/ProfileFile.h"
 #include "pictures/PictureTabs.h"
@@ -11,16 +11,18 @@
 #include "platform/TextBox.h"
 #include "shell/ProfilePlace.h"
 #include "shell/ProfileSettings.h"
+#include "shell/WindowControls.h"
+#include "shell/WindowGeometry.h"
+#include "stations/StationStore.h"
 #include "stations/view/StationsTab.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QMainWindow>
 #include <QStandardPaths>
 #include <QWidget>
-#include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -104,51 +106,59 @@ shell::ProfileFiles shell::ProfileFilesFor(const QString& sExecutable)
 
 QString shell::ProfileFileFor(const QString& sExecutable) { return ProfileFilesFor(sExecutable).sRead; }
 
-shell::ProfileFiles frmMain::ProfilePaths()
+namespace shell {
+
+WindowProfile::WindowProfile(QMainWindow& window, WindowControls& controls, WindowGeometry& geometry,
+                             stations::StationStore& stationStore, stations::StationsTab* stationsTab,
+                             pictures::PictureTabs& pictures)
+    : m_window(window), m_controls(controls), m_geometry(geometry), m_stationStore(stationStore),
+      m_stationsTab(stationsTab), m_pictures(pictures)
+{}
+
+ProfileFiles WindowProfile::ProfilePaths()
 {
     if (s_sProfileOverride)
         return {*s_sProfileOverride, *s_sProfileOverride};
-    return shell::ProfileFilesFor(QCoreApplication::applicationFilePath());
+    return ProfileFilesFor(QCoreApplication::applicationFilePath());
 }
 
-QString frmMain::ProfilePath() { return ProfilePaths().sWrite; }
+QString WindowProfile::ProfilePath() { return ProfilePaths().sWrite; }
 
-std::vector<shell::ProfileSetting> frmMain::ProfileSettings(shell::StationSettings& stations) const
+std::vector<ProfileSetting> WindowProfile::ProfileSettings(StationSettings& stations) const
 {
-    std::vector<shell::ProfileSetting> rows;
+    const WindowControls& c = m_controls;
+    std::vector<ProfileSetting> rows;
     for (int i = 0; i < 2; ++i) {
         const QString sNo = QString::number(i);
-        rows.push_back({kNmea, QStringLiteral("Enabled #") + sNo, chkCommEnabled[i].get()});
-        rows.push_back({kNmea, QStringLiteral("Comm Port #") + sNo, txtCommPort[i].get()});
-        rows.push_back({kNmea, QStringLiteral("Settings #") + sNo, txtCommSettings[i].get()});
+        rows.push_back({kNmea, QStringLiteral("Enabled #") + sNo, c.chkCommEnabled[i].get()});
+        rows.push_back({kNmea, QStringLiteral("Comm Port #") + sNo, c.txtCommPort[i].get()});
+        rows.push_back({kNmea, QStringLiteral("Settings #") + sNo, c.txtCommSettings[i].get()});
     }
-    rows.push_back({kReceiver, QStringLiteral("Nasa Power"), chkRxNasaPower.get()});
-    rows.push_back({kGps, QStringLiteral("Latitude"), txtGpsLat.get()});
-    rows.push_back({kGps, QStringLiteral("Longitude"), txtGpsLon.get()});
+    rows.push_back({kReceiver, QStringLiteral("Nasa Power"), c.chkRxNasaPower.get()});
+    rows.push_back({kGps, QStringLiteral("Latitude"), c.txtGpsLat.get()});
+    rows.push_back({kGps, QStringLiteral("Longitude"), c.txtGpsLon.get()});
     // A text naming no item changes nothing.
-    rows.push_back({kTarget, QStringLiteral("Detail"), cmbTargetDetail.get()});
-    rows.push_back({kTarget, QStringLiteral("Target"), cmbTargetTarget.get()});
-    rows.push_back({kOutput, QStringLiteral("Enabled"), chkOutputEnabled.get()});
-    rows.push_back({kOutput, QStringLiteral("Comm Port"), txtOutputPort.get()});
-    rows.push_back({kOutput, QStringLiteral("Settings"), txtOutputSettings.get()});
+    rows.push_back({kTarget, QStringLiteral("Detail"), c.cmbTargetDetail.get()});
+    rows.push_back({kTarget, QStringLiteral("Target"), c.cmbTargetTarget.get()});
+    rows.push_back({kOutput, QStringLiteral("Enabled"), c.chkOutputEnabled.get()});
+    rows.push_back({kOutput, QStringLiteral("Comm Port"), c.txtOutputPort.get()});
+    rows.push_back({kOutput, QStringLiteral("Settings"), c.txtOutputSettings.get()});
     // Minutes without a message before a station is stale and before it is removed (at
     // most a week: the store keeps no station longer), and the CPA (nm) and TCPA (minutes)
     // below which a station is dangerous.
     constexpr double kWeekMinutes = 7 * 24 * 60;
     rows.push_back(
-        {kStations, QStringLiteral("Stale Minutes"), shell::NumberSetting{&stations.dStaleMinutes, 0.5, kWeekMinutes}});
+        {kStations, QStringLiteral("Stale Minutes"), NumberSetting{&stations.dStaleMinutes, 0.5, kWeekMinutes}});
     rows.push_back(
-        {kStations, QStringLiteral("Remove Minutes"), shell::NumberSetting{&stations.dRemoveMinutes, 1, kWeekMinutes}});
-    rows.push_back({kStations, QStringLiteral("CPA Alarm"), shell::NumberSetting{&stations.dCpaNm, 0, 100}});
-    rows.push_back({kStations, QStringLiteral("TCPA Alarm"), shell::NumberSetting{&stations.dTcpaMinutes, 0, 24 * 60}});
+        {kStations, QStringLiteral("Remove Minutes"), NumberSetting{&stations.dRemoveMinutes, 1, kWeekMinutes}});
+    rows.push_back({kStations, QStringLiteral("CPA Alarm"), NumberSetting{&stations.dCpaNm, 0, 100}});
+    rows.push_back({kStations, QStringLiteral("TCPA Alarm"), NumberSetting{&stations.dTcpaMinutes, 0, 24 * 60}});
     // Stations the store holds at most; beyond them the longest unheard is dropped.
-    rows.push_back(
-        {kStations, QStringLiteral("Max Stations"), shell::NumberSetting{&stations.dMaxStations, 1, 1000000}});
+    rows.push_back({kStations, QStringLiteral("Max Stations"), NumberSetting{&stations.dMaxStations, 1, 1000000}});
     // Window position and outer size, twips.
     for (const char* sPart : {"Top", "Left", "Height", "Width"})
-        rows.push_back({kWindow, QString::fromLatin1(sPart), shell::WindowSetting{sPart[0]}});
+        rows.push_back({kWindow, QString::fromLatin1(sPart), WindowSetting{sPart[0]}});
     // How the window was left: maximised or not, the normal rectangle beneath, the tab shown.
-    using shell::WindowStatePart;
     for (const auto& [sKey, part] : std::initializer_list<std::pair<const char*, WindowStatePart>>{
              {"Maximized", WindowStatePart::Maximized},
              {"Normal Top", WindowStatePart::NormalTop},
@@ -156,19 +166,19 @@ std::vector<shell::ProfileSetting> frmMain::ProfileSettings(shell::StationSettin
              {"Normal Height", WindowStatePart::NormalHeight},
              {"Normal Width", WindowStatePart::NormalWidth},
              {"Tab", WindowStatePart::Tab}})
-        rows.push_back({kWindowState, QString::fromLatin1(sKey), shell::WindowStateSetting{part}});
+        rows.push_back({kWindowState, QString::fromLatin1(sKey), WindowStateSetting{part}});
     return rows;
 }
 
-void frmMain::ProfileLoad(const QString& sFrom)
+void WindowProfile::ProfileLoad(const QString& sFrom)
 {
     core::ProfileFile profile;
     if (!profile.Load(sFrom.isEmpty() ? m_sProfileFile : sFrom))
         return;
-    shell::StationSettings stations = stationsSettings();
+    StationSettings stations = stationsSettings();
     QString sValue;
     m_bOpenMaximized = false;
-    for (const shell::ProfileSetting& row : ProfileSettings(stations)) {
+    for (const ProfileSetting& row : ProfileSettings(stations)) {
         if (profile.ReadString(row.sSection, row.sKey, sValue) <= 0)
             continue;
         std::visit(Overloaded{
@@ -179,21 +189,21 @@ void frmMain::ProfileLoad(const QString& sFrom)
                        },
                        [&](platform::TextBox* box) { box->SetText(sValue); },
                        [&](platform::ComboBox* box) { box->SetText(sValue); },
-                       [&](const shell::NumberSetting& number) {
+                       [&](const NumberSetting& number) {
                            bool bOk = false;
                            const double d = sValue.trimmed().toDouble(&bOk);
                            if (bOk && d >= number.dMin && d <= number.dMax)
                                *number.pValue = d;
                        },
-                       [&](const shell::WindowSetting& window) { LoadWindowPart(window.cPart, sValue); },
-                       [&](const shell::WindowStateSetting& state) { LoadWindowState(state.part, sValue); },
+                       [&](const WindowSetting& window) { LoadWindowPart(window.cPart, sValue); },
+                       [&](const WindowStateSetting& state) { LoadWindowState(state.part, sValue); },
                    },
                    row.holder);
     }
-    PullIntoView();
+    m_geometry.PullIntoView();
     // The normal rectangle is in place: Qt keeps it beneath, and the window shows maximised.
     if (m_bOpenMaximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
+        m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
     stationsApplySettings(stations);
     if (m_stationsTab)
         m_stationsTab->stationsLayoutLoad(profile);
@@ -201,13 +211,13 @@ void frmMain::ProfileLoad(const QString& sFrom)
 
 // One stored window value, applied at once: the outer rectangle changes by that value
 // alone, and a size beyond the desktop is cut to it.
-void frmMain::LoadWindowPart(char cPart, const QString& sValue)
+void WindowProfile::LoadWindowPart(char cPart, const QString& sValue)
 {
     float fValue = 0;
     int iTwips = 0;
     if (!core::ProfileSingleFromText(sValue, fValue) || !WindowTwips(fValue, iTwips))
         return;
-    QRect outer = WindowOuterTwips();
+    QRect outer = m_geometry.WindowOuterTwips();
     switch (cPart) {
     case 'T': outer.moveTop(iTwips); break;
     case 'L': outer.moveLeft(iTwips); break;
@@ -216,8 +226,8 @@ void frmMain::LoadWindowPart(char cPart, const QString& sValue)
     }
     if (cPart == 'H' || cPart == 'W') {
         auto px = [](int tw) { return platform::TwipsToPixels(tw); };
-        const QSize fits =
-            ClampToDesktop(QSize(px(outer.width()), px(outer.height())), QPoint(px(outer.left()), px(outer.top())));
+        const QSize fits = m_geometry.ClampToDesktop(QSize(px(outer.width()), px(outer.height())),
+                                                     QPoint(px(outer.left()), px(outer.top())));
         auto tw = [](int p) { return static_cast<int>(std::lround(platform::PixelsToTwips(p))); };
         if (fits.width() < px(outer.width()))
             outer.setWidth(tw(fits.width()));
@@ -226,15 +236,14 @@ void frmMain::LoadWindowPart(char cPart, const QString& sValue)
         if (cPart == 'W')
             m_bWidthStored = true;
     }
-    SetWindowOuterTwips(outer);
+    m_geometry.SetWindowOuterTwips(outer);
 }
 
 // One stored value of how the window was left. The normal rectangle is applied as the
 // designed keys are, and only when the window is to open maximised: otherwise the designed
 // keys, written in the normal state, hold it.
-void frmMain::LoadWindowState(shell::WindowStatePart part, const QString& sValue)
+void WindowProfile::LoadWindowState(WindowStatePart part, const QString& sValue)
 {
-    using shell::WindowStatePart;
     switch (part) {
     case WindowStatePart::Maximized: {
         int iValue = 0;
@@ -255,48 +264,47 @@ void frmMain::LoadWindowState(shell::WindowStatePart part, const QString& sValue
         }
         break;
     case WindowStatePart::Tab:
-        for (int i = 0; i < SSTab->Tabs(); ++i)
-            if (SSTab->TabCaption(i).compare(sValue.trimmed(), Qt::CaseInsensitive) == 0) {
-                SSTab->SetTab(i);
+        for (int i = 0; i < m_controls.SSTab->Tabs(); ++i)
+            if (m_controls.SSTab->TabCaption(i).compare(sValue.trimmed(), Qt::CaseInsensitive) == 0) {
+                m_controls.SSTab->SetTab(i);
                 break;
             }
         break;
     }
 }
 
-QString frmMain::WindowStateText(shell::WindowStatePart part) const
+QString WindowProfile::WindowStateText(WindowStatePart part) const
 {
-    using shell::WindowStatePart;
-    const QRect normal = NormalOuterTwips();
+    const QRect normal = m_geometry.NormalOuterTwips();
     switch (part) {
     case WindowStatePart::Maximized:
-        return (windowState() & Qt::WindowMaximized) ? QStringLiteral("1") : QStringLiteral("0");
+        return (m_window.windowState() & Qt::WindowMaximized) ? QStringLiteral("1") : QStringLiteral("0");
     case WindowStatePart::NormalTop: return core::ProfileSingleToText(static_cast<float>(normal.top()));
     case WindowStatePart::NormalLeft: return core::ProfileSingleToText(static_cast<float>(normal.left()));
     case WindowStatePart::NormalHeight: return core::ProfileSingleToText(static_cast<float>(normal.height()));
     case WindowStatePart::NormalWidth: return core::ProfileSingleToText(static_cast<float>(normal.width()));
-    case WindowStatePart::Tab: return SSTab->TabCaption(SSTab->Tab());
+    case WindowStatePart::Tab: return m_controls.SSTab->TabCaption(m_controls.SSTab->Tab());
     }
     return QString();
 }
 
-void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
+void WindowProfile::ProfileWriteAll(core::ProfileFile& profile) const
 {
-    shell::StationSettings stations = stationsSettings();
+    StationSettings stations = stationsSettings();
     // Minimized or maximized: the window keys keep the last normal-state values.
-    const bool bNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    const QRect outer = bNormal ? WindowOuterTwips() : QRect();
-    for (const shell::ProfileSetting& row : ProfileSettings(stations)) {
-        if (std::holds_alternative<shell::WindowSetting>(row.holder) && !bNormal)
+    const bool bNormal = !(m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QRect outer = bNormal ? m_geometry.WindowOuterTwips() : QRect();
+    for (const ProfileSetting& row : ProfileSettings(stations)) {
+        if (std::holds_alternative<WindowSetting>(row.holder) && !bNormal)
             continue;
         const QString sValue =
             std::visit(Overloaded{
                            [](const platform::CheckBox* box) { return QString::number(box->Value()); },
                            [](const platform::TextBox* box) { return box->Text(); },
                            [](const platform::ComboBox* box) { return box->Text(); },
-                           [](const shell::NumberSetting& number) { return QString::number(*number.pValue, 'g', 10); },
-                           [&](const shell::WindowStateSetting& state) { return WindowStateText(state.part); },
-                           [&](const shell::WindowSetting& window) {
+                           [](const NumberSetting& number) { return QString::number(*number.pValue, 'g', 10); },
+                           [&](const WindowStateSetting& state) { return WindowStateText(state.part); },
+                           [&](const WindowSetting& window) {
                                const int iTwips = window.cPart == 'T'   ? outer.top()
                                                   : window.cPart == 'L' ? outer.left()
                                                   : window.cPart == 'H' ? outer.height()
@@ -309,15 +317,15 @@ void frmMain::ProfileWriteAll(core::ProfileFile& profile) const
     }
     if (m_stationsTab)
         m_stationsTab->stationsLayoutWrite(profile);
-    m_pictures->PicturesWrite(profile);
+    m_pictures.PicturesWrite(profile);
 }
 
-void frmMain::ProfileSave()
+void WindowProfile::ProfileSave()
 {
-    const QString sUser = shell::UserProfileFile();
+    const QString sUser = UserProfileFile();
     // The user's configuration folder may not exist yet; a profile there makes it.
     auto save = [&](const QString& sFile, QString& sError) {
-        shell::MakeUserFolderFor(sFile);
+        MakeUserFolderFor(sFile);
         core::ProfileFile profile;
         if (!profile.Load(sFile, &sError))
             return false;
@@ -338,33 +346,25 @@ void frmMain::ProfileSave()
     platform::ErrorLine(QStringLiteral("settings not saved: ") + sError);
 }
 
-// Outer window rectangle (frame included) in twips, screen coordinates.
-QRect frmMain::WindowOuterTwips() const
+// The station store's limits as the profile keeps them (section "Station Data"): minutes
+// rather than seconds, a stale time never beyond the removal time, and the cap in whole
+// stations.
+StationSettings WindowProfile::stationsSettings() const
 {
-    const QRect frame = frameGeometry();
-    QRect r = isVisible() ? frame : QRect(geometry().topLeft(), geometry().size() + m_frameExtra);
-    if (!isVisible())
-        r.moveTopLeft(pos());
-    auto t = [](int px) { return static_cast<int>(std::lround(platform::PixelsToTwips(px))); };
-    return QRect(t(r.left()), t(r.top()), t(r.width()), t(r.height()));
+    const stations::StationLimits& limits = m_stationStore.limits();
+    return {limits.staleSeconds / 60.0, limits.removeSeconds / 60.0, limits.cpaAlarmNm, limits.tcpaAlarmMin,
+            double(limits.maxStations)};
 }
 
-void frmMain::SetWindowOuterTwips(const QRect& outer)
+void WindowProfile::stationsApplySettings(const StationSettings& settings)
 {
-    auto px = [](int tw) { return platform::TwipsToPixels(tw); };
-    move(px(outer.left()), px(outer.top()));
-    const QSize wanted(px(outer.width()), px(outer.height()));
-    resize((wanted - m_frameExtra).expandedTo(minimumSize()));
-    m_pendingOuter.emplace(wanted, size());
+    stations::StationLimits limits = m_stationStore.limits();
+    limits.removeSeconds = int(settings.dRemoveMinutes * 60);
+    limits.staleSeconds = int(std::min(settings.dStaleMinutes, settings.dRemoveMinutes) * 60);
+    limits.cpaAlarmNm = settings.dCpaNm;
+    limits.tcpaAlarmMin = settings.dTcpaMinutes;
+    limits.maxStations = int(std::lround(settings.dMaxStations));
+    m_stationStore.setLimits(limits);
 }
 
-// A stored position off every screen is brought back onto the primary one.
-void frmMain::PullIntoView()
-{
-    const QRect frame(pos(), size() + m_frameExtra);
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(frame))
-            return;
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        move(primary->availableGeometry().topLeft());
-}
+} // namespace shell

@@ -1,6 +1,6 @@
 #pragma once
 // The settings the profile keeps, one row per key: load and save walk the same rows
-// (frmMain::ProfileSettings), in the order the keys are read and written.
+// (shell::WindowProfile::ProfileSettings), in the order the keys are read and written.
 
 #include <QString>
 #include <variant>

@@ -6,6 +6,7 @@
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
+#include "shell/WindowGeometry.h"
 #include "targets/TargetTable.h"
 
 #include <functional>
@@ -35,7 +36,7 @@ void frmMain::ComposeTargets()
     hooks.runFault = [this]() -> const QString& { return m_intake->m_sRunFault; };
     hooks.maxStations = [this] { return m_stationStore.limits().maxStations; };
     hooks.selectStation = [this](std::uint32_t mmsi) { m_stationStore.setSelected(mmsi); };
-    hooks.textWidth = [this](const QString& sText) { return TextWidth(sText); };
+    hooks.textWidth = [this](const QString& sText) { return m_geometry->TextWidth(sText); };
     m_targets = std::make_unique<targets::TargetTable>(
         targets::TargetControls{*cmbTargetSort, *cmbTargetTarget, *chkTargetTrack, *cmbTargetDetail, *grdTargetData},
         *chkRxNasaPower, *StatusBar, std::move(hooks));

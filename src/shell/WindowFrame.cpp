@@ -2,48 +2,46 @@
 // stores the outer size, frame included; before the window is shown the frame is not known
 // (none without a window manager, a title bar and borders with one), so the size asked for
 // is applied again once the frame shows, unless the user has resized the window meanwhile.
-#include "shell/frmMain.h"
+#include "shell/WindowGeometry.h"
 
 #include "platform/Bars.h"
+#include "shell/WindowControls.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
-void frmMain::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    FollowFrame();
-}
+namespace shell {
 
-void frmMain::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    FollowFrame();
-}
+WindowGeometry::WindowGeometry(QMainWindow& window, WindowControls& controls, LayoutHooks hooks)
+    : m_window(window), m_controls(controls), m_hooks(std::move(hooks))
+{}
 
-void frmMain::FollowFrame()
+void WindowGeometry::FollowFrame()
 {
-    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!m_window.isVisible()
+        || (m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    if (m_pendingOuter && size() != m_pendingOuter->second)
+    if (m_pendingOuter && m_window.size() != m_pendingOuter->second)
         m_pendingOuter.reset(); // resized by the user or the window manager: that size holds
-    const QSize extra = frameGeometry().size() - size();
+    const QSize extra = m_window.frameGeometry().size() - m_window.size();
     if (extra.width() < 0 || extra.height() < 0)
         return;
-    m_frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    m_frameOffset = m_window.geometry().topLeft() - m_window.frameGeometry().topLeft();
     if (extra == m_frameExtra)
         return;
     m_frameExtra = extra;
     if (!m_pendingOuter)
         return;
-    const QSize inner = (m_pendingOuter->first - extra).expandedTo(minimumSize());
+    const QSize inner = (m_pendingOuter->first - extra).expandedTo(m_window.minimumSize());
     m_pendingOuter->second = inner; // before the resize, whose event comes back here
-    resize(inner);
+    m_window.resize(inner);
 }
 
 // The available desktop of the screen under the point (the primary screen's when none is).
-QRect frmMain::DesktopAt(const QPoint& at)
+QRect WindowGeometry::DesktopAt(const QPoint& at)
 {
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
@@ -51,7 +49,7 @@ QRect frmMain::DesktopAt(const QPoint& at)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-QSize frmMain::ClampToDesktop(const QSize& outer, const QPoint& at)
+QSize WindowGeometry::ClampToDesktop(const QSize& outer, const QPoint& at)
 {
     const QRect desktop = DesktopAt(at);
     if (desktop.isEmpty())
@@ -63,31 +61,63 @@ QSize frmMain::ClampToDesktop(const QSize& outer, const QPoint& at)
 // row, the newer tabs' beside the designed ones, and never wider than the desktop; the
 // height stays the designed one. When the desktop limits it, it is the outer width that
 // fits, once the frame is known.
-void frmMain::OpenWideForTabs()
+void WindowGeometry::OpenWideForTabs()
 {
+    const platform::TabControl& SSTab = *m_controls.SSTab;
     // The tab control keeps its left margin on the right too; a pixel for the rounding of twips.
-    const int iMargins = platform::TwipsToPixels(2 * SSTab->Left()) + 1;
-    const int iWanted = std::max(width(), SSTab->OneRowWidth() + iMargins);
-    const QRect desktop = DesktopAt(pos());
+    const int iMargins = platform::TwipsToPixels(2 * SSTab.Left()) + 1;
+    const int iWanted = std::max(m_window.width(), SSTab.OneRowWidth() + iMargins);
+    const QRect desktop = DesktopAt(m_window.pos());
     if (desktop.isEmpty() || iWanted + m_frameExtra.width() <= desktop.width()) {
-        resize(iWanted, height());
+        m_window.resize(iWanted, m_window.height());
         return;
     }
-    const QSize outer(desktop.width(), height() + m_frameExtra.height());
-    resize((outer - m_frameExtra).expandedTo(minimumSize()));
-    m_pendingOuter.emplace(outer, size());
+    const QSize outer(desktop.width(), m_window.height() + m_frameExtra.height());
+    m_window.resize((outer - m_frameExtra).expandedTo(m_window.minimumSize()));
+    m_pendingOuter.emplace(outer, m_window.size());
 }
 
-// The outer rectangle of the normal state, twips: the window's own while it is in that
-// state, else the one it goes back to (Qt keeps it beneath a maximised window), with the
-// frame it had.
-QRect frmMain::NormalOuterTwips() const
+QRect WindowGeometry::WindowOuterTwips() const
 {
-    const bool bNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    const QRect normal = normalGeometry();
+    const QRect frame = m_window.frameGeometry();
+    QRect r =
+        m_window.isVisible() ? frame : QRect(m_window.geometry().topLeft(), m_window.geometry().size() + m_frameExtra);
+    if (!m_window.isVisible())
+        r.moveTopLeft(m_window.pos());
+    auto t = [](int px) { return static_cast<int>(std::lround(platform::PixelsToTwips(px))); };
+    return QRect(t(r.left()), t(r.top()), t(r.width()), t(r.height()));
+}
+
+// The window's own rectangle while it is in the normal state, else the one it goes back to
+// (Qt keeps it beneath a maximised window), with the frame it had.
+QRect WindowGeometry::NormalOuterTwips() const
+{
+    const bool bNormal = !(m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QRect normal = m_window.normalGeometry();
     if (bNormal || !normal.isValid())
         return WindowOuterTwips();
     const QRect outer(normal.topLeft() - m_frameOffset, normal.size() + m_frameExtra);
     auto t = [](int px) { return static_cast<int>(std::lround(platform::PixelsToTwips(px))); };
     return QRect(t(outer.left()), t(outer.top()), t(outer.width()), t(outer.height()));
 }
+
+void WindowGeometry::SetWindowOuterTwips(const QRect& outer)
+{
+    auto px = [](int tw) { return platform::TwipsToPixels(tw); };
+    m_window.move(px(outer.left()), px(outer.top()));
+    const QSize wanted(px(outer.width()), px(outer.height()));
+    m_window.resize((wanted - m_frameExtra).expandedTo(m_window.minimumSize()));
+    m_pendingOuter.emplace(wanted, m_window.size());
+}
+
+void WindowGeometry::PullIntoView()
+{
+    const QRect frame(m_window.pos(), m_window.size() + m_frameExtra);
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(frame))
+            return;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        m_window.move(primary->availableGeometry().topLeft());
+}
+
+} // namespace shell

@@ -20,15 +20,44 @@
 #include "recording/Player.h"
 #include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"
+#include "shell/WindowGeometry.h"
+#include "shell/WindowProfile.h"
 #include "stations/StationFeed.h"
 #include "stations/view/StationsTab.h"
 #include "targets/TargetTable.h"
 
 #include <QCloseEvent>
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_logs(std::make_unique<platform::LogWriter>())
+// Each subsystem object is made once the controls it is given exist. The order is kept: the
+// Stations page before the Plot and Reception pages, the intake before the Stations tab (which
+// shows its run fault), the designed first tab chosen once every tab exists, the profile read last.
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent), m_geometry(std::make_unique<shell::WindowGeometry>(
+                               *this, static_cast<shell::WindowControls&>(*this),
+                               shell::LayoutHooks{[this] { m_reference->DiagramArrowsDraw(); },
+                                                  [this](double dWidth) { m_reference->TimingLayout(dWidth); }})),
+      m_logs(std::make_unique<platform::LogWriter>())
 {
-    ComposeWindow();
+    ComposeWindow(*this);
+    ComposeReceiver();
+    ComposePosition();
+    m_position->GpsBoxesFit();
+    ComposeTargets();
+    ComposeNonVisual(*this);
+    m_output = std::make_unique<output::Output>(
+        *chkOutputEnabled, *txtOutputPort, *txtOutputSettings, *lstOutputData, *MSCommOutput, *StatusBar,
+        output::OutputHooks{
+            [this](platform::ListBox& list, const QString& sLine, bool bChecked) {
+                m_logs->Append(list, sLine, bChecked);
+            },
+            [this](const QString& sFault) { m_intake->RunFaultShow(sFault); }, [this] { m_intake->CommStop(); },
+            [this] {
+                return output::GllFields{m_position->GllTime(), m_position->GllLatitude(), m_position->GllLongitude()};
+            }});
+    ComposeIntake();
+    ComposeStationsTab();
+    ComposePictureTabs();
+    ComposeFinish(*this);
     ComposeAis();
     m_reference = std::make_unique<reference::ReferenceViews>(
         *grdSpecData, *pctDiagram, LnArrow,
@@ -41,7 +70,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_logs(std::make_unique
             {nullptr, lblTimingChA[1].get(), lblTimingChA[2].get()},
             {nullptr, lblTimingChB[1].get(), lblTimingChB[2].get()},
             {nullptr, lblTimingChAlternate[1].get(), lblTimingChAlternate[2].get(), lblTimingChAlternate[3].get()}},
-        [this](const QString& sText) { return TextWidth(sText); });
+        [this](const QString& sText) { return m_geometry->TextWidth(sText); });
+    m_profile = std::make_unique<shell::WindowProfile>(*this, static_cast<shell::WindowControls&>(*this), *m_geometry,
+                                                       m_stationStore, m_stationsTab.get(), *m_pictures);
     ComposeRecording();
     ConnectEvents();
     Form_Load();
@@ -67,7 +98,7 @@ void frmMain::ConnectEvents()
     }
     connect(MSCommOutput.get(), &platform::SerialComm::OnComm, this, [this] { m_output->MSCommOutput_OnComm(); });
     for (auto* box : {txtCommPort[0].get(), txtCommPort[1].get(), txtOutputPort.get()})
-        connect(box, &platform::TextBox::Change, this, &frmMain::PortBoxesLayout);
+        connect(box, &platform::TextBox::Change, this, [this] { m_geometry->PortBoxesLayout(); });
     connect(tmrComm.get(), &platform::Timer::Tick, this, [this] { m_intake->tmrComm_Timer(); });
     connect(tmrTime.get(), &platform::Timer::Tick, this, [this] { m_intake->tmrTime_Timer(); });
     connect(Toolbar.get(), &platform::Toolbar::ButtonClick, this,
@@ -87,7 +118,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
-    FollowFrame();
+    m_geometry->FollowFrame();
 }
 
 void frmMain::changeEvent(QEvent* event)
@@ -96,3 +127,23 @@ void frmMain::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
 }
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    m_geometry->FollowFrame();
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_geometry->FollowFrame();
+}
+
+void frmMain::Form_Resize()
+{
+    PlaceClientArea();
+    m_geometry->LayoutPass();
+}
+
+void frmMain::SSTab_Click(int /*PreviousTab*/) { m_geometry->LayoutPass(); }

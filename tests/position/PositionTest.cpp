@@ -441,7 +441,7 @@ TEST_P(EditsThatWouldBreakTheLayoutAreRefused, Case)
     EXPECT_EQ(box.Text(), Q(c.after)) << c.name;
     EXPECT_EQ(box.SelLength(), 1) << c.name;
     double dValue = 0;
-    EXPECT_TRUE(w->LatitudeFromString(box.Text(), dValue, false)) << c.name;
+    EXPECT_TRUE(m_position()->LatitudeFromString(box.Text(), dValue, false)) << c.name;
     EXPECT_EQ(m_dGpsLatitude(), dValue) << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(Position, EditsThatWouldBreakTheLayoutAreRefused,
@@ -469,8 +469,8 @@ TEST_F(Position, NoContextMenuOnTheBoxes)
 
 TEST_F(Position, CoordinateTextsAndTheWarningBox)
 {
-    EXPECT_EQ(w->LatitudeToString(-8.25), Q("08°15.00'S"));
-    EXPECT_EQ(w->LongitudeToString(5.0), Q("005°00.00'E"));
+    EXPECT_EQ(m_position()->LatitudeToString(-8.25), Q("08°15.00'S"));
+    EXPECT_EQ(m_position()->LongitudeToString(5.0), Q("005°00.00'E"));
 
     struct Case {
         const char* name;
@@ -491,8 +491,8 @@ TEST_F(Position, CoordinateTextsAndTheWarningBox)
     for (const Case& c : cases) {
         platform::MessageBoxLog::Take();
         double dValue = 12.5;
-        const bool ok = c.latitude ? w->LatitudeFromString(Q(c.text), dValue, c.display)
-                                   : w->LongitudeFromString(Q(c.text), dValue, c.display);
+        const bool ok = c.latitude ? m_position()->LatitudeFromString(Q(c.text), dValue, c.display)
+                                   : m_position()->LongitudeFromString(Q(c.text), dValue, c.display);
         EXPECT_EQ(ok, c.ok) << c.name;
         EXPECT_NEAR(dValue, c.value, 1e-12) << c.name;
         EXPECT_EQ(platform::MessageBoxLog::Take(), c.boxes) << c.name;

@@ -11,7 +11,7 @@ void frmMainTest::SetUp()
     else
         platform::SerialComm::SetBackendFactory([] { return std::make_unique<platform::FakeCommBackend>(); });
     // Every window starts from the design values: no profile left by an earlier test.
-    QFile::remove(frmMain::ProfilePath());
+    QFile::remove(shell::WindowProfile::ProfilePath());
     stations::StationsTab::s_sStationMemoryFile = StationMemoryFile();
     w = std::make_unique<frmMain>();
 }
@@ -19,7 +19,7 @@ void frmMainTest::SetUp()
 void frmMainTest::TearDown()
 {
     w.reset();
-    QFile::remove(frmMain::ProfilePath());
+    QFile::remove(shell::WindowProfile::ProfilePath());
     platform::SerialComm::SetBackendFactory({});
     platform::Focus::ClearOverride();
     platform::Clock::UseSystem();

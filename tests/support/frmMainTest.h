@@ -25,6 +25,8 @@
 #include "recording/Player.h"
 #include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"
+#include "shell/WindowGeometry.h"
+#include "shell/WindowProfile.h"
 #include "stations/StationFeed.h"
 #include "stations/view/StationsTab.h"
 #include "storage/StationMemory.h"
@@ -77,12 +79,14 @@ public:
     MARVOLT_MEMBER(tmrComm)
     MARVOLT_MEMBER(tmrTime)
     MARVOLT_MEMBER(cdlComm)
-    MARVOLT_CALL(LayoutPass)
     MARVOLT_MEMBER(m_client)
-    MARVOLT_MEMBER(m_sProfileFile)
-    MARVOLT_CALL(ProfileLoad)
-    MARVOLT_CALL(ProfileSave)
-    static QString ProfilePath() { return frmMain::ProfilePath(); }
+    MARVOLT_MEMBER(m_geometry)
+    void LayoutPass() { w->m_geometry->LayoutPass(); }
+    MARVOLT_MEMBER(m_profile)
+    decltype(auto) m_sProfileFile() { return (w->m_profile->m_sProfileFile); }
+    void ProfileLoad(const QString& sFrom = QString()) { w->m_profile->ProfileLoad(sFrom); }
+    void ProfileSave() { w->m_profile->ProfileSave(); }
+    static QString ProfilePath() { return shell::WindowProfile::ProfilePath(); }
     // ---- input
     MARVOLT_MEMBER(chkCommEnabled)
     MARVOLT_MEMBER(txtCommPort)
@@ -140,7 +144,7 @@ public:
     decltype(auto) m_sLastAisChannel() { return (w->m_ais->m_sLastAisChannel); }
     decltype(auto) m_dtLastAisTime() { return (w->m_ais->m_dtLastAisTime); }
     QString MessageName(qint32 lMessageId) const { return w->m_ais->MessageName(lMessageId); }
-    MARVOLT_CALL(TextWidth)
+    float TextWidth(const QString& sText) const { return w->m_geometry->TextWidth(sText); }
     // ---- position
     MARVOLT_MEMBER(txtGpsLat)
     MARVOLT_MEMBER(txtGpsLon)

@@ -12,6 +12,7 @@
 #include "platform/TextBox.h"
 #include "reception/Reception.h"
 #include "recording/Player.h"
+#include "shell/WindowProfile.h"
 #include "shell/frmMain.h"
 #include "stations/StationColumns.h"
 #include "stations/view/StationsTab.h"
@@ -294,11 +295,11 @@ int ReplayDriver::Run()
 
     // The window loads as it always does, with these settings in place of its profile;
     // it is never closed, so nothing is written at exit.
-    frmMain::s_sProfileOverride = m_options.sProfile.value_or(QString());
+    shell::WindowProfile::s_sProfileOverride = m_options.sProfile.value_or(QString());
     stations::StationsTab::s_sStationMemoryFile = m_options.sDb.value_or(QString());
     platform::MessageBoxLog::Record(true);
     frmMain w;
-    frmMain::s_sProfileOverride.reset();
+    shell::WindowProfile::s_sProfileOverride.reset();
     stations::StationsTab::s_sStationMemoryFile.reset();
     platform::MessageBoxLog::Take(); // boxes of the load, if any, are not the playback's
     w.chkOutputEnabled->SetValue(0);

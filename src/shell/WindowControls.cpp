@@ -1,9 +1,7 @@
 // The window's fixed composition: every control with its designed position (twips),
 // caption, tip and initial value.
-#include "shell/frmMain.h"
+#include "shell/WindowControls.h"
 
-#include "input/Intake.h"
-#include "output/Output.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -15,13 +13,13 @@
 #include "platform/PictureBox.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
-#include "position/OwnPosition.h"
 #include "shell/Icons.h"
 
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 
 using namespace platform;
 
@@ -64,26 +62,31 @@ std::unique_ptr<ListBox> NewList(QWidget* parent, bool bMulti, const QString& sT
 }
 } // namespace
 
-Label* frmMain::AddLabel(QWidget* parent, const QString& sCaption, double dLeft, double dTop, double dWidth,
-                         double dHeight)
+namespace shell {
+
+WindowControls::WindowControls() = default;
+WindowControls::~WindowControls() = default;
+
+Label* WindowControls::AddLabel(QWidget* parent, const QString& sCaption, double dLeft, double dTop, double dWidth,
+                                double dHeight)
 {
     m_labels.push_back(std::make_unique<Label>(parent, sCaption));
     m_labels.back()->Move(dLeft, dTop, dWidth, dHeight);
     return m_labels.back().get();
 }
 
-void frmMain::ComposeWindow()
+void WindowControls::ComposeWindow(QMainWindow& window)
 {
-    setWindowTitle(QStringLiteral("Marvolt"));
-    setWindowIcon(shell::AppIcon());
+    window.setWindowTitle(QStringLiteral("Marvolt"));
+    window.setWindowIcon(shell::AppIcon());
     // The window is designed in twips for an 8-point font; larger system fonts would clip
     // the designed captions, so the family stays the platform's and the size is 8 points.
-    QFont designFont = font();
+    QFont designFont = window.font();
     designFont.setPointSizeF(8);
-    setFont(designFont);
+    window.setFont(designFont);
 
-    m_client = NewContainer(this);
-    setCentralWidget(m_client);
+    m_client = NewContainer(&window);
+    window.setCentralWidget(m_client);
 
     lnMenu = new QFrame(m_client);
     lnMenu->setFrameShape(QFrame::HLine);
@@ -114,57 +117,47 @@ void frmMain::ComposeWindow()
     ComposeInputTab(SSTab->Page(0));
     ComposeReceiverTab(SSTab->Page(1));
     ComposeAisTab(SSTab->Page(2));
-    ComposeGpsTab(SSTab->Page(3));
+    ComposeGpsTab(SSTab->Page(3), window);
     ComposeTargetsTab(SSTab->Page(4));
     ComposeMessagesTab(SSTab->Page(5));
-    ComposeDiagramTab(SSTab->Page(6));
+    ComposeDiagramTab(SSTab->Page(6), window);
     ComposeAboutTab(SSTab->Page(7));
     ComposeSpecTab(SSTab->Page(8));
-    ComposeTimingTab(SSTab->Page(9));
+    ComposeTimingTab(SSTab->Page(9), window);
     ComposeOutputTab(SSTab->Page(10));
+}
 
+void WindowControls::ComposeNonVisual(QObject& window)
+{
     for (auto& port : MSComm)
-        port = std::make_unique<SerialComm>(this);
-    MSCommOutput = std::make_unique<SerialComm>(this);
+        port = std::make_unique<SerialComm>(&window);
+    MSCommOutput = std::make_unique<SerialComm>(&window);
     MSCommOutput->SetRThreshold(0);
     MSCommOutput->SetRole(platform::CommRole::Output);
-    m_output = std::make_unique<output::Output>(
-        *chkOutputEnabled, *txtOutputPort, *txtOutputSettings, *lstOutputData, *MSCommOutput, *StatusBar,
-        output::OutputHooks{
-            [this](platform::ListBox& list, const QString& sLine, bool bChecked) {
-                m_logs->Append(list, sLine, bChecked);
-            },
-            [this](const QString& sFault) { m_intake->RunFaultShow(sFault); }, [this] { m_intake->CommStop(); },
-            [this] {
-                return output::GllFields{m_position->GllTime(), m_position->GllLatitude(), m_position->GllLongitude()};
-            }});
 
     cdlComm = std::make_unique<FileDialog>();
     cdlComm->DefaultExt = QStringLiteral(".txt");
     cdlComm->FileName = QStringLiteral("Marvolt.Txt");
     cdlComm->Filter = QStringLiteral("Text (*.txt)|*.txt");
 
-    tmrComm = std::make_unique<Timer>(this, 1000);
+    tmrComm = std::make_unique<Timer>(&window, 1000);
     tmrComm->SetEnabled(true);
-    tmrTime = std::make_unique<Timer>(this, 1000);
+    tmrTime = std::make_unique<Timer>(&window, 1000);
     tmrTime->SetEnabled(true);
+}
 
-    // The Stations tab keeps the intake's run fault in panel 2, so the intake comes first.
-    ComposeIntake();
-    ComposeStationsTab();
-    ComposePictureTabs();
-
+void WindowControls::ComposeFinish(QMainWindow& window)
+{
     SSTab->SetTab(6);
 
     // The designed client area is also the smallest at which every tab stays usable.
     const QSize client(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
-    setMinimumSize(client);
-    resize(client);
+    window.setMinimumSize(client);
+    window.resize(client);
     PlaceClientArea();
 }
 
-// The toolbar along the top and the status bar along the bottom of the client area.
-void frmMain::PlaceClientArea()
+void WindowControls::PlaceClientArea()
 {
     if (!m_client)
         return;
@@ -175,7 +168,7 @@ void frmMain::PlaceClientArea()
     StatusBar->Move(0, dHeight - kStatusBarHeight, dWidth, kStatusBarHeight);
 }
 
-void frmMain::ComposeInputTab(QWidget* page)
+void WindowControls::ComposeInputTab(QWidget* page)
 {
     // Port #1 on the left, port #2 on the right: a check box, the port and its settings.
     const double kPortLeft[2] = {120, 3960};
@@ -199,7 +192,7 @@ void frmMain::ComposeInputTab(QWidget* page)
         list->SetMonospace(true);
 }
 
-void frmMain::ComposeReceiverTab(QWidget* page)
+void WindowControls::ComposeReceiverTab(QWidget* page)
 {
     frmRxNasa = std::make_unique<Frame>(page, QStringLiteral("NASA AIS Engine"));
     frmRxNasa->Move(3960, 480, 1695, 2240);
@@ -227,12 +220,14 @@ void frmMain::ComposeReceiverTab(QWidget* page)
     frmRxLabel->Move(120, 2460, 3495, 495);
     AddLabel(frmRxLabel->Container(), QStringLiteral("A = VHF 87 161.975 MHz"), 0, 0, 3495, 240);
     AddLabel(frmRxLabel->Container(), QStringLiteral("B = VHF 88 162.025 MHz"), 0, 240, 3495, 240);
-    ComposeReceiver();
 }
 
-void frmMain::ComposeAisTab(QWidget* page) { lstAisData = NewList(page, false, "AIS Data", 120, 600, 5415, 2010); }
+void WindowControls::ComposeAisTab(QWidget* page)
+{
+    lstAisData = NewList(page, false, "AIS Data", 120, 600, 5415, 2010);
+}
 
-void frmMain::ComposeGpsTab(QWidget* page)
+void WindowControls::ComposeGpsTab(QWidget* page, const QWidget& window)
 {
     AddLabel(page, QStringLiteral("Lat:"), 120, 510, 435, 255);
     txtGpsLat = NewText(page, "00 00.00 N", "Latitude", 600, 480, 1335);
@@ -242,15 +237,13 @@ void frmMain::ComposeGpsTab(QWidget* page)
     txtGpsLon->SetMaxLength(11);
     // The platform's fixed-width family at the window's size, as the other captions.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
+    fixed.setPointSizeF(window.font().pointSizeF());
     for (auto* box : {txtGpsLat.get(), txtGpsLon.get()})
         box->View()->setFont(fixed);
     lstGpsData = NewList(page, false, "GPS Data", 120, 960, 5415, 1425);
-    ComposePosition();
-    m_position->GpsBoxesFit();
 }
 
-void frmMain::ComposeTargetsTab(QWidget* page)
+void WindowControls::ComposeTargetsTab(QWidget* page)
 {
     cmbTargetSort = std::make_unique<ComboBox>(page, ComboBox::DropDownList);
     for (const char* s : {"MMSI", "Range", "Signal"})
@@ -272,20 +265,19 @@ void frmMain::ComposeTargetsTab(QWidget* page)
 
     grdTargetData = std::make_unique<FlexGrid>(page);
     grdTargetData->Move(120, 1080, 5415, 1695);
-    ComposeTargets();
 }
 
-void frmMain::ComposeMessagesTab(QWidget* page)
+void WindowControls::ComposeMessagesTab(QWidget* page)
 {
     grdMessageData = std::make_unique<FlexGrid>(page);
     grdMessageData->Move(360, 720, 2775, 1695);
 }
 
-void frmMain::ComposeDiagramTab(QWidget* page)
+void WindowControls::ComposeDiagramTab(QWidget* page, const QWidget& window)
 {
     pctDiagram = std::make_unique<PictureBox>(page);
     pctDiagram->Move(240, 600, 7575, 2295);
-    pctDiagram->SetBackColor(palette().color(QPalette::Window));
+    pctDiagram->SetBackColor(window.palette().color(QPalette::Window));
     QWidget* pic = pctDiagram->Container();
 
     struct Heading {
@@ -339,7 +331,7 @@ void frmMain::ComposeDiagramTab(QWidget* page)
     }
 }
 
-void frmMain::ComposeAboutTab(QWidget* page)
+void WindowControls::ComposeAboutTab(QWidget* page)
 {
     picAboutIcon = std::make_unique<Label>(page);
     picAboutIcon->Move(240, 600, 720, 720);
@@ -355,13 +347,13 @@ void frmMain::ComposeAboutTab(QWidget* page)
     lblAboutDisclaimer->SetWordWrap(true);
 }
 
-void frmMain::ComposeSpecTab(QWidget* page)
+void WindowControls::ComposeSpecTab(QWidget* page)
 {
     grdSpecData = std::make_unique<FlexGrid>(page);
     grdSpecData->Move(240, 720, 5415, 1935);
 }
 
-void frmMain::ComposeTimingTab(QWidget* page)
+void WindowControls::ComposeTimingTab(QWidget* page, const QWidget& window)
 {
     AddLabel(page, QStringLiteral("Tx Rate"), 120, 630, 615, 255);
     txtTimingRateTx = NewText(page, "30", "Transmitter Rate (seconds/message)", 780, 600, 555);
@@ -375,7 +367,7 @@ void frmMain::ComposeTimingTab(QWidget* page)
 
     pctTiming = std::make_unique<PictureBox>(page);
     pctTiming->Move(120, 1200, 6855, 2295);
-    pctTiming->SetBackColor(palette().color(QPalette::Window));
+    pctTiming->SetBackColor(window.palette().color(QPalette::Window));
     QWidget* pic = pctTiming->Container();
     struct Row {
         std::array<std::unique_ptr<Label>, 3>* labels;
@@ -404,7 +396,7 @@ void frmMain::ComposeTimingTab(QWidget* page)
     lblTimingChAlternate[3]->Move(960, 1440, 5295, 735);
 }
 
-void frmMain::ComposeOutputTab(QWidget* page)
+void WindowControls::ComposeOutputTab(QWidget* page)
 {
     AddLabel(page, QStringLiteral("Comm:"), 480, 480, 615, 255);
     m_lblOutputSettings = AddLabel(page, QStringLiteral("Settings:"), 1200, 480, 1335, 255);
@@ -417,3 +409,17 @@ void frmMain::ComposeOutputTab(QWidget* page)
     lstOutputData = NewList(page, true, "Output NEMA 0183 Data", 360, 1200, 5415, 2010);
     lstOutputData->SetMonospace(true);
 }
+
+void WindowControls::SetAboutTexts()
+{
+    lblAboutDescription->SetCaption(
+        QStringLiteral("Version %1.%2").arg(MARVOLT_VERSION_MAJOR).arg(MARVOLT_VERSION_MINOR)
+        + QStringLiteral("\r\rMarvolt Data for NMEA 0183 Interface"));
+    lblAboutDisclaimer->SetCaption(
+        QStringLiteral("Marvolt is provided as is, without warranty of any kind.\r"
+                       "It is an aid to the watch, never a replacement for a proper lookout.\r"
+                       "Positions and ranges are only as good as the AIS and GPS data received.\r"
+                       "Copyright (c) 2026 the Marvolt developers."));
+}
+
+} // namespace shell
