@@ -8,7 +8,7 @@
 // takes some seconds) and kept for later runs. Counters: heap_kB, the heap in use the open
 // memory (or the window) added at most; recalled, the stations found of the 100 asked.
 #include "shell/frmMain.h"
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 #include "storage/StationMemory.h"
 
 #include "BenchMain.h"

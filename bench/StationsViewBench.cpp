@@ -6,7 +6,7 @@
 #include "sim/AisEncode.h"
 #include "stations/StationColumns.h"
 #include "stations/StationStore.h"
-#include "stations/view/StationsView.h"
+#include "stationsview/StationsView.h"
 
 #include "BenchMain.h"
 

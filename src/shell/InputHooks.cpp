@@ -13,7 +13,7 @@
 #include "platform/SerialComm.h"
 #include "shell/WindowGeometry.h"
 #include "stations/StationFeed.h"
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "stations/StationFeed.h"
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 #include "storage/StationMemory.h"
 
 void frmMain::ComposePictureTabs()

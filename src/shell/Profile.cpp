@@ -14,7 +14,7 @@
 #include "shell/WindowControls.h"
 #include "shell/WindowGeometry.h"
 #include "stations/StationStore.h"
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "shell/ProfilePlace.h"
 #include "shell/WindowGeometry.h"
 #include "shell/WindowProfile.h"
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 
 void frmMain::Form_Load() { FormInit(); }
 

@@ -8,7 +8,7 @@
 #include "shell/ProfilePlace.h"
 #include "shell/WindowProfile.h"
 #include "stations/StationFeed.h"
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 #include "storage/DatabasePlace.h"
 
 void frmMain::ComposeStationsTab()

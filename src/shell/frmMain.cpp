@@ -23,7 +23,7 @@
 #include "shell/WindowGeometry.h"
 #include "shell/WindowProfile.h"
 #include "stations/StationFeed.h"
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 #include "targets/TargetTable.h"
 
 #include <QCloseEvent>

@@ -9,8 +9,8 @@
 #include "pictures/ReceptionView.h"
 #include "reception/Reception.h"
 #include "stations/StationColumns.h"
-#include "stations/view/StationModel.h"
-#include "stations/view/StationsView.h"
+#include "stationsview/StationModel.h"
+#include "stationsview/StationsView.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,28 +1,29 @@
-# Reads every #include "folder/..." of src/ and tools/ and fails on one that the layer table
-# below does not allow: core <- platform <- subsystems <- shell <- executables.
+# Reads every #include "folder/..." of src/ and tools/, and the USES of every folder's library,
+# and fails on one that the layer table below does not allow: core <- platform <- subsystems
+# <- shell <- executables.
 #   cmake -DSOURCE_DIR=<repository root> -P tests/layers/CheckLayers.cmake
 #
-# Each folder lists the folders it may include besides itself. A subsystem whose
-# operations are still members of the window (defined as frmMain::...) needs shell; that
-# entry goes when the subsystem becomes a class of its own, and a new include of shell
-# from such a folder then fails here.
+# Each folder lists the folders it may include besides itself: the USES of its library in
+# src/<folder>/CMakeLists.txt, which links exactly those. No subsystem includes shell; the
+# subsystems reach each other downwards only, and upwards through hooks the window fills.
 set(allowed_core "")
 set(allowed_platform "core")
+set(allowed_stations "core")
 set(allowed_storage "core;stations")
-set(allowed_stations "core;platform;storage")
+set(allowed_stationsview "core;platform;stations;storage")
 set(allowed_reception "core;platform;stations;storage")
 set(allowed_pictures "core;platform;position;reception;stations;storage")
-set(allowed_input "ais;core;platform;output;position;receiver;reception;recording;targets")
-set(allowed_ais "core;platform;position;targets")
-set(allowed_targets "core;platform")
 set(allowed_position "core;platform")
+set(allowed_targets "core;platform")
 set(allowed_receiver "core;platform")
 set(allowed_output "core;platform")
-set(allowed_recording "core;platform;output;reception")
 set(allowed_reference "core;platform")
-set(allowed_shell "core;platform;ais;input;output;pictures;position;receiver;reception;recording;reference;stations;storage;targets")
+set(allowed_recording "core;platform;output;reception")
+set(allowed_ais "core;platform;position;targets")
+set(allowed_input "core;platform;output;position;receiver;reception;recording;targets")
+set(allowed_shell "core;platform;ais;input;output;pictures;position;receiver;reception;recording;reference;stations;stationsview;storage;targets")
 # The executables are built on the window; the simulator's encoder is a folder of its own.
-set(allowed_tools "core;platform;input;shell;stations;storage;pictures;reception;recording;sim;replay")
+set(allowed_tools "core;platform;input;shell;stations;stationsview;storage;pictures;reception;recording;sim;replay")
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
      "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp")
@@ -55,6 +56,25 @@ foreach(source IN LISTS sources)
       string(STRIP "${line}" line)
       list(APPEND faults "${source}: ${line} points from ${folder} to ${target}, which ${folder} may not include")
     endif()
+  endforeach()
+endforeach()
+
+# A library links what its folder's USES names: that list keeps to the table too.
+file(GLOB layer_lists RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*/CMakeLists.txt")
+foreach(list_file IN LISTS layer_lists)
+  string(REGEX MATCH "^src/([^/]+)/" _ "${list_file}")
+  set(folder ${CMAKE_MATCH_1})
+  file(STRINGS "${SOURCE_DIR}/${list_file}" uses_lines REGEX "^[ \t]*USES ")
+  foreach(line IN LISTS uses_lines)
+    string(REGEX REPLACE "^[ \t]*USES[ \t]+" "" line "${line}")
+    string(REGEX REPLACE "\\).*$" "" line "${line}")
+    separate_arguments(uses UNIX_COMMAND "${line}")
+    foreach(use IN LISTS uses)
+      list(FIND allowed_${folder} ${use} at)
+      if(at EQUAL -1)
+        list(APPEND faults "${list_file}: marvolt_${folder} links ${use}, which ${folder} may not include")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 

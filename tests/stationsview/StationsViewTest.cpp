@@ -5,9 +5,9 @@
 #include "pictures/PlotPainter.h"
 #include "sim/AisEncode.h"
 #include "stations/StationColumns.h"
-#include "stations/view/StationFilter.h"
-#include "stations/view/StationModel.h"
-#include "stations/view/StationsView.h"
+#include "stationsview/StationFilter.h"
+#include "stationsview/StationModel.h"
+#include "stationsview/StationsView.h"
 #include "storage/StationMemory.h"
 #include "support/Pty.h"
 

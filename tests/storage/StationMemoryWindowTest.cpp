@@ -5,7 +5,7 @@
 
 #include "StorageFiles.h"
 #include "sim/AisEncode.h"
-#include "stations/view/StationDetails.h"
+#include "stationsview/StationDetails.h"
 #include "storage/StationMemory.h"
 
 #include <QCoreApplication>

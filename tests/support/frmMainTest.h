@@ -28,7 +28,7 @@
 #include "shell/WindowGeometry.h"
 #include "shell/WindowProfile.h"
 #include "stations/StationFeed.h"
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 #include "storage/StationMemory.h"
 #include "support/QtPrint.h"
 #include "targets/TargetTable.h"

@@ -1,9 +1,9 @@
 // Selecting a station by its MMSI cell, tracking it, and the column tips.
 #include "pictures/StorePlotSource.h"
 #include "sim/AisEncode.h"
-#include "stations/view/StationFilter.h"
-#include "stations/view/StationModel.h"
-#include "stations/view/StationsView.h"
+#include "stationsview/StationFilter.h"
+#include "stationsview/StationModel.h"
+#include "stationsview/StationsView.h"
 #include "support/frmMainTest.h"
 
 #include <QComboBox>

@@ -15,7 +15,7 @@
 #include "shell/WindowProfile.h"
 #include "shell/frmMain.h"
 #include "stations/StationColumns.h"
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "stations/view/StationDetails.h"
+#include "stationsview/StationDetails.h"
 
 #include "core/AisMessages.h"
 #include "core/AisTables.h"

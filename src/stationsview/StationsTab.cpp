@@ -1,6 +1,6 @@
 // The Stations tab after the designed ones, the store's clock, and the station memory read
 // as stations are heard and written at most every 10 seconds and at the end of each run.
-#include "stations/view/StationsTab.h"
+#include "stationsview/StationsTab.h"
 
 #include "core/ProfileFile.h"
 #include "core/RunFlags.h"
@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "stations/StationStore.h"
-#include "stations/view/StationsView.h"
+#include "stationsview/StationsView.h"
 #include "storage/StationMemory.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "stations/view/StationFilter.h"
+#include "stationsview/StationFilter.h"
 
-#include "stations/view/StationModel.h"
+#include "stationsview/StationModel.h"
 
 namespace stations {
 

@@ -1,11 +1,11 @@
-#include "stations/view/StationsView.h"
+#include "stationsview/StationsView.h"
 
 #include "core/Csv.h"
 #include "platform/Dialogs.h"
 #include "stations/StationColumns.h"
-#include "stations/view/StationDetails.h"
-#include "stations/view/StationFilter.h"
-#include "stations/view/StationModel.h"
+#include "stationsview/StationDetails.h"
+#include "stationsview/StationFilter.h"
+#include "stationsview/StationModel.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "stations/view/StationModel.h"
+#include "stationsview/StationModel.h"
 
 #include "stations/StationColours.h"
 
