@@ -8,8 +8,6 @@
 // Times are milliseconds since the epoch from the caller's clock (the line's stamp);
 // the store only compares and subtracts them.
 
-#include "core/AisDataFields.h"
-#include "core/AisPayload.h"
 #include "stations/FlatIndex.h"
 
 #include <QChar>
@@ -21,6 +19,11 @@
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+namespace core {
+struct AisBuffer;
+struct AisDecoded;
+} // namespace core
 
 namespace stations {
 
