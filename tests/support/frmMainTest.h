@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class frmMain;
