@@ -6,6 +6,7 @@
 #include "input/Intake.h"
 #include "platform/Clock.h"
 #include "receiver/Receiver.h"
+#include "shell/WindowAccess.h"
 #include "shell/frmMain.h"
 
 #include "BenchMain.h"
@@ -13,16 +14,6 @@
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
-
-// The window's friend, as in the tests.
-class frmMainTest {
-public:
-    static void Feed(frmMain& w, short i, const QString& s) { w.m_intake->CommAssemble(i, s); }
-    static void SetLine(frmMain& w, short i, const QString& s) { w.m_intake->m_sCommBuffer[i] = s; }
-    static void AisDecode(frmMain& w, short i) { w.m_ais->AisDecode(i); }
-    static void RxNasaDecode(frmMain& w, short i) { w.m_receiver->RxNasaDecode(i); }
-    static void SetAfterAis(frmMain& w, short i, bool b) { w.m_intake->m_bCommAis[i] = b; }
-};
 
 namespace {
 
@@ -60,10 +51,11 @@ void BM_AisMixThroughWindow(benchmark::State& state)
 {
     platform::Clock::Set(QDateTime(QDate(2026, 3, 7), QTime(12, 4, 9)));
     frmMain w;
+    input::Intake& intake = shell::WindowAccess(w).intake();
     int iSentences = 0;
     const QString mix = Mix(iSentences);
     for (auto _ : state)
-        frmMainTest::Feed(w, 0, mix);
+        intake.CommAssemble(0, mix);
     state.SetItemsProcessed(state.iterations() * iSentences);
     platform::Clock::UseSystem();
 }
@@ -73,10 +65,11 @@ BENCHMARK(BM_AisMixThroughWindow);
 void BM_AisMixSystemClock(benchmark::State& state)
 {
     frmMain w;
+    input::Intake& intake = shell::WindowAccess(w).intake();
     int iSentences = 0;
     const QString mix = Mix(iSentences);
     for (auto _ : state)
-        frmMainTest::Feed(w, 0, mix);
+        intake.CommAssemble(0, mix);
     state.SetItemsProcessed(state.iterations() * iSentences);
 }
 BENCHMARK(BM_AisMixSystemClock);
@@ -85,9 +78,11 @@ BENCHMARK(BM_AisMixSystemClock);
 void BM_AisDecodeClassA(benchmark::State& state)
 {
     frmMain w;
-    frmMainTest::SetLine(w, 0, Sentence("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0"));
+    const shell::WindowAccess access(w);
+    access.intake().m_sCommBuffer[0] = Sentence("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0");
+    ais::AisDecoder& decoder = access.ais();
     for (auto _ : state)
-        frmMainTest::AisDecode(w, 0);
+        decoder.AisDecode(0);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AisDecodeClassA);
@@ -96,10 +91,12 @@ BENCHMARK(BM_AisDecodeClassA);
 void BM_RxNasaDecode(benchmark::State& state)
 {
     frmMain w;
-    frmMainTest::SetLine(w, 0, Sentence("$PNMLS,35,22,3"));
-    frmMainTest::SetAfterAis(w, 0, true);
+    const shell::WindowAccess access(w);
+    access.intake().m_sCommBuffer[0] = Sentence("$PNMLS,35,22,3");
+    access.intake().m_bCommAis[0] = true;
+    receiver::Receiver& receiver = access.receiver();
     for (auto _ : state)
-        frmMainTest::RxNasaDecode(w, 0);
+        receiver.RxNasaDecode(0);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RxNasaDecode);

@@ -3,19 +3,14 @@
 #include "core/Nmea.h"
 #include "input/Intake.h"
 #include "platform/ListBox.h"
+#include "shell/WindowAccess.h"
+#include "shell/WindowControls.h"
 #include "shell/frmMain.h"
 
 #include "BenchMain.h"
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
-
-// The window's friend, as in the tests: reaches the intake operations.
-class frmMainTest {
-public:
-    static void Feed(frmMain& w, short i, const QString& s) { w.m_intake->CommAssemble(i, s); }
-    static platform::ListBox& RawLog(frmMain& w) { return *w.lstCommData[0]; }
-};
 
 namespace {
 
@@ -32,9 +27,10 @@ BENCHMARK(BM_NmeaChecksum);
 void BM_IntakeAisSentence(benchmark::State& state)
 {
     frmMain w;
+    input::Intake& intake = shell::WindowAccess(w).intake();
     const QString line = kVdm + QStringLiteral("\r\n");
     for (auto _ : state)
-        frmMainTest::Feed(w, 0, line);
+        intake.CommAssemble(0, line);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_IntakeAisSentence);
@@ -43,13 +39,15 @@ BENCHMARK(BM_IntakeAisSentence);
 void BM_LogAppendAfter(benchmark::State& state)
 {
     frmMain w;
+    const shell::WindowAccess access(w);
+    input::Intake& intake = access.intake();
     const QString line = kVdm + QStringLiteral("\r\n");
     for (int64_t i = 0; i < state.range(0); ++i)
-        frmMainTest::Feed(w, 0, line);
+        intake.CommAssemble(0, line);
     QCoreApplication::processEvents();
     for (auto _ : state)
-        frmMainTest::Feed(w, 0, line);
-    state.counters["lines"] = frmMainTest::RawLog(w).ListCount();
+        intake.CommAssemble(0, line);
+    state.counters["lines"] = access.controls().lstCommData[0]->ListCount();
 }
 BENCHMARK(BM_LogAppendAfter)->Arg(10)->Arg(100000)->Arg(1000000);
 

@@ -7,6 +7,8 @@
 // time per message = 1 / items_per_second; it should not grow with the list.
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
+#include "shell/WindowAccess.h"
+#include "shell/WindowControls.h"
 #include "shell/frmMain.h"
 #include "targets/TargetTable.h"
 
@@ -19,13 +21,13 @@
 #include <random>
 #include <vector>
 
-class frmMainTest {
+class NewStations {
 public:
-    frmMainTest(int iStations, int iLimit) : m_mmsi(static_cast<size_t>(iStations))
+    NewStations(int iStations, int iLimit) : m_mmsi(static_cast<size_t>(iStations))
     {
-        stations::StationLimits limits = w.m_stationStore.limits();
+        stations::StationLimits limits = m_access.stationStore().limits();
         limits.maxStations = iLimit;
-        w.m_stationStore.setLimits(limits);
+        m_access.stationStore().setLimits(limits);
         std::iota(m_mmsi.begin(), m_mmsi.end(), 200000000);
         std::shuffle(m_mmsi.begin(), m_mmsi.end(), std::mt19937(1));
         const QDateTime start(QDate(2024, 5, 1), QTime(8, 0));
@@ -34,24 +36,26 @@ public:
             m_times.push_back(start.addSecs(static_cast<qint64>(i / 16)));
     }
 
-    void Clear() { w.m_targets->TargetGridInit(true); }
+    void Clear() { m_targets.TargetGridInit(true); }
 
     // As the AIS decoder enters a message (type 1 position report).
     void Enter(size_t i)
     {
-        w.grdTargetData->SetRedraw(false);
-        w.m_targets->TargetUpdate(m_times[i], m_mmsi[i], m_sChannel, m_sName);
-        w.m_targets->TargetSetLatLon(m_sLat, m_sLon);
-        w.m_targets->TargetSetRangeBearing(m_sRange, m_sBearing);
-        w.m_targets->TargetSetRotSog(m_sRot, m_sSog);
-        w.m_targets->TargetSetInterval(1, m_sSog);
-        w.m_targets->TargetSort();
-        w.grdTargetData->SetRedraw(true);
+        m_access.controls().grdTargetData->SetRedraw(false);
+        m_targets.TargetUpdate(m_times[i], m_mmsi[i], m_sChannel, m_sName);
+        m_targets.TargetSetLatLon(m_sLat, m_sLon);
+        m_targets.TargetSetRangeBearing(m_sRange, m_sBearing);
+        m_targets.TargetSetRotSog(m_sRot, m_sSog);
+        m_targets.TargetSetInterval(1, m_sSog);
+        m_targets.TargetSort();
+        m_access.controls().grdTargetData->SetRedraw(true);
     }
 
-    int Stations() const { return w.cmbTargetTarget->ListCount(); }
+    int Stations() const { return m_access.controls().cmbTargetTarget->ListCount(); }
 
     frmMain w;
+    const shell::WindowAccess m_access{w};
+    targets::TargetTable& m_targets = m_access.targets();
     std::vector<qint32> m_mmsi;
     std::vector<QDateTime> m_times;
     const QString m_sChannel = QStringLiteral("A"), m_sName = QStringLiteral("1=Position Scheduled");
@@ -65,7 +69,7 @@ namespace {
 constexpr size_t kPass = 64;
 
 // Plays every station once; the list then holds iHeld of them.
-void PlayNewStations(benchmark::State& state, frmMainTest& t, int iHeld)
+void PlayNewStations(benchmark::State& state, NewStations& t, int iHeld)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,7 +92,7 @@ void PlayNewStations(benchmark::State& state, frmMainTest& t, int iHeld)
 void BM_NewStations(benchmark::State& state)
 {
     const int iStations = static_cast<int>(state.range(0));
-    frmMainTest t(iStations, iStations);
+    NewStations t(iStations, iStations);
     PlayNewStations(state, t, iStations);
 }
 BENCHMARK(BM_NewStations)
@@ -102,7 +106,7 @@ BENCHMARK(BM_NewStations)
 void BM_NewStationsAtTheLimit(benchmark::State& state)
 {
     constexpr int kLimit = 10000;
-    frmMainTest t(static_cast<int>(state.range(0)), kLimit);
+    NewStations t(static_cast<int>(state.range(0)), kLimit);
     PlayNewStations(state, t, kLimit);
 }
 BENCHMARK(BM_NewStationsAtTheLimit)->ArgName("stations")->Arg(200000)->Unit(benchmark::kMillisecond);

@@ -7,8 +7,8 @@
 // The files are made once in the temporary folder (marvolt-bench-memory-<n>.db; the million
 // takes some seconds) and kept for later runs. Counters: heap_kB, the heap in use the open
 // memory (or the window) added at most; recalled, the stations found of the 100 asked.
+#include "shell/WindowAccess.h"
 #include "shell/frmMain.h"
-#include "stationsview/StationsTab.h"
 #include "storage/StationMemory.h"
 
 #include "BenchMain.h"
@@ -152,14 +152,14 @@ void BM_WindowStart(benchmark::State& state)
         state.SkipWithError("no memory file");
         return;
     }
-    stations::StationsTab::s_sStationMemoryFile = sPath; // where the window keeps its memory
+    shell::WindowAccess::SetStationMemoryFile(sPath); // where the window keeps its memory
     const long before = HeapKb();
     long growth = 0;
     for (auto _ : state) {
         frmMain w;
         growth = std::max(growth, HeapKb() - before);
     }
-    stations::StationsTab::s_sStationMemoryFile.reset();
+    shell::WindowAccess::SetStationMemoryFile(std::nullopt);
     state.counters["heap_kB"] = double(growth);
 }
 BENCHMARK(BM_WindowStart)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);

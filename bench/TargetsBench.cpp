@@ -4,6 +4,8 @@
 #include "platform/BasicControls.h"
 #include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
+#include "shell/WindowAccess.h"
+#include "shell/WindowControls.h"
 #include "shell/frmMain.h"
 #include "targets/TargetTable.h"
 
@@ -15,8 +17,7 @@
 #include <random>
 #include <vector>
 
-// The window's friend, as in the tests: reaches the target operations.
-class frmMainTest {
+class TargetTraffic {
 public:
     struct Message {
         QDateTime dTime;
@@ -25,10 +26,10 @@ public:
         QString sSignal;
     };
 
-    explicit frmMainTest(int iSortMode) : m_sortMode(iSortMode)
+    explicit TargetTraffic(int iSortMode) : m_sortMode(iSortMode)
     {
-        w.m_targets->TargetGridInit(true);
-        w.cmbTargetSort->SetListIndex(iSortMode);
+        m_targets.TargetGridInit(true);
+        m_access.controls().cmbTargetSort->SetListIndex(iSortMode);
         // Every station heard once, then the traffic the loop repeats.
         std::mt19937 random(1);
         const QDateTime start(QDate(2024, 5, 1), QTime(8, 0));
@@ -44,8 +45,8 @@ public:
 
     void Track(qint32 lMmsi)
     {
-        w.cmbTargetTarget->SetText(QString::number(lMmsi));
-        w.chkTargetTrack->SetValue(1);
+        m_access.controls().cmbTargetTarget->SetText(QString::number(lMmsi));
+        m_access.controls().chkTargetTrack->SetValue(1);
     }
 
     static qint32 Mmsi(int iStation) { return 200000000 + 7919 * iStation; }
@@ -54,37 +55,39 @@ public:
     void Enter(const Message& m, bool bRedraw = false)
     {
         if (bRedraw)
-            w.grdTargetData->SetRedraw(false);
-        w.m_targets->TargetUpdate(m.dTime, m.lMmsi, m_sChannel, m_sName);
-        w.m_targets->TargetSetLatLon(m_sLat, m_sLon);
-        w.m_targets->TargetSetRangeBearing(m.sRange, m_sBearing);
-        w.m_targets->TargetSetRotSog(m_sRot, m_sSog);
-        w.m_targets->TargetSetInterval(1, m_sSog);
-        w.m_targets->TargetSort();
+            m_access.controls().grdTargetData->SetRedraw(false);
+        m_targets.TargetUpdate(m.dTime, m.lMmsi, m_sChannel, m_sName);
+        m_targets.TargetSetLatLon(m_sLat, m_sLon);
+        m_targets.TargetSetRangeBearing(m.sRange, m_sBearing);
+        m_targets.TargetSetRotSog(m_sRot, m_sSog);
+        m_targets.TargetSetInterval(1, m_sSog);
+        m_targets.TargetSort();
         if (bRedraw)
-            w.grdTargetData->SetRedraw(true);
+            m_access.controls().grdTargetData->SetRedraw(true);
         if (m_sortMode == 2)
-            w.m_targets->TargetSetSignal(m.sSignal, m_sThreshold);
+            m_targets.TargetSetSignal(m.sSignal, m_sThreshold);
     }
 
     void Run(benchmark::State& state, bool bRedraw)
     {
         if (!bRedraw)
-            w.grdTargetData->SetRedraw(false); // a burst: the grid shows the result afterwards
+            m_access.controls().grdTargetData->SetRedraw(false); // a burst: the grid shows the result afterwards
         size_t i = 0;
         for (auto _ : state) {
             Enter(m_messages[i], bRedraw);
             i = (i + 1) % m_messages.size();
         }
         state.SetItemsProcessed(state.iterations());
-        state.counters["rows"] = static_cast<double>(w.grdTargetData->Rows() - 1);
-        state.counters["stations"] = w.cmbTargetTarget->ListCount();
+        state.counters["rows"] = static_cast<double>(m_access.controls().grdTargetData->Rows() - 1);
+        state.counters["stations"] = m_access.controls().cmbTargetTarget->ListCount();
     }
 
     static constexpr int kStations = 2000;
     static constexpr int kMessages = 1 << 14;
 
     frmMain w;
+    const shell::WindowAccess m_access{w};
+    targets::TargetTable& m_targets = m_access.targets();
     int m_sortMode;
     std::vector<Message> m_messages;
     const QString m_sChannel = QStringLiteral("A"), m_sName = QStringLiteral("1=Position Scheduled");
@@ -98,7 +101,7 @@ namespace {
 // Argument: sort mode 0 "MMSI", 1 "Range", 2 "Signal" (with a status report per message).
 void BM_TargetMessage(benchmark::State& state)
 {
-    frmMainTest t(static_cast<int>(state.range(0)));
+    TargetTraffic t(static_cast<int>(state.range(0)));
     t.Run(state, false);
 }
 BENCHMARK(BM_TargetMessage)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
@@ -106,8 +109,8 @@ BENCHMARK(BM_TargetMessage)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 // The same with tracking on: every row's height is set after each message.
 void BM_TargetMessageTracking(benchmark::State& state)
 {
-    frmMainTest t(static_cast<int>(state.range(0)));
-    t.Track(frmMainTest::Mmsi(17));
+    TargetTraffic t(static_cast<int>(state.range(0)));
+    t.Track(TargetTraffic::Mmsi(17));
     t.Run(state, false);
 }
 BENCHMARK(BM_TargetMessageTracking)->ArgName("mode")->Arg(0);
@@ -116,7 +119,7 @@ BENCHMARK(BM_TargetMessageTracking)->ArgName("mode")->Arg(0);
 // one update per message (the window is not shown).
 void BM_TargetMessageRedraw(benchmark::State& state)
 {
-    frmMainTest t(static_cast<int>(state.range(0)));
+    TargetTraffic t(static_cast<int>(state.range(0)));
     t.Run(state, true);
 }
 BENCHMARK(BM_TargetMessageRedraw)->ArgName("mode")->Arg(0)->Arg(1);

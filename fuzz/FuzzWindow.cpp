@@ -7,7 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FakeCommBackend.h"
 #include "platform/SerialComm.h"
-#include "shell/WindowProfile.h"
+#include "shell/WindowControls.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,12 +16,14 @@
 #include <cstdlib>
 #include <memory>
 
-frmMain& frmMainTest::Window(bool bRunning)
+namespace fuzz {
+
+shell::WindowAccess Window(bool bRunning)
 {
     // Window and application live as long as the process: nothing is torn down at exit.
-    static frmMain* w = nullptr;
-    if (w)
-        return *w;
+    static frmMain* window = nullptr;
+    if (window)
+        return shell::WindowAccess(*window);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString dir = QDir::temp().filePath(QStringLiteral("marvolt-fuzz-runtime"));
@@ -38,35 +41,39 @@ frmMain& frmMainTest::Window(bool bRunning)
     platform::MessageBoxLog::Record(true);
     // A fixed clock: what an input does does not depend on the hour it runs at.
     platform::Clock::Set(QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0)));
-    shell::WindowProfile::s_sProfileOverride = QString();
-    w = new frmMain;
-    w->show();
+    shell::WindowAccess::SetProfileOverride(QString());
+    window = new frmMain;
+    window->show();
     QCoreApplication::processEvents();
+    const shell::WindowAccess w(*window);
 
     if (bRunning) {
-        for (auto& box : w->chkCommEnabled)
+        for (auto& box : w.controls().chkCommEnabled)
             box->SetValue(1);
-        w->chkOutputEnabled->SetValue(1);
-        w->chkOutputRMC->SetValue(1);
-        w->m_intake->CommStart();
-        if (w->StatusBar->PanelText(1) != QLatin1String("Running")) {
-            std::fprintf(stderr, "fuzz: the window did not start: %s\n", qPrintable(w->StatusBar->PanelText(2)));
+        w.controls().chkOutputEnabled->SetValue(1);
+        w.controls().chkOutputRMC->SetValue(1);
+        w.intake().CommStart();
+        if (w.controls().StatusBar->PanelText(1) != QLatin1String("Running")) {
+            std::fprintf(stderr, "fuzz: the window did not start: %s\n",
+                         qPrintable(w.controls().StatusBar->PanelText(2)));
             std::abort();
         }
     }
-    return *w;
+    return w;
 }
 
-void frmMainTest::BetweenInputs(frmMain& w)
+void BetweenInputs(const shell::WindowAccess& w)
 {
     // What an input posted (view updates, paint) is done with it, so that its
     // allocations are freed with it too: libFuzzer scans for leaks after every input
     // that ends with more blocks than it began with, and a scan costs more than a pass.
     QCoreApplication::processEvents();
     platform::MessageBoxLog::Take();
-    if (auto* fake = static_cast<platform::FakeCommBackend*>(w.MSCommOutput->Backend()))
+    if (auto* fake = static_cast<platform::FakeCommBackend*>(w.controls().MSCommOutput->Backend()))
         fake->ClearWritten();
 }
+
+} // namespace fuzz
 
 // Fontconfig keeps a few blocks of its configuration for the life of the process and
 // drops the last pointer to them; that is the library's, not a leak of ours.

@@ -14,6 +14,8 @@
 
 #include "FuzzWindow.h"
 
+#include "shell/WindowControls.h"
+
 #include "core/ProfileFile.h"
 #include "input/Intake.h"
 #include "platform/Bars.h"
@@ -66,16 +68,16 @@ bool WriteFile(const QString& sPath, const QByteArray& bytes)
 
 } // namespace
 
-void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
+static void ReadFiles(const std::uint8_t* data, std::size_t size)
 {
-    frmMain& w = Window(false);
+    const shell::WindowAccess w = fuzz::Window(false);
     Files& files = TheFiles();
     static bool bDesign = false;
     if (!bDesign) {
         // The design settings, as the window writes them, to go back to after each input.
         core::ProfileFile design;
         design.Load(files.sDesign);
-        w.m_profile->ProfileWriteAll(design);
+        w.profile().ProfileWriteAll(design);
         if (!design.Save())
             Fail("cannot write", files.sDesign);
         bDesign = true;
@@ -94,16 +96,16 @@ void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
         if (n != sValue.size() || n >= core::kProfileBufferSize)
             Fail("value length", QStringLiteral("%1 %2: %3").arg(sSection, sKey).arg(n));
     }
-    shell::WindowProfile::s_sProfileOverride = files.sInput;
-    w.m_profile->m_sProfileFile = shell::WindowProfile::ProfilePath();
-    w.m_profile->ProfileLoad();
+    shell::WindowAccess::SetProfileOverride(files.sInput);
+    w.profile().m_sProfileFile = shell::WindowProfile::ProfilePath();
+    w.profile().ProfileLoad();
 
     core::ProfileFile expected; // the window's settings in a profile of their own
     expected.Load(files.dir.filePath(QStringLiteral("none.Ini")));
-    w.m_profile->ProfileWriteAll(expected);
+    w.profile().ProfileWriteAll(expected);
     core::ProfileFile written;
     written.Load(files.sProfile);
-    w.m_profile->ProfileWriteAll(written);
+    w.profile().ProfileWriteAll(written);
     if (!written.Save())
         Fail("cannot write", files.sProfile);
     core::ProfileFile reread;
@@ -121,31 +123,31 @@ void frmMainTest::ReadFiles(const std::uint8_t* data, std::size_t size)
     // 2. The playback.
     const bool bNmea = size > 0 && (data[0] == '#' || data[0] == '$' || data[0] == '!');
     QString sError;
-    if (!w.m_player->PlaybackBegin(files.sInput, QStringLiteral("input.txt"), true, bNmea, &sError))
+    if (!w.player().PlaybackBegin(files.sInput, QStringLiteral("input.txt"), true, bNmea, &sError))
         Fail("cannot play", sError);
-    w.m_player->PlaybackBurst(0);
-    if (w.m_player->m_playback.IsOpen())
-        Fail("playback left the file open", w.StatusBar->PanelText(2));
+    w.player().PlaybackBurst(0);
+    if (w.player().playback().IsOpen())
+        Fail("playback left the file open", w.controls().StatusBar->PanelText(2));
 
     // 3. Back to the design settings and an empty display: what the input made is freed
     // with it, which also spares libFuzzer a leak scan after every input.
-    shell::WindowProfile::s_sProfileOverride = files.sDesign;
-    w.m_profile->m_sProfileFile = shell::WindowProfile::ProfilePath();
-    w.m_profile->ProfileLoad();
-    w.m_intake->DisplayClear();
-    w.lstAisData->Clear();
-    w.lstGpsData->Clear();
-    BetweenInputs(w);
+    shell::WindowAccess::SetProfileOverride(files.sDesign);
+    w.profile().m_sProfileFile = shell::WindowProfile::ProfilePath();
+    w.profile().ProfileLoad();
+    w.intake().DisplayClear();
+    w.controls().lstAisData->Clear();
+    w.controls().lstGpsData->Clear();
+    fuzz::BetweenInputs(w);
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    frmMainTest::Window(false);
+    fuzz::Window(false);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    frmMainTest::ReadFiles(data, size);
+    ReadFiles(data, size);
     return 0;
 }

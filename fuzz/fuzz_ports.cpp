@@ -21,6 +21,8 @@
 
 #include "FuzzWindow.h"
 
+#include "shell/WindowControls.h"
+
 #include "input/Intake.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
@@ -59,33 +61,34 @@ constexpr int kPortEvents[] = {platform::comEventBreak,  platform::comEventFrame
 } // namespace
 
 // What must hold after every input, however long the run.
-void frmMainTest::CheckPorts(frmMain& w)
+static void CheckPorts(const shell::WindowAccess& w)
 {
-    for (const platform::ListBox* list : {w.lstCommData[0].get(), w.lstCommData[1].get(), w.lstAisData.get(),
-                                          w.lstGpsData.get(), w.lstRxData.get(), w.lstOutputData.get()})
+    for (const platform::ListBox* list :
+         {w.controls().lstCommData[0].get(), w.controls().lstCommData[1].get(), w.controls().lstAisData.get(),
+          w.controls().lstGpsData.get(), w.controls().lstRxData.get(), w.controls().lstOutputData.get()})
         if (list->ListCount() > kMaxLogLines)
             Fail(QStringLiteral("a log list holds %1 lines").arg(list->ListCount()));
-    if (w.grdTargetData->Rows() > kMaxTargetRows)
-        Fail(QStringLiteral("the target grid holds %1 rows").arg(w.grdTargetData->Rows()));
-    for (const QString& sBuffer : w.m_intake->m_sCommBuffer)
+    if (w.controls().grdTargetData->Rows() > kMaxTargetRows)
+        Fail(QStringLiteral("the target grid holds %1 rows").arg(w.controls().grdTargetData->Rows()));
+    for (const QString& sBuffer : w.intake().m_sCommBuffer)
         if (sBuffer.size() >= kMaxPartialLine)
             Fail(QStringLiteral("a partial line of %1 characters").arg(sBuffer.size()));
     // The station list is in ascending order of MMSI, each station once.
-    const platform::ComboBox& stations = *w.cmbTargetTarget;
+    const platform::ComboBox& stations = *w.controls().cmbTargetTarget;
     for (int i = 1; i < stations.ListCount(); ++i)
         if (stations.List(i - 1).toLongLong() >= stations.List(i).toLongLong())
             Fail(QStringLiteral("station %1 stands before %2").arg(stations.List(i - 1), stations.List(i)));
 }
 
-void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
+static void FeedPorts(const std::uint8_t* data, std::size_t size)
 {
-    frmMain& w = Window(true);
+    const shell::WindowAccess w = fuzz::Window(true);
     short port = 0;
     QByteArray chunk;
     auto arrive = [&] {
         if (chunk.isEmpty())
             return;
-        w.m_intake->CommAssemble(port, QString::fromLatin1(chunk));
+        w.intake().CommAssemble(port, QString::fromLatin1(chunk));
         chunk.clear();
     };
     for (std::size_t i = 0; i < size; ++i) {
@@ -106,14 +109,14 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
         case 0x02: QCoreApplication::processEvents(); break;
         case 0x03:
             platform::Clock::Advance(1000);
-            w.m_intake->tmrComm_Timer();
-            w.m_intake->tmrTime_Timer();
+            w.intake().tmrComm_Timer();
+            w.intake().tmrTime_Timer();
             break;
         case 0x04: {
             if (i + 1 == size)
                 break;
             const int iEvent = kPortEvents[data[++i] % std::size(kPortEvents)];
-            platform::SerialComm& comm = *w.MSComm[port];
+            platform::SerialComm& comm = *w.controls().MSComm[port];
             auto& fake = *static_cast<platform::FakeCommBackend*>(comm.Backend());
             if (iEvent == platform::comEventDeviceLost) {
                 fake.Lose(QStringLiteral("/dev/ttyFUZZ: device disconnected"));
@@ -127,7 +130,7 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
         case 0x06: {
             if (i + 1 == size)
                 break;
-            platform::ComboBox& box = c == 0x05 ? *w.cmbTargetDetail : *w.cmbTargetSort;
+            platform::ComboBox& box = c == 0x05 ? *w.controls().cmbTargetDetail : *w.controls().cmbTargetSort;
             platform::Focus::SetOverride(box.Widget());
             box.SetListIndex(data[++i] % box.ListCount());
             platform::Focus::ClearOverride();
@@ -136,9 +139,9 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
         case 0x07: {
             if (i + 1 == size)
                 break;
-            platform::FlexGrid& grid = *w.grdTargetData;
-            w.cmbTargetTarget->SetText(grid.TextMatrix(data[++i] % grid.Rows(), 1));
-            w.chkTargetTrack->SetValue(1 - w.chkTargetTrack->Value());
+            platform::FlexGrid& grid = *w.controls().grdTargetData;
+            w.controls().cmbTargetTarget->SetText(grid.TextMatrix(data[++i] % grid.Rows(), 1));
+            w.controls().chkTargetTrack->SetValue(1 - w.controls().chkTargetTrack->Value());
             break;
         }
         default: break;
@@ -146,19 +149,19 @@ void frmMainTest::FeedPorts(const std::uint8_t* data, std::size_t size)
     }
     arrive();
     CheckPorts(w);
-    if (w.cmbTargetTarget->ListCount() > kMaxStations)
-        w.m_intake->DisplayClear();
-    BetweenInputs(w);
+    if (w.controls().cmbTargetTarget->ListCount() > kMaxStations)
+        w.intake().DisplayClear();
+    fuzz::BetweenInputs(w);
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    frmMainTest::Window(true);
+    fuzz::Window(true);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    frmMainTest::FeedPorts(data, size);
+    FeedPorts(data, size);
     return 0;
 }

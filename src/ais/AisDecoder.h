@@ -22,8 +22,6 @@
 #include <functional>
 #include <utility>
 
-class frmMainTest;
-
 namespace core {
 struct AisDecoded;
 }
@@ -85,6 +83,10 @@ public:
     // Reception time and channel of the last decoded message; 30 Dec 1899 and empty before.
     const QDateTime& lastAisTime() const { return m_dtLastAisTime; }
     const QString& lastAisChannel() const { return m_sLastAisChannel; }
+    // Per input port: the payload of the last message decoded and the parts of the one in
+    // progress.
+    const std::array<core::AisBuffer, 2>& aisBuffers() const { return m_AisBuffer; }
+    const std::array<core::AisAssembly, 2>& aisInProgress() const { return m_AisInProgress; }
 
     // ---- message counts (src/ais/MessageGrid.cpp)
     // A new display: every count zero, the rows of the ids not yet seen hidden.
@@ -92,8 +94,6 @@ public:
     QString MessageName(qint32 lMessageId) const;
 
 private:
-    friend class ::frmMainTest;
-
     void AisDecodeMessage(short Index, const QString& sChannel);
     void AisDecodePosition(const core::AisDecoded& Values);
     void AisDecodeRotSog(const core::AisDecoded& Values, qint32 lMessageId);

@@ -30,8 +30,6 @@
 #include <array>
 #include <functional>
 
-class frmMainTest;
-
 namespace platform {
 class CheckBox;
 class ListBox;
@@ -157,8 +155,6 @@ public:
     QString m_sRunFault;
 
 private:
-    friend class ::frmMainTest;
-
     // The window's controls and ports, under their designed names.
     std::array<platform::CheckBox*, 2> chkCommEnabled;
     std::array<platform::TextBox*, 2> txtCommPort;

@@ -17,8 +17,6 @@
 #include <memory>
 #include <optional>
 
-class frmMainTest;
-
 namespace core {
 class ProfileFile;
 }
@@ -63,6 +61,11 @@ public:
     PictureTabs& operator=(const PictureTabs&) = delete;
 
     reception::Reception& reception() { return *m_reception; }
+    // The two tabs, the Reception tab's index in SSTab and the plot's view of the store.
+    ReceptionTab& receptionTab() { return *m_receptionTab; }
+    int receptionTabIndex() const { return m_iReceptionTab; }
+    PlotTab& plotTab() { return *m_plotTab; }
+    StorePlotSource& plotSource() { return *m_plotSource; }
 
     // Reads the alarm thresholds and the plot's scale from the profile read at start;
     // PicturesWrite writes the plot's scale.
@@ -72,8 +75,6 @@ public:
     void receptionMemoryOpen();
 
 private:
-    friend class ::frmMainTest;
-
     void ComposePictureTabs();
 
     platform::TabControl& SSTab;

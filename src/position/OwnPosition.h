@@ -21,7 +21,6 @@
 
 class QDateTime;
 class QWidget;
-class frmMainTest;
 
 namespace platform {
 class Label;
@@ -93,6 +92,19 @@ public:
     const QString& GllLatitude() const { return m_sGllLatitude; }
     const QString& GllLongitude() const { return m_sGllLongitude; }
     const QString& GllTime() const { return m_sGllTime; }
+    // Set as the boxes and the GLL decoder leave them, without a box or a sentence: for a
+    // caller that starts from a known own position (the boxes keep their texts).
+    void SetGpsPosition(double dLatitude, double dLongitude)
+    {
+        m_dGpsLatitude = dLatitude;
+        m_dGpsLongitude = dLongitude;
+    }
+    void SetGll(const QString& sTime, const QString& sLatitude, const QString& sLongitude)
+    {
+        m_sGllTime = sTime;
+        m_sGllLatitude = sLatitude;
+        m_sGllLongitude = sLongitude;
+    }
 
     // Each position box as wide as its longest text in its font, "Lon:" and its box after.
     void GpsBoxesFit();
@@ -108,8 +120,6 @@ public:
     void txtGpsLon_KeyPress(int& KeyAscii);
 
 private:
-    friend class ::frmMainTest;
-
     // A text that does not read gives way to the start text, first digit selected: true then.
     bool GpsTextRepair(platform::TextBox& txtBox, bool bLatitude);
     void GpsTextKeepOffHemisphere(platform::TextBox& txtBox, bool bLatitude);

@@ -25,7 +25,6 @@
 
 class QTimer;
 class QWidget;
-class frmMainTest;
 
 namespace platform {
 class CheckBox;
@@ -108,9 +107,12 @@ public:
     // Seam for tests: the length of a burst slice in ms (negative: the standard length).
     qint64 m_iPlaybackSliceMs = -1;
 
-private:
-    friend class ::frmMainTest;
+    // The playback file, its start on this clock and the time stamp of its first line.
+    const PlaybackReader& playback() const { return m_playback; }
+    const QDateTime& playbackStart() const { return m_dPlaybackStart; }
+    const QDateTime& playbackFirst() const { return m_dPlaybackFirst; }
 
+private:
     QWidget& m_window;
     platform::Toolbar& Toolbar;
     platform::StatusBar& StatusBar;

@@ -19,7 +19,6 @@
 #include <memory>
 
 class QWidget;
-class frmMainTest;
 
 namespace platform {
 class FileDialog;
@@ -63,8 +62,6 @@ public:
     std::function<std::unique_ptr<RecordSink>(std::unique_ptr<RecordSink>)> m_recordSinkWrap;
 
 private:
-    friend class ::frmMainTest;
-
     QWidget& m_window;
     platform::Toolbar& Toolbar;
     platform::StatusBar& StatusBar;

@@ -40,6 +40,7 @@ namespace reference {
 class ReferenceViews;
 }
 namespace shell {
+class WindowAccess;
 class WindowGeometry;
 class WindowProfile;
 } // namespace shell
@@ -69,8 +70,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class frmMainTest;
-    friend class ReplayDriver;
+    // The one way in for tests, benchmarks, fuzzers and the replay tool.
+    friend class shell::WindowAccess;
 
     // ==== window shell (src/shell): start-up and shutdown, window events
     void ConnectEvents();

@@ -24,7 +24,6 @@
 class QDateTime;
 class QTimer;
 class QWidget;
-class frmMainTest;
 
 namespace core {
 class ProfileFile;
@@ -85,6 +84,9 @@ public:
     const QString& stationMemoryNote() const { return m_sStationMemoryNote; }
     // The station memory; null while none is kept (none asked for, or it failed).
     const storage::StationMemory* stationMemory() const { return m_stationMemory.get(); }
+    // The timer whose tick saves the memory (null while none is kept).
+    QTimer* stationMemoryTimer() const { return m_stationMemoryTimer; }
+    StationsView& stationsView() { return *m_stationsView; }
 
     // Both read when the memory opens, as the window loads; set by the replay tool and
     // tests. When set, the memory is kept in this file in place of the hooks' memoryPath;
@@ -98,8 +100,6 @@ public:
     void stationsLayoutWrite(core::ProfileFile& profile) const;
 
 private:
-    friend class ::frmMainTest;
-
     void stationMemoryFailed(const QString& sReason);
     void stationMemoryNote(const QString& sLine);
 

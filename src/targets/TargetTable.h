@@ -26,7 +26,6 @@
 #include <functional>
 
 class QDateTime;
-class frmMainTest;
 
 namespace platform {
 class CheckBox;
@@ -109,9 +108,15 @@ public:
     void TargetSelectEverywhere();
     void TargetFollowSelection(std::uint32_t mmsi);
 
-private:
-    friend class ::frmMainTest;
+    // Latest message number and row, sort keys (elements 1 and 2): TargetSort sets the keys
+    // from cmbTargetSort and SortCompare reads them, so a test may set them to compare rows.
+    qint32 m_lTargetMessage = 0;
+    qint32 m_lTargetRow = -1;
+    qint32 m_lSortCount = 0;
+    std::array<qint32, 3> m_lSortCol{};
+    std::array<qint32, 3> m_lSortDirection{};
 
+private:
     void TargetSortLastRow();
     void TargetRowsRebuild();
     void TargetRowsMirror();
@@ -127,12 +132,6 @@ private:
     platform::StatusBar& StatusBar;
     TargetHooks m_hooks;
 
-    // Latest message number and row, sort keys (elements 1 and 2).
-    qint32 m_lTargetMessage = 0;
-    qint32 m_lTargetRow = -1;
-    qint32 m_lSortCount = 0;
-    std::array<qint32, 3> m_lSortCol{};
-    std::array<qint32, 3> m_lSortDirection{};
     // So that a message costs the same however many stations were heard and wherever its
     // oldest row stands: m_targetStations is cmbTargetTarget's store of items (the combo
     // owns it), m_targetRows mirrors the grid's rows and knows how many are in order.

@@ -1,5 +1,12 @@
 // "!AIVDM" sentences from the port to the AIS log: field checks, assembly of multi-part
 // messages per port, and the lines of each message type.
+#include "ais/AisDecoder.h"
+#include "input/Intake.h"
+#include "platform/Clock.h"
+#include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
+#include "position/OwnPosition.h"
+#include "shell/WindowGeometry.h"
 #include "sim/AisEncode.h"
 #include "support/CaseName.h"
 #include "support/QtPrint.h"
@@ -352,8 +359,7 @@ public:
 TEST_P(LinesOfEachMessageType, Case)
 {
     const LinesOfEachMessageTypeCase& c = GetParam();
-    m_dGpsLatitude() = c.ownPositionKnown ? 50.0 : -999.0;
-    m_dGpsLongitude() = c.ownPositionKnown ? -1.0 : -999.0;
+    m_position()->SetGpsPosition(c.ownPositionKnown ? 50.0 : -999.0, c.ownPositionKnown ? -1.0 : -999.0);
     FeedLines(0, c.sentences);
     EXPECT_EQ(AisLog(), c.lines) << c.name;
 }

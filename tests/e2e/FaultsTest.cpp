@@ -1,4 +1,10 @@
 // Faults during a run on real devices: a flood of noise, and an output device that goes away.
+#include "input/Intake.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
 #include "support/Pty.h"
 #include "support/frmMainTest.h"
 

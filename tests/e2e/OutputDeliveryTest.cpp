@@ -1,5 +1,13 @@
 // What reaches a serial output device: every line shown as sent, and only those, when the
 // run ends in the middle of writing, when the device goes away and when it does not drain.
+#include "input/Intake.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
 #include "support/Pty.h"
 #include "support/frmMainTest.h"
 

@@ -1,5 +1,10 @@
 // The window on real serial devices: pseudo-terminals stand in for the receiver, the GPS
 // and the output device, beside a network port whose peer is down.
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
 #include "support/CaseName.h"
 #include "support/Pty.h"
 #include "support/frmMainTest.h"

@@ -1,4 +1,13 @@
 // A recorded run played back, and the receiver commands, on pseudo-terminals.
+#include "core/RunFlags.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
+#include "platform/LogWriter.h"
+#include "platform/TextBox.h"
 #include "support/Pty.h"
 #include "support/frmMainTest.h"
 

@@ -1,6 +1,15 @@
 // Faults during a run that the monitor must come through: the input device unplugged and
 // plugged in again, the record file's disk full, a profile that cannot be written at exit.
+#include "core/RunFlags.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
 #include "shell/ProfilePlace.h"
+#include "shell/WindowProfile.h"
+#include "shell/frmMain.h"
 #include "support/CaseName.h"
 #include "support/Pty.h"
 #include "support/frmMainTest.h"

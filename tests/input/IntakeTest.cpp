@@ -1,4 +1,10 @@
 // Line assembly, the log lists, the size and checksum checks and the dispatch.
+#include "input/Intake.h"
+#include "core/RunFlags.h"
+#include "platform/Bars.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 

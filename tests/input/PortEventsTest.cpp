@@ -1,4 +1,14 @@
 // Port events, run control and forwarding, through scripted ports.
+#include "input/Intake.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/Control.h"
+#include "platform/FakeCommBackend.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
+#include "shell/WindowGeometry.h"
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 

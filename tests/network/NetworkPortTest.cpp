@@ -7,8 +7,16 @@
 #include "support/Pty.h"
 #include "support/frmMainTest.h"
 
+#include "input/Intake.h"
+#include "pictures/PictureTabs.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/ListBox.h"
 #include "platform/NetworkBackend.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
 #include "reception/Reception.h"
+#include "shell/WindowProfile.h"
 #include "sim/Record.h"
 #include "sim/Traffic.h"
 

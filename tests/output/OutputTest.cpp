@@ -1,4 +1,13 @@
 // The output port: forwarding of accepted lines, RMC made from GLL, the port's events.
+#include "output/Output.h"
+#include "input/Intake.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/FakeCommBackend.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+#include "position/OwnPosition.h"
 #include "support/frmMainTest.h"
 
 namespace {
@@ -16,9 +25,7 @@ public:
     // The GLL fields as the GLL decoder leaves them for this sentence.
     void SetGll(const QString& sTime, const QString& sLatitude, const QString& sLongitude)
     {
-        m_sGllTime() = sTime;
-        m_sGllLatitude() = sLatitude;
-        m_sGllLongitude() = sLongitude;
+        m_position()->SetGll(sTime, sLatitude, sLongitude);
     }
 };
 

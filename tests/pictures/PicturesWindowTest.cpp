@@ -2,10 +2,19 @@
 // counts of the real input path, the alarms on the hand-set clock, a station heard on a
 // port drawn in the plot and selected there for every view, the plot's scale kept in the
 // profile, and the coverage's word after a reset.
+#include "input/Intake.h"
+#include "pictures/PictureTabs.h"
 #include "pictures/PlotView.h"
 #include "pictures/ReceptionView.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/FakeCommBackend.h"
+#include "platform/SerialComm.h"
 #include "reception/Reception.h"
+#include "shell/frmMain.h"
+#include "stations/StationStore.h"
 #include "support/frmMainTest.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,12 @@
 // Own position: the two GPS boxes driven by real key and mouse events, and GLL and RMC
 // sentences fed through the input port.
+#include "platform/Bars.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "platform/TextBox.h"
+#include "position/OwnPosition.h"
+#include "shell/frmMain.h"
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
@@ -336,11 +343,10 @@ TEST_P(TypingLeftToRightWalksThroughTheBox, Case)
 {
     const TypingLeftToRightWalksThroughTheBoxCase& c = GetParam();
     platform::TextBox& box = Focus(c.latitude ? Lat() : Lon());
-    double& own = c.latitude ? m_dGpsLatitude() : m_dGpsLongitude();
     Select(box, 0);
     Type(box, c.keys);
     EXPECT_EQ(box.Text(), c.typed) << c.name;
-    EXPECT_NEAR(own, c.value, 1e-12) << c.name;
+    EXPECT_NEAR(c.latitude ? m_dGpsLatitude() : m_dGpsLongitude(), c.value, 1e-12) << c.name;
     EXPECT_EQ(box.SelStart(), c.latitude ? 9 : 10) << c.name;
     EXPECT_EQ(box.SelLength(), 1) << c.name;
 }

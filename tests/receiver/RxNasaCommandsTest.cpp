@@ -1,4 +1,14 @@
 // Channel and interval commands to the NASA AIS Engine on input port #1.
+#include "input/Intake.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/FakeCommBackend.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
+#include "receiver/Receiver.h"
+#include "shell/frmMain.h"
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 

@@ -1,5 +1,8 @@
 // "$PNMLS" status reports of the NASA AIS Engine through the real intake: the receiver
 // log line, the indented AIS log line, and which time and channel they show.
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/ListBox.h"
 #include "support/CaseName.h"
 #include "support/QtPrint.h"
 #include "support/frmMainTest.h"

@@ -1,5 +1,11 @@
 // Playback of damaged record files: odd bytes and line ends play, an over-long line is
 // rejected like one at a serial input, a line without a date and time stops with the reason.
+#include "input/Intake.h"
+#include "platform/Bars.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "recording/Player.h"
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 

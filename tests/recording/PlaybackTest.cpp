@@ -2,7 +2,19 @@
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
+#include "core/RunFlags.h"
+#include "input/Intake.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/FakeCommBackend.h"
+#include "platform/ListBox.h"
+#include "platform/LogWriter.h"
+#include "platform/SerialComm.h"
+#include "recording/Player.h"
 #include "recording/RecordLine.h"
+#include "shell/frmMain.h"
 #include "support/Pty.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,16 @@
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
+#include "core/RunFlags.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "platform/SerialComm.h"
+#include "recording/Player.h"
 #include "recording/RecordWriter.h"
+#include "recording/Recorder.h"
 #include "support/Pty.h"
 
 #include <QTemporaryDir>

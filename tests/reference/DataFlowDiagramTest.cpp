@@ -1,4 +1,6 @@
 // The Diagram tab's arrowheads, as drawn on its picture.
+#include "platform/Bars.h"
+#include "platform/PictureBox.h"
 #include "support/frmMainTest.h"
 
 #include <QImage>

@@ -1,4 +1,11 @@
 // The Timing tab's calculator, as drawn on its picture.
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/PictureBox.h"
+#include "platform/TextBox.h"
+#include "reference/ReferenceViews.h"
+#include "shell/WindowGeometry.h"
+#include "shell/frmMain.h"
 #include "support/frmMainTest.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,12 @@
 // The window as it first shows, before any profile or run changes it.
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/ComboBox.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "platform/TextBox.h"
+#include "shell/frmMain.h"
 #include "support/frmMainTest.h"
 
 #include <QAction>

@@ -1,5 +1,9 @@
 // The designed window at its designed size in the font in use: every tab in one row, every
 // caption whole, and the keys that move between tabs.
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/TextBox.h"
+#include "shell/frmMain.h"
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 

@@ -1,4 +1,11 @@
 // The layout pass: the tab control follows the window and the shown tab follows the tab control.
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/FlexGrid.h"
+#include "platform/ListBox.h"
+#include "platform/PictureBox.h"
+#include "shell/WindowGeometry.h"
+#include "shell/frmMain.h"
 #include "support/frmMainTest.h"
 
 #include <QLabel>

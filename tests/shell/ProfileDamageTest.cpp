@@ -1,7 +1,12 @@
 // A damaged profile: the monitor starts with the design value of every setting it cannot
 // read, and the next exit writes a profile that reads back.
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/TextBox.h"
+#include "shell/frmMain.h"
 #include "support/frmMainTest.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QScreen>

@@ -1,5 +1,12 @@
 // The settings profile: read into the controls at start, written from them at exit.
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/TextBox.h"
 #include "shell/ProfilePlace.h"
+#include "shell/WindowProfile.h"
+#include "shell/frmMain.h"
+#include "stationsview/StationsTab.h"
 #include "storage/StationMemory.h"
 #include "support/frmMainTest.h"
 

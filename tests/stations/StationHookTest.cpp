@@ -6,6 +6,11 @@
 #include "StationsSupport.h"
 
 #include "core/RxNasaReport.h"
+#include "input/Intake.h"
+#include "platform/Clock.h"
+#include "platform/TextBox.h"
+#include "shell/WindowProfile.h"
+#include "shell/frmMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,8 +4,14 @@
 #include "support/frmMainTest.h"
 
 #include "StorageFiles.h"
+#include "input/Intake.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "shell/frmMain.h"
 #include "sim/AisEncode.h"
 #include "stationsview/StationDetails.h"
+#include "stationsview/StationsTab.h"
 #include "storage/StationMemory.h"
 
 #include <QCoreApplication>

@@ -1,53 +1,67 @@
 #pragma once
-// The one fixture through which tests reach the window's private state and operations.
-// Each accessor returns a reference to the member of the same name.
+// The fixture the window tests derive from: it makes the window and reaches its parts through
+// shell::WindowAccess. Each accessor returns the member or part of the same name. The
+// accessors into a subsystem are templates, so the subsystem's class need only be complete
+// where a test uses them: a test includes the header of each part it reaches.
 
-#include "shell/frmMain.h"
-
-#include "ais/AisDecoder.h"
-#include "input/Intake.h"
-#include "output/Output.h"
-#include "pictures/PictureTabs.h"
-#include "platform/Bars.h"
-#include "platform/BasicControls.h"
-#include "platform/Clock.h"
-#include "platform/ComboBox.h"
-#include "platform/Dialogs.h"
-#include "platform/FakeCommBackend.h"
-#include "platform/FlexGrid.h"
-#include "platform/ListBox.h"
-#include "platform/LogWriter.h"
-#include "platform/PictureBox.h"
-#include "platform/SerialComm.h"
-#include "platform/TextBox.h"
-#include "position/OwnPosition.h"
-#include "receiver/Receiver.h"
-#include "recording/Player.h"
-#include "recording/Recorder.h"
-#include "reference/ReferenceViews.h"
-#include "shell/WindowGeometry.h"
-#include "shell/WindowProfile.h"
-#include "stations/StationFeed.h"
-#include "stationsview/StationsTab.h"
-#include "storage/StationMemory.h"
+#include "shell/WindowAccess.h"
+#include "shell/WindowControls.h"
 #include "support/QtPrint.h"
-#include "targets/TargetTable.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
-#define MARVOLT_MEMBER(name) \
-    decltype(auto) name() { return (w->name); }
-#define MARVOLT_CALL(name)                     \
-    template <typename... A>                   \
-    decltype(auto) name(A&&... a)              \
-    {                                          \
-        return w->name(std::forward<A>(a)...); \
+class frmMain;
+namespace platform {
+class FakeCommBackend;
+}
+
+// The window's control of that name.
+#define MARVOLT_CONTROL(name) \
+    decltype(auto) name() { return (Access().controls().name); }
+// The member `member` of the window's part `part` (a WindowAccess function), as `name`.
+#define MARVOLT_PART_MEMBER(name, part, member) \
+    template <typename T = void>                \
+    decltype(auto) name()                       \
+    {                                           \
+        return (Deferred<T>().part().member);   \
+    }
+// The part's operation of that name.
+#define MARVOLT_PART_CALL(name, part)                               \
+    template <typename... A>                                        \
+    decltype(auto) name(A&&... a)                                   \
+    {                                                               \
+        return Deferred<A...>().part().name(std::forward<A>(a)...); \
+    }
+// The part itself, by reference.
+#define MARVOLT_PART(name, part)       \
+    template <typename T = void>       \
+    decltype(auto) name()              \
+    {                                  \
+        return (Deferred<T>().part()); \
+    }
+// The part, or the object `member` of the part, by address (where the window holds it by pointer).
+#define MARVOLT_PART_POINTER(name, part) \
+    template <typename T = void>         \
+    auto name()                          \
+    {                                    \
+        return &Deferred<T>().part();    \
+    }
+#define MARVOLT_PART_MEMBER_POINTER(name, part, member) \
+    template <typename T = void>                        \
+    auto name()                                         \
+    {                                                   \
+        return &Deferred<T>().part().member;            \
     }
 
 class frmMainTest : public ::testing::Test {
 public:
+    frmMainTest();
+    ~frmMainTest() override;
     void SetUp() override;
     void TearDown() override;
     // Window tests run on scripted ports unless a test asks for real devices.
@@ -58,207 +72,189 @@ public:
     // The scripted backend of input port 0 or 1, or of the output port (2).
     platform::FakeCommBackend& FakePort(int i);
     // Closes the window as the user does (unload: stop, then save the settings).
-    void CloseWindow() { w->close(); }
+    void CloseWindow();
 
     // The lines of a list, oldest first.
     static QStringList Lines(const platform::ListBox& list);
     // Indexes of the highlighted lines of a list.
     static std::vector<int> Highlighted(const platform::ListBox& list);
     // Feeds characters to input port Index as if they had just arrived.
-    void Feed(short Index, const QString& sChars) { w->m_intake->CommAssemble(Index, sChars); }
+    void Feed(short Index, const QString& sChars);
     // A sentence with its correct checksum: "$GPGLL,..." -> "$GPGLL,...*hh".
     static QString WithChecksum(const QString& sBody);
 
     std::unique_ptr<frmMain> w;
+    // The way in to the parts of w.
+    shell::WindowAccess Access() const { return shell::WindowAccess(*w); }
 
     // ---- shell
-    MARVOLT_MEMBER(Toolbar)
-    MARVOLT_MEMBER(SSTab)
-    MARVOLT_MEMBER(StatusBar)
-    MARVOLT_MEMBER(m_labels)
-    MARVOLT_MEMBER(tmrComm)
-    MARVOLT_MEMBER(tmrTime)
-    MARVOLT_MEMBER(cdlComm)
-    MARVOLT_MEMBER(m_client)
-    MARVOLT_MEMBER(m_geometry)
-    void LayoutPass() { w->m_geometry->LayoutPass(); }
-    MARVOLT_MEMBER(m_profile)
-    decltype(auto) m_sProfileFile() { return (w->m_profile->m_sProfileFile); }
-    void ProfileLoad(const QString& sFrom = QString()) { w->m_profile->ProfileLoad(sFrom); }
-    void ProfileSave() { w->m_profile->ProfileSave(); }
-    static QString ProfilePath() { return shell::WindowProfile::ProfilePath(); }
+    MARVOLT_CONTROL(Toolbar)
+    MARVOLT_CONTROL(SSTab)
+    MARVOLT_CONTROL(StatusBar)
+    MARVOLT_CONTROL(m_labels)
+    MARVOLT_CONTROL(tmrComm)
+    MARVOLT_CONTROL(tmrTime)
+    MARVOLT_CONTROL(cdlComm)
+    MARVOLT_CONTROL(m_client)
+    MARVOLT_PART_POINTER(m_geometry, geometry)
+    MARVOLT_PART_CALL(LayoutPass, geometry)
+    MARVOLT_PART_POINTER(m_profile, profile)
+    MARVOLT_PART_MEMBER(m_sProfileFile, profile, m_sProfileFile)
+    MARVOLT_PART_CALL(ProfileLoad, profile)
+    MARVOLT_PART_CALL(ProfileSave, profile)
+    static QString ProfilePath();
     // ---- input
-    MARVOLT_MEMBER(chkCommEnabled)
-    MARVOLT_MEMBER(txtCommPort)
-    MARVOLT_MEMBER(txtCommSettings)
-    MARVOLT_MEMBER(lstCommData)
-    MARVOLT_MEMBER(MSComm)
-    MARVOLT_MEMBER(MSCommOutput)
-    MARVOLT_MEMBER(m_intake)
-#define MARVOLT_INTAKE_MEMBER(name) \
-    decltype(auto) name() { return (w->m_intake->name); }
-#define MARVOLT_INTAKE_CALL(name)                        \
-    template <typename... A>                             \
-    decltype(auto) name(A&&... a)                        \
-    {                                                    \
-        return w->m_intake->name(std::forward<A>(a)...); \
-    }
-    MARVOLT_INTAKE_MEMBER(m_sCommBuffer)
-    MARVOLT_INTAKE_MEMBER(m_dCommTime)
-    MARVOLT_INTAKE_MEMBER(m_bCommReceived)
-    MARVOLT_INTAKE_MEMBER(m_lCommSeconds)
-    MARVOLT_INTAKE_MEMBER(m_bCommAis)
-    MARVOLT_MEMBER(m_runFlags)
-    decltype(auto) m_bRecord() { return (w->m_runFlags.m_bRecord); }
-    decltype(auto) m_bPlayback() { return (w->m_runFlags.m_bPlayback); }
-    decltype(auto) m_bPlaybackBurst() { return (w->m_runFlags.m_bPlaybackBurst); }
-    decltype(auto) m_playback() { return (w->m_player->m_playback); }
-    MARVOLT_INTAKE_CALL(NmeaProcess)
-    MARVOLT_INTAKE_CALL(tmrComm_Timer)
-    MARVOLT_INTAKE_CALL(tmrTime_Timer)
-    MARVOLT_INTAKE_CALL(Toolbar_ButtonClick)
-    MARVOLT_INTAKE_CALL(DisplayClear)
-    MARVOLT_INTAKE_CALL(CommStart)
-    MARVOLT_INTAKE_CALL(CommStop)
-    MARVOLT_INTAKE_CALL(chkCommEnabled_Click)
-#undef MARVOLT_INTAKE_MEMBER
-#undef MARVOLT_INTAKE_CALL
+    MARVOLT_CONTROL(chkCommEnabled)
+    MARVOLT_CONTROL(txtCommPort)
+    MARVOLT_CONTROL(txtCommSettings)
+    MARVOLT_CONTROL(lstCommData)
+    MARVOLT_CONTROL(MSComm)
+    MARVOLT_CONTROL(MSCommOutput)
+    MARVOLT_PART_POINTER(m_intake, intake)
+    MARVOLT_PART_MEMBER(m_sCommBuffer, intake, m_sCommBuffer)
+    MARVOLT_PART_MEMBER(m_dCommTime, intake, m_dCommTime)
+    MARVOLT_PART_MEMBER(m_bCommReceived, intake, m_bCommReceived)
+    MARVOLT_PART_MEMBER(m_lCommSeconds, intake, m_lCommSeconds)
+    MARVOLT_PART_MEMBER(m_bCommAis, intake, m_bCommAis)
+    MARVOLT_PART(m_runFlags, runFlags)
+    MARVOLT_PART_MEMBER(m_bRecord, runFlags, m_bRecord)
+    MARVOLT_PART_MEMBER(m_bPlayback, runFlags, m_bPlayback)
+    MARVOLT_PART_MEMBER(m_bPlaybackBurst, runFlags, m_bPlaybackBurst)
+    MARVOLT_PART_CALL(NmeaProcess, intake)
+    MARVOLT_PART_CALL(tmrComm_Timer, intake)
+    MARVOLT_PART_CALL(tmrTime_Timer, intake)
+    MARVOLT_PART_CALL(Toolbar_ButtonClick, intake)
+    MARVOLT_PART_CALL(DisplayClear, intake)
+    MARVOLT_PART_CALL(CommStart, intake)
+    MARVOLT_PART_CALL(CommStop, intake)
+    MARVOLT_PART_CALL(chkCommEnabled_Click, intake)
     // ---- receiver
-    MARVOLT_MEMBER(frmRxNasa)
-    MARVOLT_MEMBER(txtRxNasaChannel)
-    MARVOLT_MEMBER(cmdRxNasaChannel)
-    MARVOLT_MEMBER(txtRxNasaInterval)
-    MARVOLT_MEMBER(cmdRxNasaInterval)
-    MARVOLT_MEMBER(chkRxNasaPower)
-    MARVOLT_MEMBER(lstRxData)
-    MARVOLT_MEMBER(frmRxLabel)
-    MARVOLT_MEMBER(m_receiver)
-    void RxNasaSend(short Index, const QString& sLine) { w->m_receiver->RxNasaSend(Index, sLine); }
-    void Delay(double dSeconds) { w->m_receiver->Delay(dSeconds); }
+    MARVOLT_CONTROL(frmRxNasa)
+    MARVOLT_CONTROL(txtRxNasaChannel)
+    MARVOLT_CONTROL(cmdRxNasaChannel)
+    MARVOLT_CONTROL(txtRxNasaInterval)
+    MARVOLT_CONTROL(cmdRxNasaInterval)
+    MARVOLT_CONTROL(chkRxNasaPower)
+    MARVOLT_CONTROL(lstRxData)
+    MARVOLT_CONTROL(frmRxLabel)
+    MARVOLT_PART_POINTER(m_receiver, receiver)
+    MARVOLT_PART_CALL(RxNasaSend, receiver)
+    MARVOLT_PART_CALL(Delay, receiver)
     // ---- ais
-    MARVOLT_MEMBER(lstAisData)
-    MARVOLT_MEMBER(grdMessageData)
-    MARVOLT_MEMBER(m_ais)
-    decltype(auto) m_AisBuffer() { return (w->m_ais->m_AisBuffer); }
-    decltype(auto) m_AisInProgress() { return (w->m_ais->m_AisInProgress); }
-    decltype(auto) m_sLastAisChannel() { return (w->m_ais->m_sLastAisChannel); }
-    decltype(auto) m_dtLastAisTime() { return (w->m_ais->m_dtLastAisTime); }
-    QString MessageName(qint32 lMessageId) const { return w->m_ais->MessageName(lMessageId); }
-    float TextWidth(const QString& sText) const { return w->m_geometry->TextWidth(sText); }
+    MARVOLT_CONTROL(lstAisData)
+    MARVOLT_CONTROL(grdMessageData)
+    MARVOLT_PART_POINTER(m_ais, ais)
+    MARVOLT_PART_MEMBER(m_AisBuffer, ais, aisBuffers())
+    MARVOLT_PART_MEMBER(m_AisInProgress, ais, aisInProgress())
+    MARVOLT_PART_MEMBER(m_sLastAisChannel, ais, lastAisChannel())
+    MARVOLT_PART_MEMBER(m_dtLastAisTime, ais, lastAisTime())
+    MARVOLT_PART_CALL(MessageName, ais)
+    MARVOLT_PART_CALL(TextWidth, geometry)
     // ---- position
-    MARVOLT_MEMBER(txtGpsLat)
-    MARVOLT_MEMBER(txtGpsLon)
-    MARVOLT_MEMBER(lstGpsData)
-    MARVOLT_MEMBER(m_position)
-    decltype(auto) m_dGpsLatitude() { return (w->m_position->m_dGpsLatitude); }
-    decltype(auto) m_dGpsLongitude() { return (w->m_position->m_dGpsLongitude); }
-    decltype(auto) m_sGllLatitude() { return (w->m_position->m_sGllLatitude); }
-    decltype(auto) m_sGllLongitude() { return (w->m_position->m_sGllLongitude); }
-    decltype(auto) m_sGllTime() { return (w->m_position->m_sGllTime); }
+    MARVOLT_CONTROL(txtGpsLat)
+    MARVOLT_CONTROL(txtGpsLon)
+    MARVOLT_CONTROL(lstGpsData)
+    MARVOLT_PART_POINTER(m_position, position)
+    MARVOLT_PART_MEMBER(m_dGpsLatitude, position, GpsLatitude())
+    MARVOLT_PART_MEMBER(m_dGpsLongitude, position, GpsLongitude())
+    MARVOLT_PART_MEMBER(m_sGllLatitude, position, GllLatitude())
+    MARVOLT_PART_MEMBER(m_sGllLongitude, position, GllLongitude())
+    MARVOLT_PART_MEMBER(m_sGllTime, position, GllTime())
     // ---- targets
-    MARVOLT_MEMBER(cmbTargetSort)
-    MARVOLT_MEMBER(cmbTargetTarget)
-    MARVOLT_MEMBER(chkTargetTrack)
-    MARVOLT_MEMBER(cmbTargetDetail)
-    MARVOLT_MEMBER(grdTargetData)
-    MARVOLT_MEMBER(m_targets)
-#define MARVOLT_TARGET_MEMBER(name) \
-    decltype(auto) name() { return (w->m_targets->name); }
-#define MARVOLT_TARGET_CALL(name)                         \
-    template <typename... A>                              \
-    decltype(auto) name(A&&... a)                         \
-    {                                                     \
-        return w->m_targets->name(std::forward<A>(a)...); \
-    }
-    MARVOLT_TARGET_CALL(grdTargetData_Click)
-    MARVOLT_TARGET_CALL(grdTargetData_DblClick)
-    MARVOLT_TARGET_CALL(grdTargetData_MouseMove)
-    MARVOLT_TARGET_MEMBER(m_lTargetMessage)
-    MARVOLT_TARGET_MEMBER(m_lTargetRow)
-    MARVOLT_TARGET_MEMBER(m_lSortCount)
-    MARVOLT_TARGET_MEMBER(m_lSortCol)
-    MARVOLT_TARGET_MEMBER(m_lSortDirection)
-    MARVOLT_TARGET_CALL(TargetUpdate)
-    MARVOLT_TARGET_CALL(TargetSetLatLon)
-    MARVOLT_TARGET_CALL(TargetSetRangeBearing)
-    MARVOLT_TARGET_CALL(TargetSetRotSog)
-    MARVOLT_TARGET_CALL(TargetSetInterval)
-    MARVOLT_TARGET_CALL(TargetSetSignal)
-    MARVOLT_TARGET_CALL(TargetGridInit)
-    MARVOLT_TARGET_CALL(TargetSortRows)
-    MARVOLT_TARGET_CALL(TargetSort)
-    MARVOLT_TARGET_CALL(SortCompare)
-    static void GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& iRow, qint32& iCol)
-    {
-        targets::TargetTable::GridGetRowCol(Grid, X, Y, iRow, iCol);
-    }
-#undef MARVOLT_TARGET_MEMBER
-#undef MARVOLT_TARGET_CALL
+    MARVOLT_CONTROL(cmbTargetSort)
+    MARVOLT_CONTROL(cmbTargetTarget)
+    MARVOLT_CONTROL(chkTargetTrack)
+    MARVOLT_CONTROL(cmbTargetDetail)
+    MARVOLT_CONTROL(grdTargetData)
+    MARVOLT_PART_POINTER(m_targets, targets)
+    MARVOLT_PART_CALL(grdTargetData_Click, targets)
+    MARVOLT_PART_CALL(grdTargetData_DblClick, targets)
+    MARVOLT_PART_CALL(grdTargetData_MouseMove, targets)
+    MARVOLT_PART_MEMBER(m_lTargetMessage, targets, m_lTargetMessage)
+    MARVOLT_PART_MEMBER(m_lTargetRow, targets, m_lTargetRow)
+    MARVOLT_PART_MEMBER(m_lSortCount, targets, m_lSortCount)
+    MARVOLT_PART_MEMBER(m_lSortCol, targets, m_lSortCol)
+    MARVOLT_PART_MEMBER(m_lSortDirection, targets, m_lSortDirection)
+    MARVOLT_PART_CALL(TargetUpdate, targets)
+    MARVOLT_PART_CALL(TargetSetLatLon, targets)
+    MARVOLT_PART_CALL(TargetSetRangeBearing, targets)
+    MARVOLT_PART_CALL(TargetSetRotSog, targets)
+    MARVOLT_PART_CALL(TargetSetInterval, targets)
+    MARVOLT_PART_CALL(TargetSetSignal, targets)
+    MARVOLT_PART_CALL(TargetGridInit, targets)
+    MARVOLT_PART_CALL(TargetSortRows, targets)
+    MARVOLT_PART_CALL(TargetSort, targets)
+    MARVOLT_PART_CALL(SortCompare, targets)
+    static void GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint32& iRow, qint32& iCol);
     // ---- reference
-    MARVOLT_MEMBER(pctDiagram)
-    MARVOLT_MEMBER(LnArrow)
-    MARVOLT_MEMBER(lblAboutTitle)
-    MARVOLT_MEMBER(lblAboutDescription)
-    MARVOLT_MEMBER(lblAboutDisclaimer)
-    MARVOLT_MEMBER(grdSpecData)
-    MARVOLT_MEMBER(txtTimingRateTx)
-    MARVOLT_MEMBER(txtTimingRateRc)
-    MARVOLT_MEMBER(txtTimingTimeSpan)
-    MARVOLT_MEMBER(cmdTimingApply)
-    MARVOLT_MEMBER(pctTiming)
-    MARVOLT_MEMBER(lblTimingChA)
-    MARVOLT_MEMBER(lblTimingChB)
-    MARVOLT_MEMBER(lblTimingChAlternate)
-    MARVOLT_MEMBER(m_reference)
-    void TimingCalc() { w->m_reference->TimingCalc(); }
+    MARVOLT_CONTROL(pctDiagram)
+    MARVOLT_CONTROL(LnArrow)
+    MARVOLT_CONTROL(lblAboutTitle)
+    MARVOLT_CONTROL(lblAboutDescription)
+    MARVOLT_CONTROL(lblAboutDisclaimer)
+    MARVOLT_CONTROL(grdSpecData)
+    MARVOLT_CONTROL(txtTimingRateTx)
+    MARVOLT_CONTROL(txtTimingRateRc)
+    MARVOLT_CONTROL(txtTimingTimeSpan)
+    MARVOLT_CONTROL(cmdTimingApply)
+    MARVOLT_CONTROL(pctTiming)
+    MARVOLT_CONTROL(lblTimingChA)
+    MARVOLT_CONTROL(lblTimingChB)
+    MARVOLT_CONTROL(lblTimingChAlternate)
+    MARVOLT_PART_POINTER(m_reference, reference)
+    MARVOLT_PART_CALL(TimingCalc, reference)
     // ---- output
-    MARVOLT_MEMBER(chkOutputEnabled)
-    MARVOLT_MEMBER(txtOutputPort)
-    MARVOLT_MEMBER(txtOutputSettings)
-    MARVOLT_MEMBER(chkOutputRMC)
-    MARVOLT_MEMBER(lstOutputData)
-    MARVOLT_MEMBER(m_output)
-    void OutputRmc() { w->m_output->OutputRmc(); }
-    // ---- output, recording, playback, commands
-    decltype(auto) m_logObserver() { return (w->m_logs->m_logObserver); }
+    MARVOLT_CONTROL(chkOutputEnabled)
+    MARVOLT_CONTROL(txtOutputPort)
+    MARVOLT_CONTROL(txtOutputSettings)
+    MARVOLT_CONTROL(chkOutputRMC)
+    MARVOLT_CONTROL(lstOutputData)
+    MARVOLT_PART_POINTER(m_output, output)
+    MARVOLT_PART_CALL(OutputRmc, output)
+    // ---- log lists, recording, playback
+    MARVOLT_PART_MEMBER(m_logObserver, logs, m_logObserver)
     // Collects into `sent` the lines the output log shows as sent (handed to the device).
-    void WatchOutputSent(QStringList& sent)
-    {
-        m_logObserver() = [this, &sent](const platform::ListBox& list, const QString& sLine, bool bChecked) {
-            if (&list == lstOutputData().get() && bChecked)
-                sent << sLine;
-        };
-    }
-    MARVOLT_MEMBER(m_recorder)
-    MARVOLT_MEMBER(m_player)
-    decltype(auto) m_dPlaybackStart() { return (w->m_player->m_dPlaybackStart); }
-    decltype(auto) m_dPlaybackFirst() { return (w->m_player->m_dPlaybackFirst); }
-    void RecordStart() { w->m_recorder->RecordStart(); }
-    decltype(auto) m_iRecordQueueLines() { return (w->m_recorder->m_iRecordQueueLines); }
-    decltype(auto) m_recordSinkWrap() { return (w->m_recorder->m_recordSinkWrap); }
-    void PlaybackStart(bool bBurst) { w->m_player->PlaybackStart(bBurst); }
-    bool PlaybackReadLine(short Index) { return w->m_player->PlaybackReadLine(Index); }
-    void PlaybackStep(short Index) { w->m_player->PlaybackStep(Index); }
-    void PlaybackBurst(short Index) { w->m_player->PlaybackBurst(Index); }
-    decltype(auto) m_iPlaybackSliceMs() { return (w->m_player->m_iPlaybackSliceMs); }
+    void WatchOutputSent(QStringList& sent);
+    MARVOLT_PART_POINTER(m_recorder, recorder)
+    MARVOLT_PART_POINTER(m_player, player)
+    MARVOLT_PART_MEMBER(m_playback, player, playback())
+    MARVOLT_PART_MEMBER(m_dPlaybackStart, player, playbackStart())
+    MARVOLT_PART_MEMBER(m_dPlaybackFirst, player, playbackFirst())
+    MARVOLT_PART_CALL(RecordStart, recorder)
+    MARVOLT_PART_MEMBER(m_iRecordQueueLines, recorder, m_iRecordQueueLines)
+    MARVOLT_PART_MEMBER(m_recordSinkWrap, recorder, m_recordSinkWrap)
+    MARVOLT_PART_CALL(PlaybackStart, player)
+    MARVOLT_PART_CALL(PlaybackReadLine, player)
+    MARVOLT_PART_CALL(PlaybackStep, player)
+    MARVOLT_PART_CALL(PlaybackBurst, player)
+    MARVOLT_PART_MEMBER(m_iPlaybackSliceMs, player, m_iPlaybackSliceMs)
     // ---- Stations tab and station memory
-    MARVOLT_MEMBER(m_stationsTab)
-    decltype(auto) m_stationsView() { return (w->m_stationsTab->m_stationsView); }
-    decltype(auto) m_stationMemory() { return (w->m_stationsTab->m_stationMemory); }
-    decltype(auto) m_stationMemoryTimer() { return (w->m_stationsTab->m_stationMemoryTimer); }
+    MARVOLT_PART_POINTER(m_stationsTab, stationsTab)
+    MARVOLT_PART_MEMBER_POINTER(m_stationsView, stationsTab, stationsView())
+    MARVOLT_PART_MEMBER(m_stationMemory, stationsTab, stationMemory())
+    MARVOLT_PART_MEMBER(m_stationMemoryTimer, stationsTab, stationMemoryTimer())
+    MARVOLT_PART_CALL(stationMemoryOpen, stationsTab)
     // The station memory of windows made from now on (empty: none).
-    static void SetStationMemoryFile(const QString& sPath) { stations::StationsTab::s_sStationMemoryFile = sPath; }
-    static void SetStationMemoryKept(int iKept) { stations::StationsTab::s_iStationMemoryKept = iKept; }
+    static void SetStationMemoryFile(const QString& sPath) { shell::WindowAccess::SetStationMemoryFile(sPath); }
+    static void SetStationMemoryKept(int iKept) { shell::WindowAccess::SetStationMemoryKept(iKept); }
     // The station memory where the window keeps it: beside the profile it writes.
-    static void UseStationMemoryBesideProfile() { stations::StationsTab::s_sStationMemoryFile.reset(); }
-    void stationMemoryOpen() { w->m_stationsTab->stationMemoryOpen(); }
+    static void UseStationMemoryBesideProfile() { shell::WindowAccess::SetStationMemoryFile(std::nullopt); }
     // ---- plot and reception
-    MARVOLT_MEMBER(m_pictures)
-    decltype(auto) m_reception() { return (w->m_pictures->m_reception); }
-    decltype(auto) m_receptionTab() { return (w->m_pictures->m_receptionTab); }
-    decltype(auto) m_iReceptionTab() { return (w->m_pictures->m_iReceptionTab); }
-    decltype(auto) m_plotTab() { return (w->m_pictures->m_plotTab); }
-    decltype(auto) m_plotSource() { return (w->m_pictures->m_plotSource); }
-    MARVOLT_MEMBER(m_stationStore)
-    MARVOLT_MEMBER(m_stationFeed)
+    MARVOLT_PART_POINTER(m_pictures, pictures)
+    MARVOLT_PART_MEMBER_POINTER(m_reception, pictures, reception())
+    MARVOLT_PART_MEMBER_POINTER(m_receptionTab, pictures, receptionTab())
+    MARVOLT_PART_MEMBER(m_iReceptionTab, pictures, receptionTabIndex())
+    MARVOLT_PART_MEMBER_POINTER(m_plotTab, pictures, plotTab())
+    MARVOLT_PART_MEMBER_POINTER(m_plotSource, pictures, plotSource())
+    MARVOLT_PART(m_stationStore, stationStore)
+    MARVOLT_PART_POINTER(m_stationFeed, stationFeed)
+
+private:
+    // Access(), as a type that depends on T: what a template accessor does with a part is
+    // checked where it is used, after the test has included the part's header.
+    template <typename... T>
+    std::conditional_t<sizeof...(T) >= 0, shell::WindowAccess, void> Deferred() const
+    {
+        return Access();
+    }
 };

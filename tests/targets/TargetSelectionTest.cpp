@@ -1,10 +1,19 @@
 // Selecting a station by its MMSI cell, tracking it, and the column tips.
+#include "pictures/PictureTabs.h"
 #include "pictures/StorePlotSource.h"
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/FlexGrid.h"
+#include "shell/frmMain.h"
 #include "sim/AisEncode.h"
+#include "stations/StationStore.h"
 #include "stationsview/StationFilter.h"
 #include "stationsview/StationModel.h"
+#include "stationsview/StationsTab.h"
 #include "stationsview/StationsView.h"
 #include "support/frmMainTest.h"
+#include "targets/TargetTable.h"
 
 #include <QComboBox>
 #include <QLineEdit>

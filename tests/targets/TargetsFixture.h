@@ -2,7 +2,16 @@
 // A window whose target table has been cleared as a start clears it, fed the way the AIS
 // decoder feeds it: redraw off, TargetUpdate, the field setters, TargetSort, redraw on.
 
+#include "platform/Bars.h"
+#include "platform/BasicControls.h"
+#include "platform/ComboBox.h"
+#include "platform/Control.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "shell/frmMain.h"
+#include "stations/StationStore.h"
 #include "support/frmMainTest.h"
+#include "targets/TargetTable.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -12,10 +12,11 @@
 #include "platform/TextBox.h"
 #include "reception/Reception.h"
 #include "recording/Player.h"
-#include "shell/WindowProfile.h"
+#include "shell/WindowAccess.h"
+#include "shell/WindowControls.h"
 #include "shell/frmMain.h"
 #include "stations/StationColumns.h"
-#include "stationsview/StationsTab.h"
+#include "stations/StationStore.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -183,22 +184,22 @@ void ReplayDriver::FlushMessageBoxes()
     }
 }
 
-const char* ReplayDriver::ListName(frmMain& w, const platform::ListBox& list) const
+const char* ReplayDriver::ListName(const shell::WindowAccess& w, const platform::ListBox& list) const
 {
     const std::pair<const platform::ListBox*, const char*> names[] = {
-        {w.lstCommData[0].get(), "lstCommData(0)"}, {w.lstCommData[1].get(), "lstCommData(1)"},
-        {w.lstAisData.get(), "lstAisData"},         {w.lstGpsData.get(), "lstGpsData"},
-        {w.lstRxData.get(), "lstRxData"},           {w.lstOutputData.get(), "lstOutputData"}};
+        {w.controls().lstCommData[0].get(), "lstCommData(0)"}, {w.controls().lstCommData[1].get(), "lstCommData(1)"},
+        {w.controls().lstAisData.get(), "lstAisData"},         {w.controls().lstGpsData.get(), "lstGpsData"},
+        {w.controls().lstRxData.get(), "lstRxData"},           {w.controls().lstOutputData.get(), "lstOutputData"}};
     for (const auto& [p, sName] : names)
         if (p == &list)
             return sName;
     return "lst?";
 }
 
-void ReplayDriver::PrintEnd(frmMain& w)
+void ReplayDriver::PrintEnd(const shell::WindowAccess& w)
 {
-    const std::pair<const platform::FlexGrid*, const char*> grids[] = {{w.grdTargetData.get(), "grdTargetData"},
-                                                                       {w.grdMessageData.get(), "grdMessageData"}};
+    const std::pair<const platform::FlexGrid*, const char*> grids[] = {
+        {w.controls().grdTargetData.get(), "grdTargetData"}, {w.controls().grdMessageData.get(), "grdMessageData"}};
     for (const auto& [grid, sName] : grids) {
         for (long r = 0; r < grid->Rows(); ++r) {
             std::string s = sName;
@@ -210,7 +211,7 @@ void ReplayDriver::PrintEnd(frmMain& w)
             Record(s);
         }
     }
-    const platform::ComboBox& targets = *w.cmbTargetTarget;
+    const platform::ComboBox& targets = *w.controls().cmbTargetTarget;
     for (int i = 0; i < targets.ListCount(); ++i) {
         std::string s = "cmbTargetTarget\t" + std::to_string(i) + '\t';
         Append(s, targets.List(i));
@@ -224,11 +225,11 @@ void ReplayDriver::PrintEnd(frmMain& w)
     }
     for (int i = 1; i <= 5; ++i) {
         std::string s = "StatusBar\t" + std::to_string(i) + '\t';
-        Append(s, w.StatusBar->PanelText(i));
+        Append(s, w.controls().StatusBar->PanelText(i));
         Record(s);
     }
     for (const auto& [box, sName] :
-         {std::pair{w.txtGpsLat.get(), "txtGpsLat"}, std::pair{w.txtGpsLon.get(), "txtGpsLon"}}) {
+         {std::pair{w.controls().txtGpsLat.get(), "txtGpsLat"}, std::pair{w.controls().txtGpsLon.get(), "txtGpsLon"}}) {
         std::string s = sName;
         s += '\t';
         Append(s, box->Text());
@@ -236,9 +237,9 @@ void ReplayDriver::PrintEnd(frmMain& w)
     }
 }
 
-void ReplayDriver::PrintReception(frmMain& w)
+void ReplayDriver::PrintReception(const shell::WindowAccess& w)
 {
-    const reception::Reception& health = w.m_pictures->reception();
+    const reception::Reception& health = w.pictures().reception();
     for (int i = 0; i < reception::PortCounter::kPorts; ++i) {
         const reception::PortCounts& n = health.ports().at(i);
         std::string s = "Reception\tPort\t#" + std::to_string(i + 1);
@@ -260,7 +261,7 @@ void ReplayDriver::PrintReception(frmMain& w)
 }
 
 // Every station by MMSI, its columns as raw values; Age counts from the last line played.
-void ReplayDriver::PrintStations(frmMain& w)
+void ReplayDriver::PrintStations(const shell::WindowAccess& w)
 {
     const stations::StationStore& store = w.stationStore();
     std::vector<const stations::Station*> sorted;
@@ -269,7 +270,7 @@ void ReplayDriver::PrintStations(frmMain& w)
         sorted.push_back(&store.at(i));
     std::sort(sorted.begin(), sorted.end(),
               [](const stations::Station* a, const stations::Station* b) { return a->mmsi < b->mmsi; });
-    const qint64 nowMs = stations::stationTimeMs(w.m_intake->m_dCommTime[0]);
+    const qint64 nowMs = stations::stationTimeMs(w.intake().m_dCommTime[0]);
     for (const stations::Station* s : sorted) {
         std::string sRecord = "Stations";
         for (int c = 0; c < stations::kColumnCount; ++c) {
@@ -295,17 +296,18 @@ int ReplayDriver::Run()
 
     // The window loads as it always does, with these settings in place of its profile;
     // it is never closed, so nothing is written at exit.
-    shell::WindowProfile::s_sProfileOverride = m_options.sProfile.value_or(QString());
-    stations::StationsTab::s_sStationMemoryFile = m_options.sDb.value_or(QString());
+    shell::WindowAccess::SetProfileOverride(m_options.sProfile.value_or(QString()));
+    shell::WindowAccess::SetStationMemoryFile(m_options.sDb.value_or(QString()));
     platform::MessageBoxLog::Record(true);
-    frmMain w;
-    shell::WindowProfile::s_sProfileOverride.reset();
-    stations::StationsTab::s_sStationMemoryFile.reset();
+    frmMain window;
+    const shell::WindowAccess w(window);
+    shell::WindowAccess::SetProfileOverride(std::nullopt);
+    shell::WindowAccess::SetStationMemoryFile(std::nullopt);
     platform::MessageBoxLog::Take(); // boxes of the load, if any, are not the playback's
-    w.chkOutputEnabled->SetValue(0);
+    w.controls().chkOutputEnabled->SetValue(0);
 
     if (!m_options.bQuiet) {
-        w.m_logs->m_logObserver = [this, &w](const platform::ListBox& list, const QString& sLine, bool bChecked) {
+        w.logs().m_logObserver = [this, &w](const platform::ListBox& list, const QString& sLine, bool bChecked) {
             FlushMessageBoxes();
             std::string s = ListName(w, list);
             s += bChecked ? "\t1\t" : "\t0\t";
@@ -313,13 +315,13 @@ int ReplayDriver::Run()
             Record(s);
         };
     }
-    if (!w.m_player->PlaybackBegin(m_options.sFile, file.fileName(), true, m_options.bNmea, &sOpenError)) {
+    if (!w.player().PlaybackBegin(m_options.sFile, file.fileName(), true, m_options.bNmea, &sOpenError)) {
         std::fprintf(m_err, "marvolt-replay: cannot open %s: %s\n", m_options.sFile.toLocal8Bit().constData(),
                      sOpenError.toLocal8Bit().constData());
         return 2;
     }
-    w.m_player->PlaybackBurst(0); // every slice at once: there is no one to answer
-    w.m_logs->m_logObserver = nullptr;
+    w.player().PlaybackBurst(0); // every slice at once: there is no one to answer
+    w.logs().m_logObserver = nullptr;
     if (m_options.bQuiet)
         platform::MessageBoxLog::Take();
     else
@@ -339,8 +341,8 @@ int ReplayDriver::Run()
         std::fprintf(m_err, "marvolt-replay: cannot write the output: %s\n", std::strerror(m_iWriteErrno));
         return 2;
     }
-    if (w.StatusBar->PanelText(1) == QLatin1String("Done"))
+    if (w.controls().StatusBar->PanelText(1) == QLatin1String("Done"))
         return 0;
-    std::fprintf(m_err, "marvolt-replay: %s\n", EscapedForTerminal(w.StatusBar->PanelText(2)).constData());
+    std::fprintf(m_err, "marvolt-replay: %s\n", EscapedForTerminal(w.controls().StatusBar->PanelText(2)).constData());
     return 1;
 }

@@ -32,7 +32,9 @@
 #include <optional>
 #include <string>
 
-class frmMain;
+namespace shell {
+class WindowAccess;
+}
 namespace platform {
 class ListBox;
 }
@@ -62,10 +64,10 @@ private:
     void Record(const std::string& sRecord);
     void WriteBuffer(); // the gathered records to the output; the first failure is kept
     void FlushMessageBoxes();
-    void PrintEnd(frmMain& w);
-    void PrintReception(frmMain& w);
-    void PrintStations(frmMain& w);
-    const char* ListName(frmMain& w, const platform::ListBox& list) const;
+    void PrintEnd(const shell::WindowAccess& w);
+    void PrintReception(const shell::WindowAccess& w);
+    void PrintStations(const shell::WindowAccess& w);
+    const char* ListName(const shell::WindowAccess& w, const platform::ListBox& list) const;
 
     ReplayOptions m_options;
     std::FILE* m_out;
