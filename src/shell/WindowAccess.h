@@ -4,56 +4,14 @@
 // settings read by windows made from then on. It hands out parts, it adds no behaviour; what a
 // caller may do with a part is that part's own public interface.
 
+#include "shell/SubsystemClasses.h"
+
 #include <QString>
 #include <optional>
 
 class frmMain;
 
-namespace core {
-struct RunFlags;
-}
-namespace platform {
-class LogWriter;
-}
-namespace ais {
-class AisDecoder;
-}
-namespace input {
-class Intake;
-}
-namespace output {
-class Output;
-}
-namespace pictures {
-class PictureTabs;
-}
-namespace position {
-class OwnPosition;
-}
-namespace receiver {
-class Receiver;
-}
-namespace recording {
-class Player;
-class Recorder;
-} // namespace recording
-namespace reference {
-class ReferenceViews;
-}
-namespace stations {
-class StationFeed;
-class StationStore;
-class StationsTab;
-} // namespace stations
-namespace targets {
-class TargetTable;
-}
-
 namespace shell {
-
-struct WindowControls;
-class WindowGeometry;
-class WindowProfile;
 
 class WindowAccess {
 public:

@@ -5,52 +5,12 @@
 // the hooks through which it reaches the others.
 
 #include "core/RunFlags.h"
+#include "shell/SubsystemClasses.h"
 #include "shell/WindowControls.h"
 #include "stations/StationStore.h"
 
 #include <QMainWindow>
 #include <memory>
-
-namespace platform {
-class LogWriter;
-}
-namespace ais {
-class AisDecoder;
-}
-namespace input {
-class Intake;
-}
-namespace output {
-class Output;
-}
-namespace pictures {
-class PictureTabs;
-}
-namespace position {
-class OwnPosition;
-}
-namespace receiver {
-class Receiver;
-}
-namespace recording {
-class Player;
-class Recorder;
-} // namespace recording
-namespace reference {
-class ReferenceViews;
-}
-namespace shell {
-class WindowAccess;
-class WindowGeometry;
-class WindowProfile;
-} // namespace shell
-namespace stations {
-class StationFeed;
-class StationsTab;
-} // namespace stations
-namespace targets {
-class TargetTable;
-}
 
 class frmMain : public QMainWindow, private shell::WindowControls {
     Q_OBJECT
