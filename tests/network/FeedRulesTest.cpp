@@ -5,10 +5,12 @@
 #include "support/Pty.h"
 #include "support/frmMainTest.h"
 
+#include "pictures/ReceptionView.h"
 #include "platform/NetworkBackend.h"
 #include "reception/Reception.h"
 #include "stationsview/StationDetails.h"
 
+#include <QTableWidget>
 #include <QUdpSocket>
 
 #include <vector>
@@ -32,8 +34,10 @@ const char* const kB2 = "!AIVDM,2,2,3,B,1@:334@P0<T3lU00000000000000000,2*19";
 const char* const kG1 =
     R"(\g:1-2-77,s:rcv02,c:1700000020*2F\!ABVDM,2,1,,A,539>JiP0Bm`M@E=@000M8uE0D@00000000000016,0*50)";
 const char* const kG2 = R"(\g:2-2-77*5D\!ABVDM,2,2,,B,1@:334@P0<T3lU00000000000000000,2*21)";
-// The second part of a message whose first never came.
+// The second part of a message whose first never came; the second and third of another.
 const char* const kStray = "!AIVDM,2,2,9,A,1@:334@P0<T3lU00000000000000000,2*10";
+const char* const kStray2Of3 = "!AIVDM,3,2,8,A,00000000000000161@:334@P,0*77";
+const char* const kStray3Of3 = "!AIVDM,3,3,8,A,0<T3lU00000000000000000,2*7E";
 // Messages no layout fits: a type 24 of part 3 (211000007), ids 37 (211000008) and 0 (211000012).
 const char* const kPart3 = "!AIVDM,1,1,,A,H39>Jit000000000000000000000,0*3D";
 const char* const kId37 = "!AIVDM,1,1,,B,U39>Jj0000000000000000000000,0*64";
@@ -97,6 +101,9 @@ TEST_P(FeedRules, LinesGiveTheirStationsAndLogLines)
     const QStringList ais = Lines(*lstAisData());
     for (const QString& sLine : c.aisLog)
         EXPECT_EQ(ais.count(sLine), 1) << sLine.toStdString() << "\n" << ais.join('\n').toStdString();
+    if (!c.aisLog.isEmpty()) {
+        EXPECT_EQ(ais.size(), c.aisLog.size()) << ais.join('\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,8 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         FeedCase{"InterleavedParts", {kB1, kA1, kA2, kB2}, {{211000004, "BRAVO"}, {211000005, "ALFA"}}, {}, {}, {}},
         FeedCase{"GroupJoinsPartsOfTwoChannels", {kG1, kG2}, {{211000006, "GROUPED"}}, {}, {}, {}},
-        FeedCase{
-            "StrayPartIsReportedOnce", {kStray}, {}, {}, {}, {QString("Error - Part continues no message, ") + kStray}},
+        FeedCase{"StrayPartIsReportedOnce",
+                 {kStray, kStray2Of3, kStray3Of3},
+                 {},
+                 {},
+                 {},
+                 {QString("Error - Part continues no message, ") + kStray,
+                  QString("Error - Part continues no message, ") + kStray2Of3}},
         // Counted and logged as any message, but no station.
         FeedCase{"NoPhantomStations", {kPart3, kId37, kId0}, {}, {211000007, 211000008, 211000012}, {}, {}},
         FeedCase{"OwnShipReport", {kVdo}, {}, {}, {kVdo}, {}}),
@@ -142,6 +154,16 @@ TEST_F(FeedRules, ReceptionCountsLinesPerSource)
     SendAndWait({kTagged, kBadBlock, kG1, kG2, kBs});
     const QMap<QString, quint64> expected{{"rcv01", 1}, {"rcv02", 1}};
     EXPECT_EQ(m_reception()->sourceLines(), expected);
+    m_receptionTab()->Refresh();
+    QTableWidget& table = m_receptionTab()->sourceTable();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.verticalHeaderItem(0)->text(), "rcv01");
+    EXPECT_EQ(table.item(0, 0)->text(), "1");
+    EXPECT_EQ(table.verticalHeaderItem(1)->text(), "rcv02");
+    // Start counts afresh.
+    Toolbar()->Click("Stop");
+    Toolbar()->Click("Start");
+    EXPECT_TRUE(m_reception()->sourceLines().isEmpty());
 }
 
 // The designed rules on a serial port: a tag block fails the checksum, another talker's
