@@ -158,12 +158,14 @@ bool Intake::FeedTagBlocks(short Index, std::int32_t& lGroup)
     const core::TagBlock t = core::TagBlockSplit(sLine);
     if (!t.Present()) {
         m_sCommSource[Index].clear();
+        m_lLastGroup[Index] = -1;
         if (m_bTagTime[Index] && m_llLastTagTimeMs[Index] >= 0)
             m_dCommTime[Index] = QDateTime::fromMSecsSinceEpoch(m_llLastTagTimeMs[Index]);
         return true;
     }
     if (!t.Valid()) {
         m_sCommSource[Index].clear();
+        m_lLastGroup[Index] = -1;
         StatusBar.SetPanelText(2, QStringLiteral("Checksum Error"));
         m_hooks.reception().Line(Index, reception::LineOutcome::ChecksumError);
         CommData(Index, sLine, false);
@@ -176,11 +178,14 @@ bool Intake::FeedTagBlocks(short Index, std::int32_t& lGroup)
         if (m_llLastTagTimeMs[Index] >= 0)
             m_dCommTime[Index] = QDateTime::fromMSecsSinceEpoch(m_llLastTagTimeMs[Index]);
     }
-    if (m_sCommSource[Index] != t.sSource)
+    // The later lines of a group often carry `g:` alone: they are of the source of its first.
+    const bool bSameGroup = t.group.lId >= 0 && t.group.lId == m_lLastGroup[Index];
+    if (!(bSameGroup && t.sSource.isEmpty()) && m_sCommSource[Index] != t.sSource)
         m_sCommSource[Index] = t.sSource.toString();
-    if (!t.sSource.isEmpty())
+    if (!m_sCommSource[Index].isEmpty())
         m_hooks.reception().SourceLine(Index, m_sCommSource[Index]);
     lGroup = t.group.lId;
+    m_lLastGroup[Index] = lGroup;
     sLine = t.sSentence.toString();
     return true;
 }

@@ -207,6 +207,8 @@ private:
     std::array<bool, 2> m_bFeedRules{};
     std::array<bool, 2> m_bTagTime{};
     std::array<qint64, 2> m_llLastTagTimeMs{-1, -1};
+    // The group id of the last line's tag block, -1 when it had none.
+    std::array<std::int32_t, 2> m_lLastGroup{-1, -1};
     // Takes the tag blocks off the current line of a feed port and keeps their fields;
     // false when a block is bad (the line is then logged as a checksum error).
     bool FeedTagBlocks(short Index, std::int32_t& lGroup);

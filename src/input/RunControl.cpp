@@ -143,6 +143,7 @@ void Intake::FeedRulesSet(short Index, bool bFeed, bool bTagTime)
     m_bFeedRules[Index] = bFeed;
     m_bTagTime[Index] = bTagTime;
     m_llLastTagTimeMs[Index] = -1;
+    m_lLastGroup[Index] = -1;
     m_sCommSource[Index].clear();
     m_hooks.aisPortRestart(Index);
 }

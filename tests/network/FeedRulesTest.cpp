@@ -124,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {kBs, "!SAVDM,1,1,,,139>Jhh01T1jL>0REA03Q2lD0000,0*60"},
                  {}},
         FeedCase{"InterleavedParts", {kB1, kA1, kA2, kB2}, {{211000004, "BRAVO"}, {211000005, "ALFA"}}, {}, {}, {}},
-        FeedCase{"GroupJoinsPartsOfTwoChannels", {kG1, kG2}, {{211000006, "GROUPED"}}, {}, {}, {}},
+        FeedCase{"GroupJoinsPartsOfTwoChannels",
+                 {kG1, kG2},
+                 {{211000006, "GROUPED"}, {211000006, "Source: rcv02"}},
+                 {},
+                 {},
+                 {}},
         FeedCase{"StrayPartIsReportedOnce",
                  {kStray, kStray2Of3, kStray3Of3},
                  {},
@@ -152,7 +157,8 @@ TEST_F(FeedRules, OwnShipReportIsMarkedInTheAisLogAndNotCounted)
 TEST_F(FeedRules, ReceptionCountsLinesPerSource)
 {
     SendAndWait({kTagged, kBadBlock, kG1, kG2, kBs});
-    const QMap<QString, quint64> expected{{"rcv01", 1}, {"rcv02", 1}};
+    // The group's second line carries g: alone: it is of the source of the first.
+    const QMap<QString, quint64> expected{{"rcv01", 1}, {"rcv02", 2}};
     EXPECT_EQ(m_reception()->sourceLines(), expected);
     m_receptionTab()->Refresh();
     QTableWidget& table = m_receptionTab()->sourceTable();
