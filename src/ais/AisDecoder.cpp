@@ -9,6 +9,7 @@
 #include "core/AisMessages.h"
 #include "core/Coordinates.h"
 #include "core/RangeBearing.h"
+#include "core/Talker.h"
 #include "core/Vdm.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
@@ -48,6 +49,34 @@ void AisDecoder::AisDecode(short Index)
         AisData(r.sLogLine);
     else if (r.action == core::AisDecodeAction::Complete)
         AisDecodeMessage(Index, r.sChannel);
+}
+
+void AisDecoder::AisDecodeFeed(short Index, std::int32_t lGroup)
+{
+    const QString& sSentence = m_hooks.line(Index);
+    core::AisPartResult r = m_feedAssembly[Index].Add(sSentence, lGroup, m_AisBuffer[Index]);
+    switch (r.outcome) {
+    case core::AisPartOutcome::Rejected: AisData(r.sLogLine); break;
+    case core::AisPartOutcome::Stray: AisData(QStringLiteral("Error - Part continues no message, ") + sSentence); break;
+    case core::AisPartOutcome::Complete:
+        if (core::AisSentenceKindOf(sSentence) == core::AisSentenceKind::Vdo)
+            AisDecodeOwnMessage(Index, r.sChannel);
+        else
+            AisDecodeMessage(Index, r.sChannel);
+        break;
+    case core::AisPartOutcome::Pending:
+    case core::AisPartOutcome::Discarded: break;
+    }
+}
+
+// The own vessel's message: its header line in the AIS log, marked, and handed to the own ship.
+void AisDecoder::AisDecodeOwnMessage(short Index, const QString& sChannel)
+{
+    core::AisDecoded Values;
+    core::AisDecodeFields(m_AisBuffer[Index], Values);
+    AisData(core::AisHeaderLine(m_hooks.lineTime(Index), sChannel, Values.type, AisGetMmsi(Values))
+            + QStringLiteral(" (own ship)"));
+    m_hooks.ownMessageDecoded(Index, sChannel, Values);
 }
 
 // A completed message: counted, logged with its fields and entered in the target table,

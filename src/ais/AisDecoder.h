@@ -60,6 +60,8 @@ struct AisDecoderHooks {
     // A message completed on port iPort, received on channel sChannel, as decoded once:
     // for the station store.
     std::function<void(short iPort, const QString& sChannel, const core::AisDecoded& message)> messageDecoded;
+    // A "VDO" message, the own vessel's, completed on port iPort, as decoded once.
+    std::function<void(short Index, const QString& sChannel, const core::AisDecoded& message)> ownMessageDecoded;
 };
 
 class AisDecoder {
@@ -74,6 +76,14 @@ public:
     // Port Index has just completed an "!AIVDM" sentence: a rejected one gives its error
     // line, a message it completes is counted, logged and entered in the target table.
     void AisDecode(short Index);
+    // The same for a port under the network-feed rules: any talker's "VDM" or "VDO", an empty
+    // channel accepted, the parts joined per channel and sequential id (or by the tag-block
+    // group lGroup, -1 for none), so that messages may interleave; a part that continues no
+    // message is logged once. A VDO message goes to the own ship: it is neither counted nor
+    // entered in the target table, and the AIS log shows its header line.
+    void AisDecodeFeed(short Index, std::int32_t lGroup);
+    // Port Index's messages in progress under the network-feed rules are dropped.
+    void AisFeedRestart(short Index) { m_feedAssembly[Index].Clear(); }
     // Appends a line to the AIS log, never highlighted. Defined here, so that the decoding
     // of a message hands each of its lines straight to the hook.
     void AisData(const QString& sLine) { m_hooks.logAppend(lstAisData, sLine, false); }
@@ -95,6 +105,7 @@ public:
 
 private:
     void AisDecodeMessage(short Index, const QString& sChannel);
+    void AisDecodeOwnMessage(short Index, const QString& sChannel);
     void AisDecodePosition(const core::AisDecoded& Values);
     void AisDecodeRotSog(const core::AisDecoded& Values, qint32 lMessageId);
     void AisDecodeSog(const core::AisDecoded& Values, qint32 lMessageId);
@@ -131,6 +142,9 @@ private:
     // the last decoded message.
     std::array<core::AisBuffer, 2> m_AisBuffer{};
     std::array<core::AisAssembly, 2> m_AisInProgress{};
+    // Per input port under the network-feed rules, the messages in progress; a completed one is
+    // written to the port's six-bit buffer.
+    std::array<core::AisMultiAssembler, 2> m_feedAssembly;
     QString m_sLastAisChannel;
     QDateTime m_dtLastAisTime{QDate(1899, 12, 30), QTime(0, 0)};
     // The counts grdMessageData shows in column 1, by row, and two texts per row taken in

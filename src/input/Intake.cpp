@@ -4,6 +4,8 @@
 #include "core/Format.h"
 #include "core/Nmea.h"
 #include "core/RunFlags.h"
+#include "core/TagBlock.h"
+#include "core/Talker.h"
 #include "output/Output.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
@@ -146,8 +148,53 @@ void Intake::tmrTime_Timer()
 
 QString Intake::NmeaChecksum(const QString& sSentence) const { return core::NmeaChecksum(sSentence); }
 
+// A feed's tag blocks: each block's checksum tested and the blocks taken off, so that the
+// sentence checks, the logs, a recording and the output see the sentence alone. `s:` is kept
+// for the stations and counted by Reception; `c:` is the reception time where the port takes
+// it (a line without one has the last one seen, or the clock's stamp before any).
+bool Intake::FeedTagBlocks(short Index, std::int32_t& lGroup)
+{
+    QString& sLine = m_sCommBuffer[Index];
+    const core::TagBlock t = core::TagBlockSplit(sLine);
+    if (!t.Present()) {
+        m_sCommSource[Index].clear();
+        m_lLastGroup[Index] = -1;
+        if (m_bTagTime[Index] && m_llLastTagTimeMs[Index] >= 0)
+            m_dCommTime[Index] = QDateTime::fromMSecsSinceEpoch(m_llLastTagTimeMs[Index]);
+        return true;
+    }
+    if (!t.Valid()) {
+        m_sCommSource[Index].clear();
+        m_lLastGroup[Index] = -1;
+        StatusBar.SetPanelText(2, QStringLiteral("Checksum Error"));
+        m_hooks.reception().Line(Index, reception::LineOutcome::ChecksumError);
+        CommData(Index, sLine, false);
+        CommData(Index, QStringLiteral("<<Checksum Error>>"), false);
+        return false;
+    }
+    if (m_bTagTime[Index]) {
+        if (t.bTime)
+            m_llLastTagTimeMs[Index] = t.llTimeMs;
+        if (m_llLastTagTimeMs[Index] >= 0)
+            m_dCommTime[Index] = QDateTime::fromMSecsSinceEpoch(m_llLastTagTimeMs[Index]);
+    }
+    // The later lines of a group often carry `g:` alone: they are of the source of its first.
+    const bool bSameGroup = t.group.lId >= 0 && t.group.lId == m_lLastGroup[Index];
+    if (!(bSameGroup && t.sSource.isEmpty()) && m_sCommSource[Index] != t.sSource)
+        m_sCommSource[Index] = t.sSource.toString();
+    if (!m_sCommSource[Index].isEmpty())
+        m_hooks.reception().SourceLine(Index, m_sCommSource[Index]);
+    lGroup = t.group.lId;
+    m_lLastGroup[Index] = lGroup;
+    sLine = t.sSentence.toString();
+    return true;
+}
+
 void Intake::NmeaProcess(short Index)
 {
+    std::int32_t lGroup = -1;
+    if (m_bFeedRules[Index] && !FeedTagBlocks(Index, lGroup))
+        return;
     const QString& sLine = m_sCommBuffer[Index];
     const qsizetype L = sLine.size();
     if (L < 6) {
@@ -179,10 +226,18 @@ void Intake::NmeaProcess(short Index)
         m_hooks.reception().StatusReport(Index);
         m_receiver.RxNasaDecode(Index);
         m_bCommAis[Index] = false;
-    } else if (isId(u"!AIVDM")) {
+    } else if (isId(u"!AIVDM") && !m_bFeedRules[Index]) {
         CommData(Index, sLine, true);
         m_hooks.aisDecode(Index);
         m_bCommAis[Index] = true;
+    } else if (const core::AisSentenceKind kind =
+                   m_bFeedRules[Index] ? core::AisSentenceKindOf(sLine) : core::AisSentenceKind::Other;
+               kind != core::AisSentenceKind::Other) {
+        // Any talker's VDM is decoded as "!AIVDM" is; VDO, the own ship's, goes to the own ship
+        // and is no message a status report could belong to.
+        CommData(Index, sLine, true);
+        m_hooks.aisDecodeFeed(Index, lGroup);
+        m_bCommAis[Index] = kind == core::AisSentenceKind::Vdm;
     } else {
         const QStringView sType = QStringView(sLine).mid(3, 3);
         if (sType == u"GLL") {

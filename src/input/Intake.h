@@ -28,6 +28,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 namespace platform {
@@ -94,6 +95,11 @@ struct IntakeHooks {
     std::function<reception::Reception&()> reception;
     // Decodes the "!AIVDM" sentence of port Index that NmeaProcess dispatches.
     std::function<void(short Index)> aisDecode;
+    // Under the network-feed rules: decodes the "!xxVDM" or "!xxVDO" sentence of port Index,
+    // lGroup the line's tag-block group id (-1: none); and a port's messages in progress
+    // dropped, at Start or when a playback begins.
+    std::function<void(short Index, std::int32_t lGroup)> aisDecodeFeed;
+    std::function<void(short Index)> aisPortRestart;
     // The message counts back to none, for a new display.
     std::function<void()> messageGridInit;
     // The station store: its one-second expiry, emptied for a new run, and the run ending
@@ -142,6 +148,12 @@ public:
     // Input port Index starts afresh for a playback: no partial line, nothing received, no
     // status report may attach to a message of an earlier run.
     void restartPort(short Index);
+    // Port Index plays plain NMEA lines (marvolt-replay --nmea): the network-feed rules, and
+    // a line's `c:` time is its reception time. Called after the playback has begun.
+    void playNmeaAsFeed(short Index);
+    // Whether port Index follows the network-feed rules in this run (a udp:// or tcp:// port,
+    // or an NMEA playback): tag blocks, every talker's VDM and VDO, parts joined per channel.
+    bool feedRules(short Index) const { return m_bFeedRules[Index]; }
 
     // ---- per input port, read by the decoders, the receiver, the stations and the player
     std::array<QString, 2> m_sCommBuffer;
@@ -149,6 +161,9 @@ public:
     std::array<bool, 2> m_bCommReceived{};
     std::array<qint32, 2> m_lCommSeconds{};
     std::array<bool, 2> m_bCommAis{};
+    // The `s:` source of the current line's tag block; empty when it has none (and on a
+    // port under the designed rules).
+    std::array<QString, 2> m_sCommSource;
     // The fault that stopped recording or output in this run, or the station memory's note;
     // panel 2 keeps showing it beside the target counts until the next start. The Stations
     // tab holds a reference to it.
@@ -182,6 +197,18 @@ private:
     // line), and the rest of an over-long line is being dropped up to its CR.
     std::array<bool, 2> m_bCommLost{};
     std::array<bool, 2> m_bCommDiscard{};
+
+    // The network-feed rules per input port (see feedRules), whether a line's `c:` time is its
+    // reception time, and the last `c:` time seen (ms since 1970 UTC; -1 before any).
+    std::array<bool, 2> m_bFeedRules{};
+    std::array<bool, 2> m_bTagTime{};
+    std::array<qint64, 2> m_llLastTagTimeMs{-1, -1};
+    // The group id of the last line's tag block, -1 when it had none.
+    std::array<std::int32_t, 2> m_lLastGroup{-1, -1};
+    // Takes the tag blocks off the current line of a feed port and keeps their fields;
+    // false when a block is bad (the line is then logged as a checksum error).
+    bool FeedTagBlocks(short Index, std::int32_t& lGroup);
+    void FeedRulesSet(short Index, bool bFeed, bool bTagTime);
 };
 
 } // namespace input

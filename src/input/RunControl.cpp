@@ -7,6 +7,7 @@
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/ListBox.h"
+#include "platform/NetworkPort.h"
 #include "platform/SerialComm.h"
 #include "platform/TextBox.h"
 #include "reception/Reception.h"
@@ -43,6 +44,7 @@ void Intake::CommStart()
                 MSComm[i]->SetCommPort(txtCommPort[i]->Text());
                 MSComm[i]->SetSettings(txtCommSettings[i]->Text());
                 MSComm[i]->SetPortOpen(true);
+                FeedRulesSet(i, platform::IsNetworkPort(txtCommPort[i]->Text()), false);
                 m_bCommAis[i] = false;
                 m_bCommReceived[i] = false;
                 m_sCommBuffer[i].clear();
@@ -127,10 +129,23 @@ void Intake::chkCommEnabled_Click(short Index)
 
 void Intake::restartPort(short Index)
 {
+    FeedRulesSet(Index, false, false);
     m_bCommAis[Index] = false;
     m_bCommReceived[Index] = false;
     m_sCommBuffer[Index].clear();
     m_lCommSeconds[Index] = 0;
+}
+
+void Intake::playNmeaAsFeed(short Index) { FeedRulesSet(Index, true, true); }
+
+void Intake::FeedRulesSet(short Index, bool bFeed, bool bTagTime)
+{
+    m_bFeedRules[Index] = bFeed;
+    m_bTagTime[Index] = bTagTime;
+    m_llLastTagTimeMs[Index] = -1;
+    m_lLastGroup[Index] = -1;
+    m_sCommSource[Index].clear();
+    m_hooks.aisPortRestart(Index);
 }
 
 } // namespace input

@@ -181,7 +181,8 @@ ReceptionTab::ReceptionTab(reception::Reception& reception, QWidget* parent)
     : QWidget(parent), m_reception(reception), m_banner(new QLabel(this)),
       m_reset(new QPushButton(QStringLiteral("Reset statistics"), this)), m_pages(new QTabWidget(this)),
       m_coverage(new CoverageChart), m_channelA(new QLineSeries), m_channelB(new QLineSeries),
-      m_stations(new QLineSeries), m_signal(new QScatterSeries), m_ports(new QTableWidget), m_poll(new QTimer(this))
+      m_stations(new QLineSeries), m_signal(new QScatterSeries), m_ports(new QTableWidget), m_sources(new QTableWidget),
+      m_poll(new QTimer(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -242,7 +243,17 @@ ReceptionTab::ReceptionTab(reception::Reception& reception, QWidget* parent)
     m_ports->verticalHeader()->setDefaultSectionSize(m_ports->fontMetrics().height() + 4);
     m_ports->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_ports->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pages->addTab(m_ports, QStringLiteral("Ports"));
+    m_sources->setColumnCount(1);
+    m_sources->setHorizontalHeaderLabels({QStringLiteral("Lines")});
+    m_sources->verticalHeader()->setDefaultSectionSize(m_ports->fontMetrics().height() + 4);
+    m_sources->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_sources->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* ports = new QWidget;
+    auto* portsRow = new QHBoxLayout(ports);
+    portsRow->setContentsMargins(0, 0, 0, 0);
+    portsRow->addWidget(m_ports, 2);
+    portsRow->addWidget(m_sources, 1);
+    m_pages->addTab(ports, QStringLiteral("Ports"));
 
     connect(m_reset, &QPushButton::clicked, this, [this] { AskAndReset(); });
     m_pacer = std::make_unique<platform::ViewPacer>(this, [this] { Refresh(); });
@@ -364,6 +375,23 @@ void ReceptionTab::RefreshPorts()
             m_ports->item(r++, c)->setText(QString::number(v));
         m_ports->item(r++, c)->setText(Age(n.lastLineMs, now));
         m_ports->item(r++, c)->setText(Age(n.lastStatusMs, now));
+    }
+    const QMap<QString, quint64>& sources = m_reception.sourceLines();
+    m_sources->setRowCount(static_cast<int>(sources.size()));
+    int r = 0;
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it, ++r) {
+        QTableWidgetItem* name = m_sources->verticalHeaderItem(r);
+        if (!name)
+            m_sources->setVerticalHeaderItem(r, name = new QTableWidgetItem);
+        name->setText(it.key());
+        QTableWidgetItem* count = m_sources->item(r, 0);
+        if (!count) {
+            count = new QTableWidgetItem;
+            count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            count->setFlags(Qt::ItemIsEnabled);
+            m_sources->setItem(r, 0, count);
+        }
+        count->setText(QString::number(it.value()));
     }
 }
 

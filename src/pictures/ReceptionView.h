@@ -81,6 +81,8 @@ public:
     QPushButton& resetButton() { return *m_reset; }
     CoverageChart& coverage() { return *m_coverage; }
     QTableWidget& portTable() { return *m_ports; }
+    // Beside the port counts: lines per tag-block source, one row per source by name.
+    QTableWidget& sourceTable() { return *m_sources; }
     QChartView& trafficView() { return *m_trafficView; }
     QChartView& signalView() { return *m_signalView; }
     QScatterSeries& signalSeries() { return *m_signal; }
@@ -111,6 +113,7 @@ private:
     QValueAxis* m_signalX;
     QValueAxis* m_signalY;
     QTableWidget* m_ports;
+    QTableWidget* m_sources;
     QTimer* m_poll;
     std::unique_ptr<platform::ViewPacer> m_pacer;
     quint64 m_shownRevision = ~quint64(0);

@@ -53,6 +53,7 @@ void Reception::RunStarted()
     // start afresh even when the last run ended within the same second.
     m_alarms.SetOpen({}, NowMs());
     m_ports.Clear();
+    m_sourceLines.clear();
     m_tickLines = {};
     m_tickStatus = {};
     m_stats.ClearRun();
@@ -145,6 +146,7 @@ void Reception::SaveMemory()
 void Reception::ResetStatistics(bool keepAllTime)
 {
     m_ports.Clear();
+    m_sourceLines.clear();
     m_tickLines = {};
     m_tickStatus = {};
     m_stats.ClearRun();

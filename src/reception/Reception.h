@@ -11,6 +11,7 @@
 #include "reception/ReceptionStats.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -38,6 +39,13 @@ public:
     void Line(int port, LineOutcome outcome)
     {
         m_ports.Line(port, outcome);
+        ++m_revision;
+    }
+    // A line of a feed whose tag block names its source (`s:`), on any port.
+    void SourceLine(int port, const QString& sSource)
+    {
+        Q_UNUSED(port);
+        ++m_sourceLines[sSource];
         ++m_revision;
     }
     void PortEvent(int port, int eventCode, quint64 count = 1);
@@ -86,6 +94,8 @@ public:
     ReceptionStats& stats() { return m_stats; }
     const ReceptionStats& stats() const { return m_stats; }
     const PortCounter& ports() const { return m_ports; }
+    // Lines per tag-block source since Start, by source name.
+    const QMap<QString, quint64>& sourceLines() const { return m_sourceLines; }
     AlarmWatch& alarms() { return m_alarms; }
     // Raised by every count and every message.
     quint64 revision() const { return m_revision; }
@@ -93,6 +103,7 @@ public:
 private:
     ReceptionStats m_stats;
     PortCounter m_ports;
+    QMap<QString, quint64> m_sourceLines;
     AlarmWatch m_alarms;
     QStringList m_alarmTexts;
     // What the last tick saw: lines and status reports per port, fixes, AIS messages.

@@ -24,7 +24,11 @@ void frmMain::ComposeAis()
     };
     hooks.textWidth = [this](const QString& sText) { return m_geometry->TextWidth(sText); };
     hooks.messageDecoded = [this](short iPort, const QString& sChannel, const core::AisDecoded& message) {
+        m_stationStore.setLineSource(m_intake->m_sCommSource[iPort]);
         m_stationFeed->stationsAddMessage(iPort, m_intake->m_dCommTime[iPort], sChannel, message);
+    };
+    hooks.ownMessageDecoded = [this](short Index, const QString& sChannel, const core::AisDecoded& message) {
+        m_stationFeed->stationsAddOwnMessage(Index, m_intake->m_dCommTime[Index], sChannel, message);
     };
     m_ais = std::make_unique<ais::AisDecoder>(ais::AisDecoderControls{*lstAisData, *grdMessageData, *grdTargetData},
                                               *m_targets, *m_position, std::move(hooks));

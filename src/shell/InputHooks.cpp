@@ -24,6 +24,8 @@ void frmMain::ComposeIntake()
     hooks.player = [this]() -> recording::Player& { return *m_player; };
     hooks.reception = [this]() -> reception::Reception& { return m_pictures->reception(); };
     hooks.aisDecode = [this](short Index) { m_ais->AisDecode(Index); };
+    hooks.aisDecodeFeed = [this](short Index, std::int32_t lGroup) { m_ais->AisDecodeFeed(Index, lGroup); };
+    hooks.aisPortRestart = [this](short Index) { m_ais->AisFeedRestart(Index); };
     hooks.messageGridInit = [this] { m_ais->MessageGridInit(); };
     // A live run ages its stations by the clock; a playback by its lines' times.
     hooks.stationsTick = [this] {

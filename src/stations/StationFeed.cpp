@@ -63,6 +63,8 @@ void StationFeed::stationsAddMessage(short Index, const QDateTime& lineTime, con
     m_stationStore.addMessage(message, stationTimeMs(lineTime), Index, sChannel.isEmpty() ? QChar() : sChannel[0]);
 }
 
+void StationFeed::stationsAddOwnMessage(short, const QDateTime&, const QString&, const core::AisDecoded&) {}
+
 void StationFeed::stationsAddSignal(short Index, QStringView sSentence)
 {
     const double dDbm = core::RxNasaDbmOfLevel(FieldLevel(SentenceField(sSentence, 1)));

@@ -33,6 +33,10 @@ public:
     // the first character of sChannel is its channel (empty: none).
     void stationsAddMessage(short Index, const QDateTime& lineTime, const QString& sChannel,
                             const core::AisDecoded& message);
+    // A "VDO" message, the own vessel's, completed on input port Index in the line of local
+    // time lineTime, on channel sChannel.
+    void stationsAddOwnMessage(short Index, const QDateTime& lineTime, const QString& sChannel,
+                               const core::AisDecoded& message);
     // "$PNMLS,<signal>,<threshold>,...", the report of the last message on port Index:
     // signal in dBm, and its margin over the detection threshold as the signal-to-noise
     // ratio (none without a threshold).

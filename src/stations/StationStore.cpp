@@ -340,6 +340,10 @@ void StationStore::addMessage(const core::AisDecoded& m, qint64 timeMs, int port
 {
     if (m.bits < core::kAisMmsiRow.start + core::kAisMmsiRow.width)
         return; // no MMSI
+    // A message no layout fits (id 0 or 28 to 63, a type 24 of part 2 or 3) says nothing of
+    // a station, not even that one was heard: its MMSI bits may be anything.
+    if (m.type == 0 || m.type >= 28 || m.layout == core::kAisLayoutNone)
+        return;
     if (timeMs - m_lastExpireMs >= 1000 || timeMs < m_lastExpireMs)
         expire(timeMs);
     const int type = m.type;
@@ -358,6 +362,8 @@ void StationStore::addMessage(const core::AisDecoded& m, qint64 timeMs, int port
         s.messageTypes |= std::uint64_t(1) << type;
     s.channel = channel;
     s.port = port;
+    if (!m_lineSource.isEmpty() && s.source != m_lineSource)
+        s.source = m_lineSource;
     if (port >= 0 && port < kPorts)
         m_lastOnPort[port] = mmsi;
     decode(s, m_links[std::size_t(i)], m);

@@ -95,6 +95,7 @@ struct Station {
     std::uint64_t messageTypes = 0;  // bit n set when message type n was heard
     QChar channel;                   // 'A', 'B' or null
     int port = 0;                    // input port index of the latest message
+    QString source;                  // the tag-block source (`s:`) it was last heard from; empty when none
     std::optional<double> signalDbm; // from the receiver report after the message
     std::optional<double> snr;       // dB
 
@@ -142,6 +143,9 @@ public:
     void addMessage(const core::AisBuffer& payload, qint64 timeMs, int port, QChar channel);
     // The same message decoded once for every reader (core::AisDecodeFields).
     void addMessage(const core::AisDecoded& message, qint64 timeMs, int port, QChar channel);
+    // The source (a feed's tag-block `s:`) of the messages added after it, empty for none; a
+    // station keeps the last source it was heard from.
+    void setLineSource(const QString& sSource) { m_lineSource = sSource; }
     // The signal level the receiver reports for the latest message on `port`.
     void addSignal(int port, double dbm, std::optional<double> snr);
     // The own ship: position in degrees, course in degrees, speed in knots. Without a
@@ -229,6 +233,7 @@ private:
     std::uint32_t m_selected = 0;
     std::vector<StationListener*> m_listeners;
     std::uint32_t m_lastOnPort[kPorts] = {};
+    QString m_lineSource; // see setLineSource
     qint64 m_lastExpireMs = 0;
     qint64 m_droppedForCap = 0;
 

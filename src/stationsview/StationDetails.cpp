@@ -122,6 +122,8 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
     if (!s.channel.isNull())
         add("Channel", QString(s.channel));
     add("Port", QStringLiteral("#%1").arg(s.port + 1));
+    if (!s.source.isEmpty())
+        add("Source", s.source);
     addNumber("Signal", s.signalDbm, 1, " dBm");
     addNumber("SNR", s.snr, 1, " dB");
     if (store.isDangerous(s))

@@ -338,6 +338,54 @@ TEST(StationStore, TooShortForAnMmsiIsIgnored)
     EXPECT_EQ(store.size(), 0);
 }
 
+// A message no layout fits tells nothing of a station: it neither makes one nor refreshes
+// the one of its MMSI bits; type 24 parts A and B do.
+TEST(StationStore, MessagesNoLayoutFitsMakeNoStation)
+{
+    struct Case {
+        const char* name;
+        const char* payload; // MMSI 211000001
+        bool bStation;
+    };
+    const Case cases[] = {
+        {"id 0", "039>Jh@000000000000000000000", false},
+        {"id 28", "L39>Jh@000000000000000000000", false},
+        {"id 63", "w39>Jh@000000000000000000000", false},
+        {"type 24 part 2", "H39>JhH000000000000000000000", false},
+        {"type 24 part 3", "H39>JhL000000000000000000000", false},
+        {"type 24 part A", "H39>Jh@000000000000000000000", true},
+        {"type 24 part B", "H39>JhD000000000000000000000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationStore fresh;
+        fresh.addMessage(Payload(QString::fromLatin1(c.payload)), kT0, 0, u'A');
+        EXPECT_EQ(fresh.size(), c.bStation ? 1 : 0);
+        StationStore heard;
+        heard.addMessage(Buffer(core::AisEncodePositionA(PositionA(211000001, 50, 1, 1, 1))), kT0, 0, u'A');
+        heard.addMessage(Payload(QString::fromLatin1(c.payload)), kT0 + 5000, 1, u'B');
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_EQ(heard.at(0).lastHeardMs, c.bStation ? kT0 + 5000 : kT0);
+        EXPECT_EQ(heard.at(0).messages, c.bStation ? 2u : 1u);
+        EXPECT_EQ(heard.at(0).channel, c.bStation ? QChar(u'B') : QChar(u'A'));
+    }
+}
+
+// A station keeps the last source a message of it named; a line without one keeps it.
+TEST(StationStore, StationKeepsTheLastSourceItWasHeardFrom)
+{
+    StationStore store;
+    const auto add = [&](const QString& sSource, qint64 t) {
+        store.setLineSource(sSource);
+        store.addMessage(Buffer(core::AisEncodePositionA(PositionA(211000001, 50, 1, 1, 1))), t, 0, u'A');
+        return store.at(0).source;
+    };
+    EXPECT_EQ(add(QString(), kT0), QString());
+    EXPECT_EQ(add("rcv01", kT0 + 1000), "rcv01");
+    EXPECT_EQ(add(QString(), kT0 + 2000), "rcv01");
+    EXPECT_EQ(add("rcv02", kT0 + 3000), "rcv02");
+}
+
 TEST(StationStore, NotAvailableClearsAndAbsentKeeps)
 {
     StationStore store;

@@ -248,6 +248,13 @@ void ReplayDriver::PrintReception(const shell::WindowAccess& w)
             s += '\t' + std::to_string(v);
         Record(s);
     }
+    const QMap<QString, quint64>& sources = health.sourceLines();
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        std::string s = "Reception\tSource\t";
+        Append(s, it.key());
+        s += '\t' + std::to_string(it.value());
+        Record(s);
+    }
     const reception::Coverage& coverage = health.stats().coverage();
     const reception::Coverage::Sectors hour = coverage.LastHour(health.stats().latestMs());
     for (int i = 0; i < reception::Coverage::kSectors; ++i) {
@@ -320,6 +327,8 @@ int ReplayDriver::Run()
                      sOpenError.toLocal8Bit().constData());
         return 2;
     }
+    if (m_options.bNmea)
+        w.intake().playNmeaAsFeed(0);
     w.player().PlaybackBurst(0); // every slice at once: there is no one to answer
     w.logs().m_logObserver = nullptr;
     if (m_options.bQuiet)

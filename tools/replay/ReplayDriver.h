@@ -16,6 +16,7 @@
 //   Reception<TAB>Port<TAB>#n<TAB>received<TAB>accepted<TAB>checksum errors<TAB>size errors
 //     <TAB>parity<TAB>framing<TAB>overruns<TAB>breaks<TAB>too long<TAB>device losses
 //     <TAB>status reports                     input ports #1 and #2
+//   Reception<TAB>Source<TAB>name<TAB>lines   per tag-block source (`s:`), by name; none without
 //   Reception<TAB>Coverage<TAB>bearing<TAB>last hour<TAB>all time
 //                                              36 sectors from 0 to 350 degrees, nm, 2 decimals
 // and last
@@ -41,7 +42,8 @@ class ListBox;
 
 struct ReplayOptions {
     std::optional<QString> sProfile; // settings; none: the design values
-    bool bNmea = false;              // plain NMEA lines, stamped with the current time
+    bool bNmea = false;              // plain NMEA lines under the network-feed rules, stamped with
+                                     // their tag blocks' `c:` times (the current time before any)
     bool bQuiet = false;             // only the records of the ended playback
     std::optional<QString> sDb;      // station memory; none: no database
     bool bReception = false;         // and the reception statistics after them
