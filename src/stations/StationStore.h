@@ -98,6 +98,10 @@ struct Station {
     std::optional<double> signalDbm; // from the receiver report after the message
     std::optional<double> snr;       // dB
 
+    // The own vessel, from its transponder's own reports: never dangerous, no range, bearing
+    // or CPA from itself, not counted among the stations heard and not told to listeners.
+    bool ownShip = false;
+
     // From the own ship (nullopt without an own position or a station position).
     std::optional<double> rangeNm;
     std::optional<double> bearingDeg;
@@ -142,6 +146,13 @@ public:
     void addMessage(const core::AisBuffer& payload, qint64 timeMs, int port, QChar channel);
     // The same message decoded once for every reader (core::AisDecodeFields).
     void addMessage(const core::AisDecoded& message, qint64 timeMs, int port, QChar channel);
+    // A completed message of the own vessel's transponder: its station is the own ship's
+    // row (one at a time: a report of another MMSI moves the mark to it).
+    void addOwnMessage(const core::AisDecoded& message, qint64 timeMs, int port, QChar channel);
+    // The own ship's MMSI (0: none in the store).
+    std::uint32_t ownMmsi() const { return m_ownMmsi; }
+    // The stations heard, the own ship's row left out.
+    int heardCount() const { return size() - (m_ownMmsi ? 1 : 0); }
     // The signal level the receiver reports for the latest message on `port`.
     void addSignal(int port, double dbm, std::optional<double> snr);
     // The own ship: position in degrees, course in degrees, speed in knots. Without a
@@ -213,6 +224,7 @@ private:
     void unlink(int index);
     void linkNewest(int index);
     void refresh(int index, bool withCpa) const;
+    int enter(const core::AisDecoded& m, qint64 timeMs, int port, QChar channel);
     void decode(Station& s, Link& link, const core::AisDecoded& m);
     void changed(Station& s);
 
@@ -227,6 +239,7 @@ private:
     quint64 m_revision = 0;
     quint64 m_layoutRevision = 0;
     std::uint32_t m_selected = 0;
+    std::uint32_t m_ownMmsi = 0;
     std::vector<StationListener*> m_listeners;
     std::uint32_t m_lastOnPort[kPorts] = {};
     qint64 m_lastExpireMs = 0;
