@@ -217,6 +217,9 @@ TEST_F(StationsTab, TheOwnShipRowIsMarkedAndNotCounted)
     EXPECT_FALSE(Shown().index(r, 0).data(Qt::ForegroundRole).isValid()) << "not dangerous";
     EXPECT_FALSE(Shown().index(RowOf(kFar), 0).data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(View().countLabel()->text(), QStringLiteral("4 shown of 4 heard, 1 dangerous"));
+    Table().selectRow(r);
+    EXPECT_TRUE(View().details()->toPlainText().contains(QStringLiteral("Class: Own ship, A")))
+        << View().details()->toPlainText().toStdString();
     QTest::keyClicks(View().filterBox(), QStringLiteral("COAST"));
     View().refresh();
     EXPECT_EQ(View().countLabel()->text(), QStringLiteral("1 shown of 4 heard, 1 dangerous"));
