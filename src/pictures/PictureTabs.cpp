@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "position/OwnPosition.h"
 #include "reception/Reception.h"
+#include "stations/StationFeed.h"
 #include "stations/StationStore.h"
 
 #include <QTabBar>
@@ -36,10 +37,9 @@ W* FillPage(QWidget* page, A&&... a)
 } // namespace
 
 PictureTabs::PictureTabs(platform::TabControl& SSTab, stations::StationStore& store,
-                         const position::OwnPosition& position, const std::optional<double>& ownCog,
-                         const std::optional<double>& ownSog, PictureTabsHooks hooks)
-    : SSTab(SSTab), m_stationStore(store), m_position(position), m_ownCog(ownCog), m_ownSog(ownSog),
-      m_hooks(std::move(hooks))
+                         const position::OwnPosition& position, const stations::StationFeed& feed,
+                         PictureTabsHooks hooks)
+    : SSTab(SSTab), m_stationStore(store), m_position(position), m_stationFeed(feed), m_hooks(std::move(hooks))
 {
     ComposePictureTabs();
 }
@@ -51,9 +51,10 @@ void PictureTabs::ComposePictureTabs()
     m_reception = std::make_unique<reception::Reception>();
     m_plotSource = std::make_unique<StorePlotSource>(&m_stationStore);
     m_plotSource->ownShip = [this](PlotScene& scene) {
-        scene.ownPosition = m_position.OwnPositionKnown();
-        scene.ownCog = m_ownCog;
-        scene.ownSog = m_ownSog;
+        scene.ownPosition = m_position.OwnPositionKnown() || m_stationFeed.ownFromReport();
+        scene.ownCog = m_stationFeed.ownCog();
+        scene.ownSog = m_stationFeed.ownSog();
+        scene.ownHeading = m_stationFeed.ownHeading();
     };
     m_plotSource->now = m_hooks.now;
     m_plotTab = FillPage<PlotTab>(SSTab.AddPage(QStringLiteral("Plot")), *m_plotSource);

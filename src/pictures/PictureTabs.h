@@ -6,8 +6,9 @@
 // widgets, the Reception tab's index (for the alarms' tooltip), and the [Reception] and
 // [Plot] profile keys.
 // Uses: the window's tab control (the pages are added to it), the station store (the plot's
-// stations; the statistics listen to it while they live), the own position and the own
-// course and speed (the plot's own ship and the coverage's centre), and through
+// stations; the statistics listen to it while they live), the own position and the feed's
+// own course, speed, heading and own report (the plot's own ship and the coverage's
+// centre), and through
 // PictureTabsHooks the stations' clock, the run state, the enabled input ports and the
 // station memory's database.
 
@@ -30,8 +31,9 @@ namespace reception {
 class Reception;
 }
 namespace stations {
+class StationFeed;
 class StationStore;
-}
+} // namespace stations
 
 namespace pictures {
 
@@ -53,9 +55,9 @@ struct PictureTabsHooks {
 
 class PictureTabs {
 public:
-    // The own course and speed are the window's, read at each plot; all references outlive this.
+    // The own course and speed are the feed's, read at each plot; all references outlive this.
     PictureTabs(platform::TabControl& SSTab, stations::StationStore& store, const position::OwnPosition& position,
-                const std::optional<double>& ownCog, const std::optional<double>& ownSog, PictureTabsHooks hooks);
+                const stations::StationFeed& feed, PictureTabsHooks hooks);
     ~PictureTabs();
     PictureTabs(const PictureTabs&) = delete;
     PictureTabs& operator=(const PictureTabs&) = delete;
@@ -80,8 +82,7 @@ private:
     platform::TabControl& SSTab;
     stations::StationStore& m_stationStore;
     const position::OwnPosition& m_position;
-    const std::optional<double>& m_ownCog;
-    const std::optional<double>& m_ownSog;
+    const stations::StationFeed& m_stationFeed;
     PictureTabsHooks m_hooks;
 
     // The statistics and the plot source, and the widgets that show them (owned by their pages).

@@ -583,13 +583,16 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
                 layout->names.push_back({s.mmsi, *placed});
         }
 
-    // The own ship on top: a hull turned to the course, or two rings.
+    // The own ship on top: a hull turned to the heading, else to the course while it
+    // moves; two rings when neither is known.
     p.setPen(QPen(Qt::black, 1.5));
-    if (ownMoving) {
+    const bool ownHeading = scene.ownHeading && std::isfinite(*scene.ownHeading);
+    if (ownHeading || ownMoving) {
         // Pointed bow ahead of the centre, a square stern behind it: 26 pixels long.
         static const QPointF kHull[] = {{0, -15}, {5, -5}, {5, 9}, {3, 11}, {-3, 11}, {-5, 9}, {-5, -5}};
-        const double sine = std::sin(Rad(*scene.ownCog));
-        const double cosine = std::cos(Rad(*scene.ownCog));
+        const double direction = ownHeading ? *scene.ownHeading : *scene.ownCog;
+        const double sine = std::sin(Rad(direction));
+        const double cosine = std::cos(Rad(direction));
         QPointF hull[std::size(kHull)];
         for (size_t i = 0; i < std::size(kHull); ++i)
             hull[i] =

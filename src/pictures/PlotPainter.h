@@ -1,6 +1,6 @@
 #pragma once
 // The plot of the stations around the own ship: north up, the own ship at the centre
-// (turned to its course when it moves), range rings, bearings every 30 degrees, a symbol per
+// (turned to its heading when known, else to its course when it moves), range rings, bearings every 30 degrees, a symbol per
 // station by class with its 6-minute course and speed vector and, where there is room, its
 // name; a station beyond the outer ring is an arrow at the edge with its range. Names go
 // first to the dangerous stations, then the selected one, the moving ones, the others and
@@ -25,10 +25,11 @@ class QPainter;
 namespace pictures {
 
 struct PlotScene {
-    bool ownPosition = false;     // without it nothing but a message is drawn
-    std::optional<double> ownCog; // degrees true
-    std::optional<double> ownSog; // knots
-    double scaleNm = 10;          // range of the outer ring
+    bool ownPosition = false;         // without it nothing but a message is drawn
+    std::optional<double> ownCog;     // degrees true
+    std::optional<double> ownSog;     // knots
+    std::optional<double> ownHeading; // degrees true, where the own bow points (none: its course)
+    double scaleNm = 10;              // range of the outer ring
     std::vector<const stations::Station*> stations;
     std::uint32_t selected = 0;
     std::function<bool(const stations::Station&)> stale;

@@ -30,7 +30,7 @@ void StorePlotSource::Select(std::uint32_t mmsi)
 
 quint64 StorePlotSource::Revision() const
 {
-    // The stations, the selection, the own ship and the second (ages and stale marks).
+    // The stations, the selection, the own ship (position, course, speed, heading) and the second (ages and stale marks).
     PlotScene own;
     if (ownShip)
         ownShip(own);
@@ -38,6 +38,7 @@ quint64 StorePlotSource::Revision() const
     r = r * 31u + (own.ownPosition ? 1u : 0u);
     r = r * 31u + static_cast<quint64>(std::llround(own.ownCog.value_or(-1) * 10));
     r = r * 31u + static_cast<quint64>(std::llround(own.ownSog.value_or(-1) * 10));
+    r = r * 31u + static_cast<quint64>(std::llround(own.ownHeading.value_or(-1) * 10));
     return r * 31u + static_cast<quint64>(NowMs() / 1000);
 }
 

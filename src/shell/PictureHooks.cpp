@@ -21,6 +21,6 @@ void frmMain::ComposePictureTabs()
             return QString();
         return memory->path();
     };
-    m_pictures = std::make_unique<pictures::PictureTabs>(*SSTab, m_stationStore, *m_position, m_stationFeed->ownCog(),
-                                                         m_stationFeed->ownSog(), std::move(hooks));
+    m_pictures =
+        std::make_unique<pictures::PictureTabs>(*SSTab, m_stationStore, *m_position, *m_stationFeed, std::move(hooks));
 }

@@ -9,6 +9,7 @@
 #include "reception/Reception.h"
 #include "stations/StationFeed.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -28,12 +29,21 @@ void frmMain::ComposePosition()
 {
     position::OwnPositionHooks hooks;
     hooks.line = [this](short iPort) -> const QString& { return m_intake->m_sCommBuffer[iPort]; };
-    hooks.lineTime = [this](short iPort) -> const QDateTime& { return m_intake->m_dCommTime[iPort]; };
+    // The port of the sentence being decoded, whose line time a fix has: a decoder reads
+    // the line time before it reports the fix.
+    auto gpsPort = std::make_shared<short>(0);
+    hooks.lineTime = [this, gpsPort](short iPort) -> const QDateTime& {
+        *gpsPort = iPort;
+        return m_intake->m_dCommTime[iPort];
+    };
     hooks.logAppend = [this](platform::ListBox& list, const QString& sLine, bool bChecked) {
         m_logs->Append(list, sLine, bChecked);
     };
     // The reception statistics are made after the GPS tab: looked up at each fix.
-    hooks.fix = [this] { m_pictures->reception().Fix(); };
+    hooks.fix = [this, gpsPort] {
+        m_pictures->reception().Fix();
+        m_stationFeed->stationsFix(m_intake->m_dCommTime[*gpsPort]);
+    };
     hooks.rmc = [this](short iPort) {
         const auto [latitude, longitude] = OwnShipPosition(*m_position);
         m_stationFeed->stationsRmc(m_intake->m_sCommBuffer[iPort], latitude, longitude);

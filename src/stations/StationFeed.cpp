@@ -63,7 +63,24 @@ void StationFeed::stationsAddMessage(short Index, const QDateTime& lineTime, con
     m_stationStore.addMessage(message, stationTimeMs(lineTime), Index, sChannel.isEmpty() ? QChar() : sChannel[0]);
 }
 
-void StationFeed::stationsAddOwnMessage(short, const QDateTime&, const QString&, const core::AisDecoded&) {}
+void StationFeed::stationsAddOwnMessage(short Index, const QDateTime& lineTime, const QString& sChannel,
+                                        const core::AisDecoded& message)
+{
+    const qint64 timeMs = stationTimeMs(lineTime);
+    m_stationStore.addOwnMessage(message, timeMs, Index, sChannel.isEmpty() ? QChar() : sChannel[0]);
+    const Station* own = m_stationStore.find(m_stationStore.ownMmsi());
+    if (!own || own->mmsi != message.mmsi)
+        return; // no MMSI
+    m_reportHeading = own->heading;
+    m_reportCog = own->cog;
+    const bool bFixRecent = m_lastFixMs && timeMs >= *m_lastFixMs && timeMs - *m_lastFixMs < kFixLapseMs;
+    if (bFixRecent || !own->latitude || !own->longitude)
+        return;
+    m_bFromReport = true;
+    m_ownCog = own->cog;
+    m_ownSog = own->sog;
+    m_stationStore.setOwnShip(own->latitude, own->longitude, m_ownCog, m_ownSog);
+}
 
 void StationFeed::stationsAddSignal(short Index, QStringView sSentence)
 {
@@ -77,14 +94,45 @@ void StationFeed::stationsAddSignal(short Index, QStringView sSentence)
 
 void StationFeed::stationsRmc(QStringView sSentence, std::optional<double> latitude, std::optional<double> longitude)
 {
-    m_ownSog = FieldNumber(SentenceField(sSentence, 7));
-    m_ownCog = FieldNumber(SentenceField(sSentence, 8));
+    m_rmcSog = FieldNumber(SentenceField(sSentence, 7));
+    m_rmcCog = FieldNumber(SentenceField(sSentence, 8));
+    if (!m_bFromReport) {
+        m_ownSog = m_rmcSog;
+        m_ownCog = m_rmcCog;
+    }
     stationsOwnShip(latitude, longitude);
 }
 
 void StationFeed::stationsOwnShip(std::optional<double> latitude, std::optional<double> longitude)
 {
-    m_stationStore.setOwnShip(latitude, longitude, m_ownCog, m_ownSog);
+    m_gpsLatitude = latitude;
+    m_gpsLongitude = longitude;
+    // The own report keeps the position until a fix, not a change of the boxes.
+    if (!m_bFromReport)
+        m_stationStore.setOwnShip(latitude, longitude, m_ownCog, m_ownSog);
+}
+
+void StationFeed::stationsFix(const QDateTime& lineTime)
+{
+    m_lastFixMs = stationTimeMs(lineTime);
+    gpsBack();
+}
+
+void StationFeed::gpsBack()
+{
+    if (!m_bFromReport)
+        return;
+    m_bFromReport = false;
+    m_ownCog = m_rmcCog;
+    m_ownSog = m_rmcSog;
+    m_stationStore.setOwnShip(m_gpsLatitude, m_gpsLongitude, m_ownCog, m_ownSog);
+}
+
+std::optional<double> StationFeed::ownHeading() const
+{
+    if (m_reportHeading)
+        return double(*m_reportHeading);
+    return m_reportCog;
 }
 
 void StationFeed::stationsTick(const QDateTime& now, bool bLiveRun)
@@ -93,6 +141,13 @@ void StationFeed::stationsTick(const QDateTime& now, bool bLiveRun)
         m_stationStore.expire(stationTimeMs(now));
 }
 
-void StationFeed::stationsClear() { m_stationStore.clear(); }
+void StationFeed::stationsClear()
+{
+    m_stationStore.clear();
+    gpsBack();
+    m_lastFixMs.reset();
+    m_reportHeading.reset();
+    m_reportCog.reset();
+}
 
 } // namespace stations

@@ -302,6 +302,8 @@ void StationStore::removeAt(int i)
     for (StationListener* l : m_listeners)
         l->stationRemoved(m_stations[std::size_t(i)]);
     const std::uint32_t mmsi = m_stations[std::size_t(i)].mmsi;
+    if (mmsi == m_ownMmsi)
+        m_ownMmsi = 0;
     keepIdentity(m_stations[std::size_t(i)]);
     unlink(i);
     m_index.erase(mmsi);
@@ -338,12 +340,47 @@ void StationStore::addMessage(const core::AisBuffer& payload, qint64 timeMs, int
 
 void StationStore::addMessage(const core::AisDecoded& m, qint64 timeMs, int port, QChar channel)
 {
+    const int i = enter(m, timeMs, port, channel);
+    if (i < 0)
+        return;
+    Station& s = m_stations[std::size_t(i)];
+    if (port >= 0 && port < kPorts)
+        m_lastOnPort[port] = s.ownShip ? 0u : s.mmsi; // no signal report is the own ship's
+    if (!m_listeners.empty() && !s.ownShip) {
+        refresh(i, false);
+        for (StationListener* l : m_listeners)
+            l->messageAdded(s, m.type, port, channel, timeMs);
+    }
+}
+
+void StationStore::addOwnMessage(const core::AisDecoded& m, qint64 timeMs, int port, QChar channel)
+{
+    const int i = enter(m, timeMs, port, channel);
+    if (i < 0)
+        return;
+    Station& s = m_stations[std::size_t(i)];
+    if (s.ownShip)
+        return;
+    if (const int old = indexOf(m_ownMmsi); old >= 0) {
+        m_stations[std::size_t(old)].ownShip = false;
+        m_links[std::size_t(old)].rangeFor = 0;
+        changed(m_stations[std::size_t(old)]);
+    }
+    s.ownShip = true;
+    m_ownMmsi = s.mmsi;
+    m_links[std::size_t(i)].rangeFor = 0;
+    ++m_layoutRevision; // the heard count changes
+}
+
+// The station of a message, made or refreshed; its index, or -1 for a message without an MMSI.
+int StationStore::enter(const core::AisDecoded& m, qint64 timeMs, int port, QChar channel)
+{
     if (m.bits < core::kAisMmsiRow.start + core::kAisMmsiRow.width)
-        return; // no MMSI
+        return -1; // no MMSI
     // A message no layout fits (id 0 or 28 to 63, a type 24 of part 2 or 3) says nothing of
     // a station, not even that one was heard: its MMSI bits may be anything.
     if (m.type == 0 || m.type >= 28 || m.layout == core::kAisLayoutNone)
-        return;
+        return -1;
     if (timeMs - m_lastExpireMs >= 1000 || timeMs < m_lastExpireMs)
         expire(timeMs);
     const int type = m.type;
@@ -364,15 +401,9 @@ void StationStore::addMessage(const core::AisDecoded& m, qint64 timeMs, int port
     s.port = port;
     if (!m_lineSource.isEmpty() && s.source != m_lineSource)
         s.source = m_lineSource;
-    if (port >= 0 && port < kPorts)
-        m_lastOnPort[port] = mmsi;
     decode(s, m_links[std::size_t(i)], m);
     changed(s);
-    if (!m_listeners.empty()) {
-        refresh(i, false);
-        for (StationListener* l : m_listeners)
-            l->messageAdded(s, type, port, channel, timeMs);
-    }
+    return i;
 }
 
 void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
@@ -513,7 +544,7 @@ void StationStore::refresh(int i, bool withCpa) const
         link.rangeFor = m_ownRevision;
         link.cpaFor = 0;
         s.rangeNm = s.bearingDeg = s.cpaNm = s.tcpaMin = std::nullopt;
-        if (m_own.latitude && s.latitude) {
+        if (m_own.latitude && s.latitude && !s.ownShip) {
             const core::RangeBearing rb =
                 core::RangeBearingCalc(*m_own.latitude, *m_own.longitude, *s.latitude, *s.longitude);
             s.rangeNm = rb.dRange;
@@ -583,6 +614,7 @@ void StationStore::clear()
     m_oldest = m_newest = -1;
     std::fill(std::begin(m_lastOnPort), std::end(m_lastOnPort), 0u);
     m_selected = 0;
+    m_ownMmsi = 0;
     m_droppedForCap = 0;
     ++m_layoutRevision;
     ++m_revision;
@@ -597,7 +629,7 @@ bool StationStore::isStale(const Station& s, qint64 nowMs) const
 
 bool StationStore::isDangerous(const Station& s) const
 {
-    return s.cpaNm && s.tcpaMin && *s.cpaNm < m_limits.cpaAlarmNm && *s.tcpaMin >= 0.0
+    return !s.ownShip && s.cpaNm && s.tcpaMin && *s.cpaNm < m_limits.cpaAlarmNm && *s.tcpaMin >= 0.0
            && *s.tcpaMin <= m_limits.tcpaAlarmMin;
 }
 

@@ -99,6 +99,10 @@ struct Station {
     std::optional<double> signalDbm; // from the receiver report after the message
     std::optional<double> snr;       // dB
 
+    // The own vessel, from its transponder's own reports: never dangerous, no range, bearing
+    // or CPA from itself, not counted among the stations heard and not told to listeners.
+    bool ownShip = false;
+
     // From the own ship (nullopt without an own position or a station position).
     std::optional<double> rangeNm;
     std::optional<double> bearingDeg;
@@ -146,6 +150,13 @@ public:
     // The source (a feed's tag-block `s:`) of the messages added after it, empty for none; a
     // station keeps the last source it was heard from.
     void setLineSource(const QString& sSource) { m_lineSource = sSource; }
+    // A completed message of the own vessel's transponder: its station is the own ship's
+    // row (one at a time: a report of another MMSI moves the mark to it).
+    void addOwnMessage(const core::AisDecoded& message, qint64 timeMs, int port, QChar channel);
+    // The own ship's MMSI (0: none in the store).
+    std::uint32_t ownMmsi() const { return m_ownMmsi; }
+    // The stations heard, the own ship's row left out.
+    int heardCount() const { return size() - (m_ownMmsi ? 1 : 0); }
     // The signal level the receiver reports for the latest message on `port`.
     void addSignal(int port, double dbm, std::optional<double> snr);
     // The own ship: position in degrees, course in degrees, speed in knots. Without a
@@ -217,6 +228,7 @@ private:
     void unlink(int index);
     void linkNewest(int index);
     void refresh(int index, bool withCpa) const;
+    int enter(const core::AisDecoded& m, qint64 timeMs, int port, QChar channel);
     void decode(Station& s, Link& link, const core::AisDecoded& m);
     void changed(Station& s);
 
@@ -231,6 +243,7 @@ private:
     quint64 m_revision = 0;
     quint64 m_layoutRevision = 0;
     std::uint32_t m_selected = 0;
+    std::uint32_t m_ownMmsi = 0;
     std::vector<StationListener*> m_listeners;
     std::uint32_t m_lastOnPort[kPorts] = {};
     QString m_lineSource; // see setLineSource

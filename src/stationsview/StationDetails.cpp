@@ -45,7 +45,11 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
     };
 
     add("MMSI", QString::number(s.mmsi));
-    add("Class", stationClassText(s.stationClass));
+    const QString sClass = stationClassText(s.stationClass);
+    if (s.ownShip)
+        add("Class", sClass.isEmpty() ? QStringLiteral("Own ship") : QStringLiteral("Own ship, ") + sClass);
+    else
+        add("Class", sClass);
     add("Name", s.name);
     add("Call sign", s.callSign);
     if (s.imo)

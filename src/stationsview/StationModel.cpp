@@ -4,13 +4,18 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 
 namespace stations {
 
 namespace {
 qint64 Seconds(qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
 QBrush Brush(const StationColour& c) { return QBrush(QColor(c.iRed, c.iGreen, c.iBlue)); }
+// The own ship's row: bold on a pale blue, apart from the stations heard.
+constexpr StationColour kOwnShipBackground{221, 235, 255};
 } // namespace
+
+QString StationModel::ownShipClassText() { return QStringLiteral("Own ship"); }
 
 StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
 
@@ -33,8 +38,26 @@ QVariant StationModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const Column column = Column(index.column());
     switch (role) {
-    case Qt::DisplayRole: return columnText(station(index.row()), column, m_nowMs);
-    case SortRole: return columnValue(station(index.row()), column, m_nowMs);
+    case Qt::DisplayRole: {
+        const Station& s = station(index.row());
+        if (s.ownShip && column == Column::Class)
+            return ownShipClassText();
+        return columnText(s, column, m_nowMs);
+    }
+    case SortRole: {
+        const Station& s = station(index.row());
+        if (s.ownShip && column == Column::Class)
+            return ownShipClassText();
+        return columnValue(s, column, m_nowMs);
+    }
+    case Qt::FontRole: {
+        if (!station(index.row()).ownShip)
+            return QVariant();
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    case Qt::BackgroundRole: return station(index.row()).ownShip ? QVariant(Brush(kOwnShipBackground)) : QVariant();
     case Qt::ForegroundRole: {
         const Station& s = station(index.row());
         if (m_store.isDangerous(s))

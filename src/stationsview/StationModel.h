@@ -1,7 +1,8 @@
 #pragma once
 // The station store as a table: one row per station in the store's order, the columns of
 // stations/StationColumns.h. The model reads the store only in refresh(), which the view
-// calls at its paced update; a message costs the model nothing.
+// calls at its paced update; a message costs the model nothing. The own ship's row is
+// marked by its class text and its look.
 
 #include "stations/StationColumns.h"
 #include "stations/StationStore.h"
@@ -19,6 +20,9 @@ public:
     static constexpr int SortRole = Qt::UserRole;
 
     explicit StationModel(const StationStore& store, QObject* parent = nullptr);
+
+    // The class column of the own ship's row (shown bold on its own background).
+    static QString ownShipClassText();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

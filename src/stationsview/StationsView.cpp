@@ -508,10 +508,17 @@ void StationsView::updateDetails()
 void StationsView::updateCount()
 {
     int iDangerous = 0;
-    for (int i = 0; i < m_model->rowCount(); ++i)
-        if (m_store.isDangerous(m_model->station(i)))
+    int iOwnRow = -1; // the own ship is shown but not heard
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        const Station& s = m_model->station(i);
+        if (s.ownShip)
+            iOwnRow = i;
+        else if (m_store.isDangerous(s))
             ++iDangerous;
-    QString sText = QStringLiteral("%1 shown of %2 heard").arg(Count(m_filter->rowCount()), Count(m_model->rowCount()));
+    }
+    const int iOwnShown = iOwnRow >= 0 && m_filter->mapFromSource(m_model->index(iOwnRow, 0)).isValid() ? 1 : 0;
+    QString sText = QStringLiteral("%1 shown of %2 heard")
+                        .arg(Count(m_filter->rowCount() - iOwnShown), Count(m_model->rowCount() - (iOwnRow >= 0)));
     if (iDangerous > 0)
         sText += QStringLiteral(", %1 dangerous").arg(Count(iDangerous));
     if (const qint64 dropped = m_store.droppedForCap(); dropped > 0)

@@ -55,6 +55,7 @@ public:
         scene.ownPosition = ownPosition;
         scene.ownCog = ownCog;
         scene.ownSog = ownSog;
+        scene.ownHeading = ownHeading;
         for (const Station& s : list)
             scene.stations.push_back(&s);
         scene.selected = selected;
@@ -70,6 +71,7 @@ public:
     bool ownPosition = true;
     std::optional<double> ownCog = 90;
     std::optional<double> ownSog = 12;
+    std::optional<double> ownHeading;
     std::uint32_t selected = 0;
     quint64 revision = 1;
 };
@@ -380,19 +382,25 @@ TEST_F(PlotPaint, RingLabelsKeepClearOfSymbolsVectorsAndNames)
             EXPECT_FALSE(box.intersects(name.box)) << name.mmsi;
 }
 
-TEST_F(PlotPaint, OwnShipPointsAlongItsCourseWhenItMoves)
+// The hull points along the heading when one is known, else along the course while the
+// ship moves; the course line goes with the motion alone.
+TEST_F(PlotPaint, OwnShipPointsAlongItsHeadingOrCourse)
 {
     struct Case {
         const char* name;
         std::optional<double> cog;
         std::optional<double> sog;
-        bool turned; // a hull along the course and a course line; two rings otherwise
+        std::optional<double> heading;
+        bool turned; // a hull along the heading or course; two rings otherwise
+        bool moving; // a course line
     };
     const Case cases[] = {
-        {"east at 12 kn", 90, 12, true},
-        {"south-west at 5 kn", 225, 5, true},
-        {"a course at rest", 90, 0.2, false},
-        {"no course", std::nullopt, std::nullopt, false},
+        {"east at 12 kn", 90, 12, std::nullopt, true, true},
+        {"south-west at 5 kn", 225, 5, std::nullopt, true, true},
+        {"a course at rest", 90, 0.2, std::nullopt, false, false},
+        {"no course", std::nullopt, std::nullopt, std::nullopt, false, false},
+        {"heading 300 while going east", 90, 12, 300, true, true},
+        {"heading 135 at rest", std::nullopt, std::nullopt, 135, true, false},
     };
     source.list.clear();
     const QRectF area(0, 0, 400, 400);
@@ -405,13 +413,15 @@ TEST_F(PlotPaint, OwnShipPointsAlongItsCourseWhenItMoves)
     for (const Case& c : cases) {
         source.ownCog = c.cog;
         source.ownSog = c.sog;
+        source.ownHeading = c.heading;
         PlotLayout layout;
         const QImage image = Painted(source.Scene(), 5, layout, area.size().toSize());
-        const double course = c.cog.value_or(90);
-        EXPECT_TRUE(Dark(image.pixel(along(course, 8)))) << c.name << ": the bow";
-        EXPECT_EQ(Dark(image.pixel(along(course + 90, 8))), !c.turned) << c.name << ": abeam";
-        EXPECT_EQ(Dark(image.pixel(along(course + 180, 14))), false) << c.name << ": astern";
-        EXPECT_EQ(Ink(image.pixel(along(course, radius * 0.65))), c.turned) << c.name << ": the course line";
+        const double bow = c.heading.value_or(c.cog.value_or(90));
+        EXPECT_TRUE(Dark(image.pixel(along(bow, 8)))) << c.name << ": the bow";
+        EXPECT_EQ(Dark(image.pixel(along(bow + 90, 8))), !c.turned) << c.name << ": abeam";
+        EXPECT_EQ(Dark(image.pixel(along(bow + 180, 14))), false) << c.name << ": astern";
+        EXPECT_EQ(Ink(image.pixel(along(c.cog.value_or(90), radius * 0.65))), c.moving)
+            << c.name << ": the course line";
     }
 }
 

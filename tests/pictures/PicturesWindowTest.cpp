@@ -2,18 +2,23 @@
 // counts of the real input path, the alarms on the hand-set clock, a station heard on a
 // port drawn in the plot and selected there for every view, the plot's scale kept in the
 // profile, and the coverage's word after a reset.
+#include "core/AisDataFields.h"
 #include "input/Intake.h"
 #include "pictures/PictureTabs.h"
 #include "pictures/PlotView.h"
 #include "pictures/ReceptionView.h"
+#include "pictures/StorePlotSource.h"
 #include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FakeCommBackend.h"
 #include "platform/SerialComm.h"
+#include "platform/TextBox.h"
 #include "reception/Reception.h"
 #include "shell/frmMain.h"
+#include "sim/AisEncode.h"
+#include "stations/StationFeed.h"
 #include "stations/StationStore.h"
 #include "support/frmMainTest.h"
 
@@ -166,6 +171,53 @@ TEST_F(PicturesWindow, AStationHeardIsPlottedAndAClickSelectsItEverywhere)
     QTest::mouseClick(&view, Qt::LeftButton, {}, at->toPoint());
     EXPECT_EQ(m_stationStore().selected(), s.mmsi);
     EXPECT_TRUE(tab.line().text().contains(QString::number(s.mmsi))) << tab.line().text().toStdString();
+}
+
+// Without a fix for 30 s the own vessel's report is the plot's own ship, drawn along its
+// heading, with the stations' ranges from it; the next GLL on the port takes the position
+// back. The GPS tab's boxes keep the GLL's position throughout.
+TEST_F(PicturesWindow, TheOwnReportIsTheOwnShipWhenTheFixLapses)
+{
+    StartAt(true, false);
+    Arrive(0, kGll);
+    Arrive(0, kAis);
+    ASSERT_EQ(m_stationStore().size(), 1);
+    const double gllRange = *m_stationStore().at(0).rangeNm;
+    const QString sBoxes = txtGpsLat()->Text() + txtGpsLon()->Text();
+
+    core::AisPositionA p;
+    p.lMmsi = 244660000;
+    p.lLatitude = core::AisCoordinateRaw(49.0);
+    p.lLongitude = core::AisCoordinateRaw(-123.5);
+    p.iSog = 0;
+    p.iCog = core::AisCogRaw(80);
+    p.iHeading = 45;
+    const core::AisBuffer buffer = core::AisEncodeBuffer(core::AisEncodePositionA(p));
+    core::AisDecoded own;
+    core::AisDecodeFields(buffer, own);
+    auto report = [&] { m_stationFeed()->stationsAddOwnMessage(0, platform::Clock::Now(), QStringLiteral("A"), own); };
+    const std::uint32_t heard = m_stationStore().at(0).mmsi;
+
+    platform::Clock::Advance(29000);
+    report();
+    EXPECT_DOUBLE_EQ(*m_stationStore().find(heard)->rangeNm, gllRange) << "a fix 29 s ago holds";
+    platform::Clock::Advance(1000);
+    report();
+    pictures::PlotScene scene = m_plotSource()->Scene();
+    EXPECT_TRUE(scene.ownPosition);
+    EXPECT_EQ(scene.ownHeading, 45.0);
+    EXPECT_NEAR(*scene.ownCog, 80, 0.05);
+    ASSERT_TRUE(m_stationStore().find(heard)->rangeNm);
+    EXPECT_GT(std::abs(*m_stationStore().find(heard)->rangeNm - gllRange), 1.0);
+    EXPECT_FALSE(m_stationStore().find(p.lMmsi)->rangeNm) << "no range from itself";
+    EXPECT_EQ(txtGpsLat()->Text() + txtGpsLon()->Text(), sBoxes);
+
+    Arrive(0, kGll);
+    EXPECT_DOUBLE_EQ(*m_stationStore().find(heard)->rangeNm, gllRange);
+    scene = m_plotSource()->Scene();
+    EXPECT_TRUE(scene.ownPosition);
+    EXPECT_EQ(scene.ownHeading, 45.0) << "the bow is still the report's";
+    EXPECT_FALSE(scene.ownCog) << "the GLL gives no course";
 }
 
 TEST_F(PicturesWindow, ThresholdsComeFromTheProfile)

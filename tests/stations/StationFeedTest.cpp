@@ -1,6 +1,7 @@
 // The station store's feed on its own: the receiver's level fields read as core::RxNasaDbm
 // reads them (the fast path for plain whole numbers must agree), the own course and speed
-// of an RMC, and the once-a-second expiry only in a live run.
+// of an RMC, the own vessel's reports against the GPS's fixes, and the once-a-second expiry
+// only in a live run.
 #include "stations/StationFeed.h"
 
 #include "StationsSupport.h"
@@ -109,6 +110,84 @@ TEST(StationFeed, RmcCourseAndSpeed)
         EXPECT_FALSE(store.at(0).rangeNm) << "no own position, no range";
         EXPECT_EQ(feed.ownSog(), c.sog);
         EXPECT_EQ(feed.ownCog(), c.cog);
+    }
+}
+
+// The own position is the GPS's while a GLL or RMC fix came in the last 30 s of line time;
+// an own report after that takes over with its course and speed, until the next fix.
+// Ranges to a station at 49.3N 123W tell which position the store has: the GPS 2 nm south
+// of it, the own report 5 nm south, the GPS's boxes changed to 3 nm south.
+TEST(StationFeed, OwnReportTakesOverWhenTheFixLapses)
+{
+    enum class Step { Rmc, Fix, Boxes, Own, OwnNoHeading, Clear };
+    struct Case {
+        const char* name;
+        double dSeconds; // after kHeard
+        Step step;
+        double rangeNm; // to the station, heard again after a new run
+        bool bFromReport;
+        double cog;                    // the own course as the store and the Plot have it
+        std::optional<double> heading; // the own bow
+    };
+    const Case cases[] = {
+        {"an RMC fix", 0, Step::Rmc, 2, false, 270, std::nullopt},
+        {"a report 10 s after the fix", 10, Step::Own, 2, false, 270, 15},
+        {"29.9 s after", 29.9, Step::Own, 2, false, 270, 15},
+        {"30 s after: the report's", 30, Step::Own, 5, true, 10, 15},
+        {"boxes changed: the report holds", 31, Step::Boxes, 5, true, 10, 15},
+        {"a GLL fix: the GPS's, as the boxes now have it", 32, Step::Fix, 3, false, 270, 15},
+        {"a report soon after", 40, Step::Own, 3, false, 270, 15},
+        {"no heading: the bow is the course", 70, Step::OwnNoHeading, 5, true, 10, 10},
+        {"a new run: the GPS's, nothing reported", 71, Step::Clear, 3, false, 270, std::nullopt},
+        {"the first report of the run", 72, Step::Own, 5, true, 10, 15},
+    };
+    constexpr std::uint32_t kOwn = 244660000;
+    stations::StationStore store;
+    stations::StationFeed feed(store);
+    feed.stationsAddMessage(0, kHeard, QString(), Position());
+    const auto own = [](bool bHeading) {
+        core::AisPositionA p;
+        p.lMmsi = kOwn;
+        p.lLatitude = core::AisCoordinateRaw(49.3 - 5.0 / 60);
+        p.lLongitude = core::AisCoordinateRaw(-123.0);
+        p.iSog = core::AisSogRaw(8);
+        p.iCog = core::AisCogRaw(10);
+        p.iHeading = bHeading ? 15 : core::kAisHeadingNotAvailable;
+        return core::AisEncodePositionA(p);
+    };
+    const stationstest::Decoded withHeading(own(true)), withoutHeading(own(false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime at = kHeard.addMSecs(qint64(c.dSeconds * 1000));
+        switch (c.step) {
+        case Step::Rmc:
+            feed.stationsRmc(QStringLiteral("$GPRMC,101502,A,4916.00,N,12300.00,W,10.5,270.0,010526,,*00"),
+                             49.3 - 2.0 / 60, -123.0);
+            feed.stationsFix(at);
+            break;
+        case Step::Fix: feed.stationsFix(at); break;
+        case Step::Boxes: feed.stationsOwnShip(49.3 - 3.0 / 60, -123.0); break;
+        case Step::Own: feed.stationsAddOwnMessage(1, at, QStringLiteral("A"), withHeading.message); break;
+        case Step::OwnNoHeading: feed.stationsAddOwnMessage(1, at, QStringLiteral("A"), withoutHeading.message); break;
+        case Step::Clear: feed.stationsClear(); break;
+        }
+        if (c.step == Step::Clear)
+            feed.stationsAddMessage(0, at, QString(), Position());
+        const stations::Station* heard = store.find(kMmsi);
+        ASSERT_TRUE(heard);
+        ASSERT_TRUE(heard->rangeNm);
+        EXPECT_NEAR(*heard->rangeNm, c.rangeNm, 0.01);
+        EXPECT_EQ(feed.ownFromReport(), c.bFromReport);
+        ASSERT_TRUE(feed.ownCog());
+        EXPECT_NEAR(*feed.ownCog(), c.cog, 0.05);
+        EXPECT_EQ(feed.ownHeading(), c.heading);
+        const stations::Station* ownRow = store.find(kOwn);
+        EXPECT_EQ(ownRow != nullptr, c.step != Step::Clear && c.dSeconds >= 10);
+        if (ownRow) {
+            EXPECT_TRUE(ownRow->ownShip);
+            EXPECT_FALSE(ownRow->rangeNm);
+        }
+        EXPECT_EQ(store.heardCount(), 1);
     }
 }
 

@@ -16,6 +16,7 @@
 using namespace stations;
 using stationstest::Buffer;
 using stationstest::Cut;
+using stationstest::Decoded;
 using stationstest::Payload;
 
 namespace {
@@ -637,4 +638,60 @@ TEST(StationStore, ListenersSelectionRestoreAndClear)
     const std::vector<std::string> expected = {"msg 244000009 1 1 B", "sig 244000009 -70", "msg 5 1 0 A",
                                                "gone 244000009",      "msg 6 1 0 A",       "cleared"};
     EXPECT_EQ(recorder.events, expected);
+}
+
+// The own vessel's reports make its row: its static data kept, never dangerous, no range
+// or CPA from itself, not heard (counts, listeners, signal reports), one row at a time.
+TEST(StationStore, OwnShipRow)
+{
+    constexpr std::uint32_t kOwn = 244660000, kOther = 244123000, kNext = 244990000;
+    struct Told : StationListener {
+        std::vector<std::uint32_t> messages, reports;
+        void messageAdded(const Station& s, int, int, QChar, qint64) override { messages.push_back(s.mmsi); }
+        void signalAdded(const Station& s, double, int) override { reports.push_back(s.mmsi); }
+    } told;
+    StationStore store;
+    store.addListener(&told);
+    store.setOwnShip(50.0, -1.0, std::nullopt, std::nullopt);
+    // At the own position, closing fast: dangerous were it anyone else.
+    const Decoded ownPosition(core::AisEncodePositionA(PositionA(kOwn, 50.0 - 0.1 / 60, -1.0, 20, 0)));
+    store.addOwnMessage(ownPosition.message, kT0, 0, QChar(u'A'));
+    store.addOwnMessage(Decoded(core::AisEncodeStaticVoyage(Voyage(kOwn))).message, kT0 + 1000, 0, QChar(u'A'));
+    store.addMessage(Decoded(core::AisEncodePositionA(PositionA(kOther, 50.0 - 0.1 / 60, -1.0, 20, 0))).message,
+                     kT0 + 2000, 0, QChar(u'B'));
+    // The own vessel relayed by a receiver, then the receiver's signal report of it.
+    store.addMessage(ownPosition.message, kT0 + 3000, 1, QChar(u'B'));
+    store.addSignal(1, -80, 10);
+
+    ASSERT_EQ(store.size(), 2);
+    EXPECT_EQ(store.heardCount(), 1);
+    EXPECT_EQ(store.ownMmsi(), kOwn);
+    const Station& own = *store.find(kOwn);
+    EXPECT_TRUE(own.ownShip);
+    EXPECT_EQ(own.name, QStringLiteral("NORTHERN STAR"));
+    EXPECT_EQ(own.callSign, QStringLiteral("PDHK"));
+    EXPECT_EQ(own.length, 180.0);
+    EXPECT_EQ(own.heading, 0);
+    EXPECT_FALSE(own.rangeNm || own.bearingDeg || own.cpaNm || own.tcpaMin);
+    EXPECT_FALSE(own.signalDbm);
+    EXPECT_FALSE(store.isDangerous(own));
+    const Station& other = *store.find(kOther);
+    EXPECT_FALSE(other.ownShip);
+    EXPECT_TRUE(store.isDangerous(other)) << "the same track is dangerous for a station heard";
+    EXPECT_EQ(told.messages, std::vector<std::uint32_t>{kOther});
+    EXPECT_TRUE(told.reports.empty());
+
+    // Another MMSI reporting as the own vessel takes the mark; the old row is heard again.
+    store.addOwnMessage(Decoded(core::AisEncodePositionA(PositionA(kNext, 49.0, -1.0, 0, 0))).message, kT0 + 4000, 0,
+                        QChar());
+    EXPECT_EQ(store.ownMmsi(), kNext);
+    EXPECT_FALSE(store.find(kOwn)->ownShip);
+    EXPECT_TRUE(store.find(kOwn)->rangeNm);
+    EXPECT_TRUE(store.find(kNext)->ownShip);
+    EXPECT_EQ(store.heardCount(), 2);
+
+    store.clear();
+    EXPECT_EQ(store.ownMmsi(), 0u);
+    EXPECT_EQ(store.heardCount(), 0);
+    store.removeListener(&told);
 }

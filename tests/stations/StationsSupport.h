@@ -1,6 +1,7 @@
 #pragma once
 // Messages for the station store, built with the project's encoder.
 
+#include "core/AisDataFields.h"
 #include "core/AisPayload.h"
 #include "sim/AisEncode.h"
 
@@ -23,5 +24,17 @@ inline core::AisBuffer Payload(const QString& sPayload)
 
 // The same message cut to its first iChars payload characters.
 inline core::AisBuffer Cut(const core::AisBitWriter& bits, int iChars) { return core::AisEncodeBuffer(bits, iChars); }
+
+// A message decoded once as every reader gets it; its payload kept for the texts.
+struct Decoded {
+    explicit Decoded(const core::AisBitWriter& bits) : buffer(core::AisEncodeBuffer(bits))
+    {
+        core::AisDecodeFields(buffer, message);
+    }
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+    core::AisBuffer buffer;
+    core::AisDecoded message;
+};
 
 } // namespace stationstest

@@ -1,7 +1,10 @@
 // The Stations tab and the station memory through the real window: messages fed to input
 // port #1 as a receiver sends them, the tab shown offscreen.
+#include "platform/TextBox.h"
+#include "stations/StationFeed.h"
 #include "support/frmMainTest.h"
 
+#include "core/AisDataFields.h"
 #include "core/RunFlags.h"
 #include "input/Intake.h"
 #include "pictures/PlotPainter.h"
@@ -20,6 +23,7 @@
 #include "storage/StationMemory.h"
 #include "support/Pty.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -187,6 +191,49 @@ TEST_F(StationsTab, ShowsCountsDangerAndStaleness)
     EXPECT_EQ(Foreground(kYacht), pictures::PlotColours::Stale());
     EXPECT_FALSE(Shown().index(RowOf(kTrawler), 0).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(Shown().index(RowOf(kFar), int(Column::Age)).data().toString(), QStringLiteral("660"));
+}
+
+// The own vessel's reports make a row of their own look, shown but not heard, never
+// dangerous: here it sits at the GPS position going 20 kn, which would be a collision
+// course for any station heard.
+TEST_F(StationsTab, TheOwnShipRowIsMarkedAndNotCounted)
+{
+    constexpr std::uint32_t kOwn = 244660000;
+    Traffic();
+    core::AisPositionA p;
+    p.lMmsi = kOwn;
+    p.lLatitude = core::AisCoordinateRaw(Lat(49, 16.35));
+    p.lLongitude = core::AisCoordinateRaw(-Lat(123, 11.12));
+    p.iSog = 200;
+    p.iCog = 0;
+    p.iHeading = 2;
+    core::AisStaticVoyage v;
+    v.lMmsi = kOwn;
+    v.sName = QStringLiteral("OWN VESSEL");
+    for (const core::AisBitWriter& bits : {core::AisEncodePositionA(p), core::AisEncodeStaticVoyage(v)}) {
+        const core::AisBuffer buffer = core::AisEncodeBuffer(bits);
+        core::AisDecoded m;
+        core::AisDecodeFields(buffer, m);
+        m_stationFeed()->stationsAddOwnMessage(0, platform::Clock::Now(), QStringLiteral("A"), m);
+    }
+    ShowStations();
+    ASSERT_EQ(Shown().rowCount(), 5);
+    const int r = RowOf(kOwn);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(Shown().index(r, int(Column::Class)).data().toString(), QStringLiteral("Own ship"));
+    EXPECT_EQ(Shown().index(r, int(Column::Name)).data().toString(), QStringLiteral("OWN VESSEL"));
+    EXPECT_TRUE(Shown().index(r, int(Column::Range)).data().toString().isEmpty());
+    EXPECT_TRUE(Shown().index(r, int(Column::Name)).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(Shown().index(r, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(Shown().index(r, 0).data(Qt::ForegroundRole).isValid()) << "not dangerous";
+    EXPECT_FALSE(Shown().index(RowOf(kFar), 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(View().countLabel()->text(), QStringLiteral("4 shown of 4 heard, 1 dangerous"));
+    Table().selectRow(r);
+    EXPECT_TRUE(View().details()->toPlainText().contains(QStringLiteral("Class: Own ship, A")))
+        << View().details()->toPlainText().toStdString();
+    QTest::keyClicks(View().filterBox(), QStringLiteral("COAST"));
+    View().refresh();
+    EXPECT_EQ(View().countLabel()->text(), QStringLiteral("1 shown of 4 heard, 1 dangerous"));
 }
 
 // A recording of long ago ages its stations by its own lines, during a burst and after it.
