@@ -92,7 +92,8 @@ QVariant columnValue(const Station& s, Column column, qint64 nowMs)
     case Column::Name: return Text(s.name);
     case Column::Mmsi: return QVariant::fromValue(qint64(s.mmsi));
     case Column::Flag: return Text(s.flag);
-    case Column::Class: return stationClassText(s.stationClass);
+    // The own vessel's row says what it is, in the tab, the export and every listing alike.
+    case Column::Class: return s.ownShip ? QStringLiteral("Own ship") : stationClassText(s.stationClass);
     case Column::Type: return Text(s.shipType);
     case Column::Status: return Text(s.navStatus);
     case Column::Range: return Opt(s.rangeNm);

@@ -15,7 +15,6 @@ QBrush Brush(const StationColour& c) { return QBrush(QColor(c.iRed, c.iGreen, c.
 constexpr StationColour kOwnShipBackground{221, 235, 255};
 } // namespace
 
-QString StationModel::ownShipClassText() { return QStringLiteral("Own ship"); }
 
 StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
 
@@ -39,16 +38,10 @@ QVariant StationModel::data(const QModelIndex& index, int role) const
     const Column column = Column(index.column());
     switch (role) {
     case Qt::DisplayRole: {
-        const Station& s = station(index.row());
-        if (s.ownShip && column == Column::Class)
-            return ownShipClassText();
-        return columnText(s, column, m_nowMs);
+        return columnText(station(index.row()), column, m_nowMs);
     }
     case SortRole: {
-        const Station& s = station(index.row());
-        if (s.ownShip && column == Column::Class)
-            return ownShipClassText();
-        return columnValue(s, column, m_nowMs);
+        return columnValue(station(index.row()), column, m_nowMs);
     }
     case Qt::FontRole: {
         if (!station(index.row()).ownShip)

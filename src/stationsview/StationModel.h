@@ -21,9 +21,6 @@ public:
 
     explicit StationModel(const StationStore& store, QObject* parent = nullptr);
 
-    // The class column of the own ship's row (shown bold on its own background).
-    static QString ownShipClassText();
-
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
