@@ -50,6 +50,9 @@ class StationsTab;
 namespace targets {
 class TargetTable;
 }
+namespace web {
+class WebServer;
+}
 
 class frmMain : public QMainWindow, private shell::WindowControls {
     Q_OBJECT
@@ -117,4 +120,7 @@ private:
     // The Plot and Reception tabs and the reception statistics, after the designed tabs.
     void ComposePictureTabs();
     std::unique_ptr<pictures::PictureTabs> m_pictures;
+    // The web view (src/web), served when the profile's [Web] section enables it; made last.
+    void ComposeWeb();
+    std::unique_ptr<web::WebServer> m_web;
 };

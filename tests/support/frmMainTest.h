@@ -261,4 +261,7 @@ public:
     decltype(auto) m_plotSource() { return (w->m_pictures->m_plotSource); }
     MARVOLT_MEMBER(m_stationStore)
     MARVOLT_MEMBER(m_stationFeed)
+    // ---- web view
+    MARVOLT_MEMBER(m_web)
+    MARVOLT_CALL(ComposeWeb)
 };
