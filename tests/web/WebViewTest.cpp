@@ -291,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(WebView, WebViewRequests, ::testing::ValuesIn(WebViewRe
                          testsupport::NamedCase());
 
 // The page in a real browser, at a phone's width: the rows are the stations, the station
-// the address names shows its details, and a name from the air is shown as text.
+// the address names shows its details, a name from the air is shown as text, and the plot
+// (8 nm across by default: the runner only) and the coverage (two sectors) are drawn.
 TEST_F(WebView, PageInHeadlessChromium)
 {
     const QString sChromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
@@ -324,6 +325,8 @@ TEST_F(WebView, PageInHeadlessChromium)
     EXPECT_FALSE(dom.contains(QStringLiteral("<b>&amp;X"), Qt::CaseInsensitive));
     EXPECT_TRUE(dom.contains(QStringLiteral("<h2 id=\"detailsTitle\">COAST RUNNER (316001234)</h2>")));
     EXPECT_TRUE(dom.contains(QStringLiteral("<aside id=\"details\" data-mmsi=\"316001234\">")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("id=\"plotCanvas\" width=\"600\" height=\"600\" data-drawn=\"1\"")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("id=\"coverage\" width=\"360\" height=\"360\" data-sectors=\"2\"")));
 }
 
 } // namespace

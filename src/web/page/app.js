@@ -110,6 +110,8 @@ const DETAIL_FIELDS = [
   ["age", "Age (s)"]
 ];
 
+const DETAIL_DECIMALS = {latitude: 5, longitude: 5, range: 3, cpa: 3, tcpa: 2};
+
 async function showDetails(mmsi) {
   state.selected = mmsi;
   drawTable();
@@ -127,6 +129,7 @@ async function showDetails(mmsi) {
     let v = d[key];
     if (v === null || v === undefined || (Array.isArray(v) && v.length === 0)) continue;
     if (Array.isArray(v)) v = v.join(", ");
+    else if (typeof v === "number" && !Number.isInteger(v)) v = v.toFixed(DETAIL_DECIMALS[key] || 1);
     const tr = document.createElement("tr");
     const a = document.createElement("td"), b = document.createElement("td");
     a.textContent = label;
@@ -179,6 +182,7 @@ function drawPlot() {
     if (s.name) ctx.fillText(s.name, x + 9, y + 4);
     state.hits.push({x, y, mmsi: s.mmsi});
   }
+  canvas.dataset.drawn = String(state.hits.length); // the stations drawn, for a reader of the page
 }
 
 function drawVector(ctx, x, y, cog, sog, scale) {
@@ -244,6 +248,7 @@ function drawCoverage() {
   };
   fill(cov.allTime, "rgba(20, 80, 160, 0.25)");
   fill(cov.lastHour, "rgba(20, 80, 160, 0.8)");
+  canvas.dataset.sectors = String(cov.lastHour.filter(r => r > 0).length); // the sectors heard in the last hour
 }
 
 function drawTraffic() {
@@ -353,8 +358,10 @@ function start() {
   });
   $("plotCanvas").addEventListener("click", plotClick);
   $("detailsClose").addEventListener("click", () => { $("details").hidden = true; state.selected = 0; drawTable(); });
-  // A station asked for in the address (#mmsi) opens its details.
-  const wanted = parseInt(location.hash.slice(1), 10);
+  // The address may name a page (#plot, #reception) or a station (#mmsi), for a bookmark.
+  const hash = location.hash.slice(1);
+  if (hash === "plot" || hash === "reception") showPage(hash);
+  const wanted = parseInt(hash, 10);
   if (wanted > 0) showDetails(wanted);
   poll();
 }
