@@ -3,6 +3,7 @@
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
+#include "core/ProfileFile.h"
 #include "reception/Reception.h"
 #include "shell/ProfileSettings.h"
 #include "sim/AisEncode.h"
@@ -159,6 +160,17 @@ TEST_F(WebView, ServedOnlyWhenTheProfileEnablesIt)
     ASSERT_NE(m_web(), nullptr);
     EXPECT_TRUE(m_web()->url().startsWith(QStringLiteral("http://127.0.0.1:"))) << m_web()->url().toStdString();
     EXPECT_EQ(Get(QStringLiteral("/api/status")).iStatus, 200);
+
+    // Written back at unload as they were read.
+    m_sProfileFile() = dir.filePath(QStringLiteral("saved.Ini"));
+    ProfileSave();
+    core::ProfileFile saved;
+    ASSERT_TRUE(saved.Load(m_sProfileFile()));
+    QString sValue;
+    for (const auto& [sKey, sExpected] : {std::pair{"Enabled", "1"}, {"Address", "127.0.0.1"}, {"Port", "0"}}) {
+        EXPECT_GT(saved.ReadString(u"Web", QString::fromLatin1(sKey), sValue), 0) << sKey;
+        EXPECT_EQ(sValue, QLatin1String(sExpected)) << sKey;
+    }
 }
 
 TEST_F(WebView, APortInUseIsAFaultAndTheWindowGoesOn)
