@@ -39,6 +39,7 @@ const QString kOutput = QStringLiteral("Output Data");
 const QString kStations = QStringLiteral("Station Data");
 const QString kWindow = QStringLiteral("Window Data");
 const QString kWindowState = QStringLiteral("Window State");
+const QString kWeb = QStringLiteral("Web");
 
 // One callable of several lambdas, for std::visit.
 template <class... F>
@@ -112,8 +113,10 @@ WindowProfile::WindowProfile(QMainWindow& window, WindowControls& controls, Wind
                              stations::StationStore& stationStore, stations::StationsTab* stationsTab,
                              pictures::PictureTabs& pictures)
     : m_window(window), m_controls(controls), m_geometry(geometry), m_stationStore(stationStore),
-      m_stationsTab(stationsTab), m_pictures(pictures)
+      m_stationsTab(stationsTab), m_pictures(pictures), m_web(std::make_unique<WebProfileSettings>())
 {}
+
+WindowProfile::~WindowProfile() = default;
 
 ProfileFiles WindowProfile::ProfilePaths()
 {
@@ -155,6 +158,10 @@ std::vector<ProfileSetting> WindowProfile::ProfileSettings(StationSettings& stat
     rows.push_back({kStations, QStringLiteral("TCPA Alarm"), NumberSetting{&stations.dTcpaMinutes, 0, 24 * 60}});
     // Stations the store holds at most; beyond them the longest unheard is dropped.
     rows.push_back({kStations, QStringLiteral("Max Stations"), NumberSetting{&stations.dMaxStations, 1, 1000000}});
+    // The web view: off unless enabled, on the loopback address unless another is named.
+    rows.push_back({kWeb, QStringLiteral("Enabled"), NumberSetting{&m_web->dEnabled, 0, 1}});
+    rows.push_back({kWeb, QStringLiteral("Address"), TextSetting{&m_web->sAddress}});
+    rows.push_back({kWeb, QStringLiteral("Port"), NumberSetting{&m_web->dPort, 0, 65535}});
     // Window position and outer size, twips.
     for (const char* sPart : {"Top", "Left", "Height", "Width"})
         rows.push_back({kWindow, QString::fromLatin1(sPart), WindowSetting{sPart[0]}});
@@ -195,6 +202,7 @@ void WindowProfile::ProfileLoad(const QString& sFrom)
                            if (bOk && d >= number.dMin && d <= number.dMax)
                                *number.pValue = d;
                        },
+                       [&](const TextSetting& text) { *text.pValue = sValue.trimmed(); },
                        [&](const WindowSetting& window) { LoadWindowPart(window.cPart, sValue); },
                        [&](const WindowStateSetting& state) { LoadWindowState(state.part, sValue); },
                    },
@@ -303,6 +311,7 @@ void WindowProfile::ProfileWriteAll(core::ProfileFile& profile) const
                            [](const platform::TextBox* box) { return box->Text(); },
                            [](const platform::ComboBox* box) { return box->Text(); },
                            [](const NumberSetting& number) { return QString::number(*number.pValue, 'g', 10); },
+                           [](const TextSetting& text) { return *text.pValue; },
                            [&](const WindowStateSetting& state) { return WindowStateText(state.part); },
                            [&](const WindowSetting& window) {
                                const int iTwips = window.cPart == 'T'   ? outer.top()

@@ -30,6 +30,19 @@ struct NumberSetting {
     double dMax;
 };
 
+// A text held in *pValue, applied as it is read.
+struct TextSetting {
+    QString* pValue;
+};
+
+// The [Web] keys: whether the web view is served (0 or 1), the address it listens on and
+// its port (0: any free port, which the status line names).
+struct WebProfileSettings {
+    double dEnabled = 0;
+    QString sAddress = QStringLiteral("127.0.0.1");
+    double dPort = 8100;
+};
+
 // One of the window's outer position and size, in twips: 'T'op, 'L'eft, 'H'eight or 'W'idth.
 // Applied as it is read; written only while the window is in its normal state.
 struct WindowSetting {
@@ -47,7 +60,7 @@ struct WindowStateSetting {
 
 // A check box keeps its state (0, 1 or 2), a text or combo box its text.
 using SettingHolder = std::variant<platform::CheckBox*, platform::TextBox*, platform::ComboBox*, NumberSetting,
-                                   WindowSetting, WindowStateSetting>;
+                                   TextSetting, WindowSetting, WindowStateSetting>;
 
 struct ProfileSetting {
     QString sSection;

@@ -33,6 +33,7 @@ void frmMain::FormInit()
     m_intake->CommStop();
     m_stationsTab->stationMemoryOpen();
     m_pictures->receptionMemoryOpen();
+    ComposeWeb();
 }
 
 void frmMain::Form_Unload()

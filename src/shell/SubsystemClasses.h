@@ -41,6 +41,9 @@ class StationsTab;
 namespace targets {
 class TargetTable;
 }
+namespace web {
+class WebServer;
+}
 namespace shell {
 class WindowAccess;
 struct WindowControls;

@@ -26,6 +26,8 @@ stations::StationsTab& WindowAccess::stationsTab() const { return *m_window.m_st
 receiver::Receiver& WindowAccess::receiver() const { return *m_window.m_receiver; }
 reference::ReferenceViews& WindowAccess::reference() const { return *m_window.m_reference; }
 pictures::PictureTabs& WindowAccess::pictures() const { return *m_window.m_pictures; }
+web::WebServer* WindowAccess::web() const { return m_window.m_web.get(); }
+void WindowAccess::composeWeb() const { m_window.ComposeWeb(); }
 
 void WindowAccess::SetProfileOverride(const std::optional<QString>& sPath)
 {

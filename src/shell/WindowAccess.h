@@ -37,6 +37,10 @@ public:
     receiver::Receiver& receiver() const;
     reference::ReferenceViews& reference() const;
     pictures::PictureTabs& pictures() const;
+    // The web view, null while the profile does not enable it; composeWeb() makes it anew
+    // from the profile as the window does at start.
+    web::WebServer* web() const;
+    void composeWeb() const;
 
     // Read by the windows made from now on, as they load.
     // The profile read at start in place of the user's; empty reads none (the design

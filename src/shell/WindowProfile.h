@@ -5,6 +5,7 @@
 // station store for its limits, and the Stations, Plot and Reception tabs for their own keys.
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace shell {
 struct ProfileFiles;
 struct ProfileSetting;
 struct StationSettings;
+struct WebProfileSettings;
 struct WindowControls;
 class WindowGeometry;
 enum class WindowStatePart;
@@ -36,6 +38,7 @@ public:
     WindowProfile(QMainWindow& window, WindowControls& controls, WindowGeometry& geometry,
                   stations::StationStore& stationStore, stations::StationsTab* stationsTab,
                   pictures::PictureTabs& pictures);
+    ~WindowProfile();
 
     // The profile this copy writes (m_sProfileFile), and the one it reads at start.
     static ProfileFiles ProfilePaths();
@@ -64,6 +67,9 @@ public:
     // While the profile loads: a width was applied, and the window is to open maximised.
     bool m_bWidthStored = false;
     bool m_bOpenMaximized = false;
+    // The [Web] keys as read at load (ProfileSettings.h); written back at unload.
+    const WebProfileSettings& webSettings() const { return *m_web; }
+    WebProfileSettings& webSettings() { return *m_web; }
 
 private:
     QMainWindow& m_window;
@@ -72,6 +78,7 @@ private:
     stations::StationStore& m_stationStore;
     stations::StationsTab* m_stationsTab;
     pictures::PictureTabs& m_pictures;
+    std::unique_ptr<WebProfileSettings> m_web;
 };
 
 } // namespace shell

@@ -25,6 +25,7 @@
 #include "stations/StationFeed.h"
 #include "stationsview/StationsTab.h"
 #include "targets/TargetTable.h"
+#include "web/WebServer.h"
 
 #include <QCloseEvent>
 

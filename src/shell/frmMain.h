@@ -78,4 +78,7 @@ private:
     // The Plot and Reception tabs and the reception statistics, after the designed tabs.
     void ComposePictureTabs();
     std::unique_ptr<pictures::PictureTabs> m_pictures;
+    // The web view (src/web), served when the profile's [Web] section enables it; made last.
+    void ComposeWeb();
+    std::unique_ptr<web::WebServer> m_web;
 };

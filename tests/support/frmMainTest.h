@@ -248,6 +248,13 @@ public:
     MARVOLT_PART_MEMBER_POINTER(m_plotSource, pictures, plotSource())
     MARVOLT_PART(m_stationStore, stationStore)
     MARVOLT_PART_POINTER(m_stationFeed, stationFeed)
+    // ---- web view (null while the profile does not enable it)
+    template <typename T = void>
+    auto m_web()
+    {
+        return Deferred<T>().web();
+    }
+    void ComposeWeb() { Access().composeWeb(); }
 
 private:
     // Access(), as a type that depends on T: what a template accessor does with a part is

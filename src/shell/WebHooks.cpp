@@ -1,0 +1,64 @@
+// The web view's view of the window: the station store and its clock, the reception
+// statistics, the run's state, the ports and the own ship; served when the profile says so.
+#include "shell/frmMain.h"
+
+#include "input/Intake.h"
+#include "pictures/PictureTabs.h"
+#include "platform/BasicControls.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/SerialComm.h"
+#include "platform/TextBox.h"
+#include "position/OwnPosition.h"
+#include "shell/ProfileSettings.h"
+#include "shell/WindowProfile.h"
+#include "stations/StationFeed.h"
+#include "stationsview/StationsTab.h"
+#include "web/WebServer.h"
+
+#include <cmath>
+
+void frmMain::ComposeWeb()
+{
+    m_web.reset();
+    const shell::WebProfileSettings& profile = m_profile->webSettings();
+    if (profile.dEnabled != 1)
+        return;
+    web::WebHooks hooks;
+    hooks.now = [this] { return m_stationsTab->stationsNowMs(); };
+    hooks.reception = [this]() -> const reception::Reception& { return m_pictures->reception(); };
+    hooks.status = [this] {
+        web::RunStatus run;
+        const bool bPlayback = m_runFlags.m_bPlayback || m_runFlags.m_bPlaybackBurst;
+        run.sState = bPlayback            ? QStringLiteral("Playback")
+                     : tmrComm->Enabled() ? QStringLiteral("Running")
+                                          : QStringLiteral("Stopped");
+        run.sFault = m_intake->m_sRunFault;
+        run.sTime = platform::Clock::Now().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+        for (size_t i = 0; i < 2; ++i)
+            run.ports.push_back({chkCommEnabled[i]->Value() == 1, txtCommPort[i]->Text(),
+                                 MSComm[i]->PortOpen() ? QStringLiteral("Open") : QStringLiteral("Closed")});
+        if (m_position->OwnPositionKnown()) {
+            run.ownLatitude = m_position->GpsLatitude();
+            run.ownLongitude = m_position->GpsLongitude();
+        }
+        run.ownCog = m_stationFeed->ownCog();
+        run.ownSog = m_stationFeed->ownSog();
+        return run;
+    };
+    auto server = std::make_unique<web::WebServer>(m_stationStore, std::move(hooks));
+    const web::WebSettings settings{true, profile.sAddress, int(std::lround(profile.dPort))};
+    QString sError;
+    if (!server->Listen(settings, &sError)) {
+        // The monitor goes on without its web view.
+        const QString sFault = QStringLiteral("Web view not served on %1 port %2: %3")
+                                   .arg(settings.sAddress)
+                                   .arg(settings.iPort)
+                                   .arg(sError);
+        platform::ErrorLine(sFault);
+        m_intake->RunFaultShow(sFault);
+        return;
+    }
+    platform::ErrorLine(QStringLiteral("web view at ") + server->url());
+    m_web = std::move(server);
+}

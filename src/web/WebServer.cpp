@@ -1,0 +1,377 @@
+#include "web/WebServer.h"
+
+#include "reception/Reception.h"
+#include "stations/StationColumns.h"
+#include "stations/StationStore.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+
+#include <algorithm>
+#include <array>
+
+namespace web {
+namespace {
+
+using stations::Column;
+
+// The JSON key of each station column, in the columns' order.
+constexpr std::array<const char*, stations::kColumnCount> kColumnKeys = {
+    "name", "mmsi", "flag", "class",   "type",        "status", "range",    "bearing", "sog",      "cog",    "heading",
+    "cpa",  "tcpa", "size", "draught", "destination", "eta",    "callSign", "imo",     "messages", "signal", "age"};
+
+const QByteArray kJson = QByteArrayLiteral("application/json");
+const QByteArray kGeoJson = QByteArrayLiteral("application/geo+json");
+
+QJsonValue Optional(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+template <typename T>
+QJsonValue OptionalWhole(const std::optional<T>& v)
+{
+    return v ? QJsonValue(double(*v)) : QJsonValue(QJsonValue::Null);
+}
+QJsonValue OptionalBool(const std::optional<bool>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+QJsonValue TextOrNull(const QString& s) { return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s); }
+
+// A store time (the local wall-clock reading in ms) as "yyyy-MM-ddThh:mm:ss"; null for none.
+QJsonValue StoreTime(qint64 ms)
+{
+    if (ms == 0)
+        return QJsonValue::Null;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+}
+// A clock time (ms since the epoch) as the local time; null for none.
+QJsonValue ClockTime(qint64 ms)
+{
+    if (ms == 0)
+        return QJsonValue::Null;
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+}
+
+// The columns of the Stations tab, as the replay tool's station records give them: numbers
+// as numbers (with the record's decimals), texts as texts, null where not available; and
+// what the views mark.
+QJsonObject StationFields(const stations::StationStore& store, const stations::Station& s, qint64 nowMs)
+{
+    QJsonObject o;
+    for (int c = 0; c < stations::kColumnCount; ++c) {
+        const Column column = Column(c);
+        const QString sRaw = stations::columnRawText(s, column, nowMs);
+        if (sRaw.isEmpty())
+            o.insert(QLatin1String(kColumnKeys[size_t(c)]), QJsonValue::Null);
+        else if (stations::columnIsNumber(column))
+            o.insert(QLatin1String(kColumnKeys[size_t(c)]), sRaw.toDouble());
+        else
+            o.insert(QLatin1String(kColumnKeys[size_t(c)]), sRaw);
+    }
+    o.insert(QStringLiteral("sizeText"), TextOrNull(stations::columnText(s, Column::Size, nowMs)));
+    o.insert(QStringLiteral("latitude"), Optional(s.latitude));
+    o.insert(QStringLiteral("longitude"), Optional(s.longitude));
+    o.insert(QStringLiteral("stale"), store.isStale(s, nowMs));
+    o.insert(QStringLiteral("dangerous"), store.isDangerous(s));
+    return o;
+}
+
+// Everything the store keeps of one station.
+QJsonObject StationDetails(const stations::StationStore& store, const stations::Station& s, qint64 nowMs)
+{
+    QJsonObject o = StationFields(store, s, nowMs);
+    o.insert(QStringLiteral("shipTypeCode"), OptionalWhole(s.shipTypeCode));
+    o.insert(QStringLiteral("length"), Optional(s.length));
+    o.insert(QStringLiteral("beam"), Optional(s.beam));
+    o.insert(QStringLiteral("rateOfTurn"), Optional(s.rateOfTurn));
+    o.insert(QStringLiteral("navStatusCode"), OptionalWhole(s.navStatusCode));
+    o.insert(QStringLiteral("accuracy"), OptionalBool(s.accuracy));
+    o.insert(QStringLiteral("timeStamp"), OptionalWhole(s.timeStamp));
+    o.insert(QStringLiteral("positionTime"), StoreTime(s.positionTimeMs));
+    o.insert(QStringLiteral("firstHeard"), StoreTime(s.firstHeardMs));
+    o.insert(QStringLiteral("lastHeard"), StoreTime(s.lastHeardMs));
+    o.insert(QStringLiteral("channel"),
+             s.channel.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(QString(s.channel)));
+    o.insert(QStringLiteral("port"), s.messages > 0 ? QJsonValue(s.port + 1) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("snr"), Optional(s.snr));
+    o.insert(QStringLiteral("vendorId"), TextOrNull(s.vendorId));
+    o.insert(QStringLiteral("motherShip"), OptionalWhole(s.motherShip));
+    o.insert(QStringLiteral("altitude"), Optional(s.altitude));
+    o.insert(QStringLiteral("offPosition"), OptionalBool(s.offPosition));
+    o.insert(QStringLiteral("virtualAid"), OptionalBool(s.virtualAid));
+    o.insert(QStringLiteral("aisVersion"), OptionalWhole(s.aisVersion));
+    o.insert(QStringLiteral("epfd"), OptionalWhole(s.epfd));
+    o.insert(
+        QStringLiteral("reportedUtc"),
+        s.reportedUtcMs ? QJsonValue(
+            QDateTime::fromMSecsSinceEpoch(*s.reportedUtcMs, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ")))
+                        : QJsonValue(QJsonValue::Null));
+    QJsonArray types;
+    for (int t = 0; t < 64; ++t)
+        if (s.messageTypes & (std::uint64_t(1) << t))
+            types.append(t);
+    o.insert(QStringLiteral("messageTypes"), types);
+    if (s.remembered.heardMs != 0) {
+        QJsonObject r;
+        r.insert(QStringLiteral("destination"), TextOrNull(s.remembered.destination));
+        r.insert(QStringLiteral("eta"), TextOrNull(s.remembered.eta));
+        r.insert(QStringLiteral("draught"), Optional(s.remembered.draught));
+        r.insert(QStringLiteral("heard"), StoreTime(s.remembered.heardMs));
+        o.insert(QStringLiteral("rememberedVoyage"), r);
+    } else {
+        o.insert(QStringLiteral("rememberedVoyage"), QJsonValue::Null);
+    }
+    return o;
+}
+
+// The stations by MMSI, as the replay tool lists them.
+std::vector<const stations::Station*> ByMmsi(const stations::StationStore& store)
+{
+    std::vector<const stations::Station*> sorted;
+    sorted.reserve(size_t(store.size()));
+    for (int i = 0; i < store.size(); ++i)
+        sorted.push_back(&store.at(i));
+    std::sort(sorted.begin(), sorted.end(),
+              [](const stations::Station* a, const stations::Station* b) { return a->mmsi < b->mmsi; });
+    return sorted;
+}
+
+QJsonArray Sectors(const reception::Coverage::Sectors& sectors)
+{
+    QJsonArray a;
+    for (double d : sectors)
+        a.append(d);
+    return a;
+}
+
+Reply JsonReply(const QJsonDocument& doc, int iStatus = 200, const QByteArray& mimeType = kJson)
+{
+    return {iStatus, mimeType, doc.toJson(QJsonDocument::Compact)};
+}
+
+Reply ErrorReply(int iStatus, const QString& sText)
+{
+    return JsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"), sText}}), iStatus);
+}
+
+// A file of the page, from the program's resources.
+Reply PageFile(const QString& sName, const QByteArray& mimeType)
+{
+    QFile file(QStringLiteral(":/web/") + sName);
+    if (!file.open(QIODevice::ReadOnly))
+        return ErrorReply(500, QStringLiteral("the page is missing from the program"));
+    return {200, mimeType, file.readAll()};
+}
+
+} // namespace
+
+WebServer::WebServer(const stations::StationStore& store, WebHooks hooks) : m_store(store), m_hooks(std::move(hooks)) {}
+
+WebServer::~WebServer() = default;
+
+bool WebServer::Listen(const WebSettings& settings, QString* sError)
+{
+    QHostAddress address;
+    if (!address.setAddress(settings.sAddress.trimmed())) {
+        if (sError)
+            *sError = QStringLiteral("%1 is not an IP address").arg(settings.sAddress);
+        return false;
+    }
+    auto tcp = std::make_unique<QTcpServer>();
+    // A bounded queue of connections not yet taken.
+    tcp->setMaxPendingConnections(16);
+    if (!tcp->listen(address, quint16(settings.iPort))) {
+        if (sError)
+            *sError = tcp->errorString();
+        return false;
+    }
+    m_port = tcp->serverPort();
+    m_sAddress = address.protocol() == QAbstractSocket::IPv6Protocol
+                     ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
+                     : address.toString();
+    m_server = std::make_unique<QHttpServer>();
+    m_server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        QByteArray method;
+        switch (request.method()) {
+        case QHttpServerRequest::Method::Get: method = "GET"; break;
+        case QHttpServerRequest::Method::Head: method = "HEAD"; break;
+        default: method = "OTHER"; break;
+        }
+        const Reply reply = Respond(method, request.url().path());
+        const QByteArray length = QByteArray::number(reply.body.size());
+        const auto status = QHttpServerResponder::StatusCode(reply.iStatus);
+        responder.writeStatusLine(status);
+        responder.writeHeader("Content-Type", reply.mimeType);
+        responder.writeHeader("Content-Length", length);
+        responder.writeHeader("Cache-Control", "no-store");
+        responder.writeHeader("X-Content-Type-Options", "nosniff");
+        // The page runs only its own script and reaches only this server.
+        responder.writeHeader("Content-Security-Policy", "default-src 'self'; img-src 'self' data:");
+        if (reply.iStatus == 405)
+            responder.writeHeader("Allow", "GET, HEAD");
+        if (method != "HEAD")
+            responder.writeBody(reply.body);
+    });
+    m_server->bind(tcp.release()); // the HTTP server owns it from here
+    return true;
+}
+
+QString WebServer::url() const
+{
+    if (m_port == 0)
+        return QString();
+    return QStringLiteral("http://%1:%2/").arg(m_sAddress).arg(m_port);
+}
+
+Reply WebServer::Respond(const QByteArray& method, const QString& path) const
+{
+    if (method != "GET" && method != "HEAD")
+        return ErrorReply(405, QStringLiteral("read only: GET and HEAD only"));
+    if (path == QLatin1String("/") || path == QLatin1String("/index.html"))
+        return PageFile(QStringLiteral("index.html"), "text/html; charset=utf-8");
+    if (path == QLatin1String("/app.js"))
+        return PageFile(QStringLiteral("app.js"), "text/javascript; charset=utf-8");
+    if (path == QLatin1String("/style.css"))
+        return PageFile(QStringLiteral("style.css"), "text/css; charset=utf-8");
+    if (path == QLatin1String("/api/stations"))
+        return Stations();
+    if (path == QLatin1String("/api/stations.geojson"))
+        return StationsGeoJson();
+    if (path == QLatin1String("/api/reception"))
+        return ReceptionReply();
+    if (path == QLatin1String("/api/status"))
+        return Status();
+    const QLatin1String stationPrefix("/api/stations/");
+    if (path.startsWith(stationPrefix))
+        return Station(path.mid(stationPrefix.size()));
+    return ErrorReply(404, QStringLiteral("no such page"));
+}
+
+Reply WebServer::Stations() const
+{
+    const qint64 nowMs = m_hooks.now();
+    QJsonArray list;
+    for (const stations::Station* s : ByMmsi(m_store))
+        list.append(StationFields(m_store, *s, nowMs));
+    return JsonReply(QJsonDocument(list));
+}
+
+Reply WebServer::Station(const QString& sMmsi) const
+{
+    // Nine digits at most: an MMSI, and nothing a number could overflow on.
+    bool bOk = sMmsi.size() >= 1 && sMmsi.size() <= 9;
+    for (QChar c : sMmsi)
+        bOk = bOk && c >= u'0' && c <= u'9';
+    const stations::Station* s = bOk ? m_store.find(sMmsi.toUInt()) : nullptr;
+    if (!s)
+        return ErrorReply(404, QStringLiteral("no station with that MMSI"));
+    return JsonReply(QJsonDocument(StationDetails(m_store, *s, m_hooks.now())));
+}
+
+Reply WebServer::StationsGeoJson() const
+{
+    const qint64 nowMs = m_hooks.now();
+    QJsonArray features;
+    for (const stations::Station* s : ByMmsi(m_store)) {
+        if (!s->latitude || !s->longitude)
+            continue;
+        features.append(
+            QJsonObject{{QStringLiteral("type"), QStringLiteral("Feature")},
+                        {QStringLiteral("id"), double(s->mmsi)},
+                        {QStringLiteral("geometry"),
+                         QJsonObject{{QStringLiteral("type"), QStringLiteral("Point")},
+                                     {QStringLiteral("coordinates"), QJsonArray{*s->longitude, *s->latitude}}}},
+                        {QStringLiteral("properties"), StationFields(m_store, *s, nowMs)}});
+    }
+    return JsonReply(QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("FeatureCollection")},
+                                               {QStringLiteral("features"), features}}),
+                     200, kGeoJson);
+}
+
+Reply WebServer::ReceptionReply() const
+{
+    const reception::Reception& r = m_hooks.reception();
+    QJsonArray ports;
+    for (int i = 0; i < reception::PortCounter::kPorts; ++i) {
+        const reception::PortCounts& p = r.ports().at(i);
+        ports.append(QJsonObject{{QStringLiteral("port"), i + 1},
+                                 {QStringLiteral("received"), double(p.received)},
+                                 {QStringLiteral("accepted"), double(p.accepted)},
+                                 {QStringLiteral("checksumErrors"), double(p.checksumErrors)},
+                                 {QStringLiteral("sizeErrors"), double(p.sizeErrors)},
+                                 {QStringLiteral("parityErrors"), double(p.parityErrors)},
+                                 {QStringLiteral("framingErrors"), double(p.framingErrors)},
+                                 {QStringLiteral("overruns"), double(p.overruns)},
+                                 {QStringLiteral("breaks"), double(p.breaks)},
+                                 {QStringLiteral("tooLong"), double(p.tooLong)},
+                                 {QStringLiteral("deviceLosses"), double(p.deviceLosses)},
+                                 {QStringLiteral("statusReports"), double(p.statusReports)},
+                                 {QStringLiteral("lastLine"), ClockTime(p.lastLineMs)},
+                                 {QStringLiteral("lastStatus"), ClockTime(p.lastStatusMs)}});
+    }
+    // The charts end at the latest message, as the Reception tab's do.
+    const reception::ReceptionStats& stats = r.stats();
+    const qint64 latestMs = stats.latestMs();
+    QJsonArray traffic;
+    for (const reception::Traffic::Minute& m : stats.traffic().WholeMinutes(latestMs))
+        traffic.append(QJsonObject{{QStringLiteral("minute"), StoreTime(m.minute * reception::kMinuteMs)},
+                                   {QStringLiteral("channelA"), m.channelA},
+                                   {QStringLiteral("channelB"), m.channelB},
+                                   {QStringLiteral("stations"), m.stations}});
+    QJsonObject coverage{{QStringLiteral("sectorDegrees"), 360 / reception::Coverage::kSectors},
+                         {QStringLiteral("lastHour"), Sectors(stats.coverage().LastHour(latestMs))},
+                         {QStringLiteral("allTime"), Sectors(stats.coverage().AllTime())}};
+    return JsonReply(
+        QJsonDocument(QJsonObject{{QStringLiteral("ports"), ports},
+                                  {QStringLiteral("traffic"), traffic},
+                                  {QStringLiteral("coverage"), coverage},
+                                  {QStringLiteral("latest"), StoreTime(latestMs)},
+                                  {QStringLiteral("alarms"), QJsonArray::fromStringList(r.alarmTexts())}}));
+}
+
+Reply WebServer::Status() const
+{
+    const RunStatus run = m_hooks.status();
+    const reception::Reception& r = m_hooks.reception();
+    const qint64 nowMs = m_hooks.now();
+    QJsonArray ports;
+    for (size_t i = 0; i < run.ports.size(); ++i) {
+        const PortStatus& p = run.ports[i];
+        QJsonObject o{{QStringLiteral("port"), int(i) + 1},
+                      {QStringLiteral("enabled"), p.bEnabled},
+                      {QStringLiteral("name"), p.sPort},
+                      {QStringLiteral("device"), p.sDevice}};
+        if (int(i) < reception::PortCounter::kPorts) {
+            o.insert(QStringLiteral("received"), double(r.ports().at(int(i)).received));
+            o.insert(QStringLiteral("accepted"), double(r.ports().at(int(i)).accepted));
+        }
+        ports.append(o);
+    }
+    int iStale = 0;
+    int iDangerous = 0;
+    for (int i = 0; i < m_store.size(); ++i) {
+        const stations::Station& s = m_store.at(i);
+        iStale += m_store.isStale(s, nowMs) ? 1 : 0;
+        iDangerous += m_store.isDangerous(s) ? 1 : 0;
+    }
+    QJsonObject own{{QStringLiteral("latitude"), Optional(run.ownLatitude)},
+                    {QStringLiteral("longitude"), Optional(run.ownLongitude)},
+                    {QStringLiteral("cog"), Optional(run.ownCog)},
+                    {QStringLiteral("sog"), Optional(run.ownSog)}};
+    return JsonReply(
+        QJsonDocument(QJsonObject{{QStringLiteral("state"), run.sState},
+                                  {QStringLiteral("fault"), TextOrNull(run.sFault)},
+                                  {QStringLiteral("time"), run.sTime},
+                                  {QStringLiteral("stationsTime"), StoreTime(nowMs)},
+                                  {QStringLiteral("ports"), ports},
+                                  {QStringLiteral("stations"), m_store.size()},
+                                  {QStringLiteral("stale"), iStale},
+                                  {QStringLiteral("dangerous"), iDangerous},
+                                  {QStringLiteral("ownShip"), own},
+                                  {QStringLiteral("alarms"), QJsonArray::fromStringList(r.alarmTexts())}}));
+}
+
+} // namespace web

@@ -1,0 +1,349 @@
+// The web view against a window with stations fed in: the JSON API over real loopback
+// sockets, the bad requests, the [Web] keys, and the page in a headless Chromium.
+#include "support/CaseName.h"
+#include "support/frmMainTest.h"
+
+#include "core/ProfileFile.h"
+#include "pictures/PictureTabs.h"
+#include "platform/Bars.h"
+#include "platform/Clock.h"
+#include "reception/Reception.h"
+#include "shell/ProfileSettings.h"
+#include "shell/WindowProfile.h"
+#include "sim/AisEncode.h"
+#include "stations/StationColumns.h"
+#include "stationsview/StationsTab.h"
+#include "web/WebServer.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kRunner = 316001234; // 2 nm north, closing: dangerous
+constexpr std::uint32_t kOdd = 227006000;    // a name with markup characters, 9.5 nm east
+constexpr std::uint32_t kYacht = 235009000;  // class B, a name and no position
+
+// The API's name of each column of the Stations tab, in the columns' order.
+constexpr std::array<const char*, stations::kColumnCount> kKeys = {
+    "name", "mmsi", "flag", "class",   "type",        "status", "range",    "bearing", "sog",      "cog",    "heading",
+    "cpa",  "tcpa", "size", "draught", "destination", "eta",    "callSign", "imo",     "messages", "signal", "age"};
+
+double Minutes(double dDegrees, double dMinutes) { return dDegrees + dMinutes / 60; }
+
+struct HttpAnswer {
+    int iStatus = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+class WebView : public frmMainTest {
+protected:
+    void SetUp() override
+    {
+        frmMainTest::SetUp();
+        platform::Clock::Set(QDateTime(QDate(2026, 5, 1), QTime(10, 15, 2)));
+        Traffic();
+    }
+    void Message(const core::AisBitWriter& bits)
+    {
+        for (const QString& s : core::AisVdmSentences(bits, u'A', 1))
+            Feed(0, s + "\r");
+    }
+    void Position(std::uint32_t mmsi, double dLatitude, double dLongitude, int iSog, int iCog)
+    {
+        core::AisPositionA p;
+        p.lMmsi = mmsi;
+        p.lLatitude = core::AisCoordinateRaw(dLatitude);
+        p.lLongitude = core::AisCoordinateRaw(dLongitude);
+        p.iSog = iSog;
+        p.iCog = iCog;
+        Message(core::AisEncodePositionA(p));
+    }
+    void Static(std::uint32_t mmsi, const QString& sName)
+    {
+        core::AisStaticVoyage v;
+        v.lMmsi = mmsi;
+        v.sName = sName;
+        v.sCallSign = QStringLiteral("CFA1234");
+        v.iShipType = 70;
+        Message(core::AisEncodeStaticVoyage(v));
+    }
+    // Own ship at 49°16.45'N 123°11.12'W, still; three stations around it.
+    void Traffic()
+    {
+        Feed(1, WithChecksum("$GPRMC,225444,A,4916.45,N,12311.12,W,0.0,000.0,191194,020.3,E") + "\r");
+        const double dOwnLon = -Minutes(123, 11.12);
+        Static(kRunner, QStringLiteral("COAST RUNNER"));
+        Position(kRunner, Minutes(49, 18.45), dOwnLon, 100, 1800);
+        Static(kOdd, QStringLiteral("<B>&X"));
+        Position(kOdd, Minutes(49, 16.45), dOwnLon + 9.5 / 60 / std::cos(Minutes(49, 16.45) * M_PI / 180), 0, 0);
+        core::AisStaticB b;
+        b.lMmsi = kYacht;
+        b.sName = QStringLiteral("SEA WIND");
+        Message(core::AisEncodeStaticBPartA(b));
+    }
+    // Serves the web view on a free loopback port, as a profile with [Web] Enabled=1 does.
+    quint16 Serve(double dPort = 0)
+    {
+        shell::WebProfileSettings& web = m_profile()->webSettings();
+        web.dEnabled = 1;
+        web.dPort = dPort;
+        ComposeWeb();
+        return m_web() ? m_web()->port() : 0;
+    }
+    HttpAnswer Get(const QString& sPath)
+    {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_web()->port()).arg(sPath)));
+        QNetworkReply* reply = manager.get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        HttpAnswer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                     reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+        reply->deleteLater();
+        return a;
+    }
+    QJsonValue GetJson(const QString& sPath)
+    {
+        const HttpAnswer a = Get(sPath);
+        EXPECT_EQ(a.iStatus, 200) << sPath.toStdString();
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(a.body, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << sPath.toStdString();
+        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    }
+    // The status line of the answer to a request written as it stands on a plain socket.
+    QByteArray Raw(const QByteArray& request)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_web()->port());
+        QEventLoop loop;
+        QByteArray answer;
+        QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+            answer += socket.readAll();
+            if (answer.contains("\r\n"))
+                loop.quit();
+        });
+        QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+        loop.exec();
+        return answer.left(answer.indexOf("\r\n"));
+    }
+};
+
+TEST_F(WebView, ServedOnlyWhenTheProfileEnablesIt)
+{
+    EXPECT_EQ(m_web(), nullptr) << "off by default";
+    const shell::WebProfileSettings defaults;
+    EXPECT_EQ(defaults.sAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(defaults.dPort, 8100);
+
+    QTemporaryDir dir;
+    const QString sFile = dir.filePath(QStringLiteral("web.Ini"));
+    QFile file(sFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Web]\r\nEnabled=1\r\nAddress=127.0.0.1\r\nPort=0\r\n");
+    file.close();
+    ProfileLoad(sFile);
+    ComposeWeb();
+    ASSERT_NE(m_web(), nullptr);
+    EXPECT_TRUE(m_web()->url().startsWith(QStringLiteral("http://127.0.0.1:"))) << m_web()->url().toStdString();
+    EXPECT_EQ(Get(QStringLiteral("/api/status")).iStatus, 200);
+
+    // Written back at unload as they were read.
+    m_sProfileFile() = dir.filePath(QStringLiteral("saved.Ini"));
+    ProfileSave();
+    core::ProfileFile saved;
+    ASSERT_TRUE(saved.Load(m_sProfileFile()));
+    QString sValue;
+    for (const auto& [sKey, sExpected] : {std::pair{"Enabled", "1"}, {"Address", "127.0.0.1"}, {"Port", "0"}}) {
+        EXPECT_GT(saved.ReadString(u"Web", QString::fromLatin1(sKey), sValue), 0) << sKey;
+        EXPECT_EQ(sValue, QLatin1String(sExpected)) << sKey;
+    }
+}
+
+TEST_F(WebView, APortInUseIsAFaultAndTheWindowGoesOn)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    EXPECT_EQ(Serve(taken.serverPort()), 0);
+    EXPECT_EQ(m_web(), nullptr);
+    EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(QStringLiteral("Web view not served on 127.0.0.1 port ")))
+        << StatusBar()->PanelText(2).toStdString();
+}
+
+// Every column of the Stations tab, as the replay tool's records hold it: numbers as
+// numbers, texts as texts, null where the station has none; sorted by MMSI.
+TEST_F(WebView, StationsAreTheStoreColumnsWithTheirTypes)
+{
+    ASSERT_NE(Serve(), 0);
+    const HttpAnswer a = Get(QStringLiteral("/api/stations"));
+    EXPECT_TRUE(a.contentType.startsWith("application/json")) << a.contentType.toStdString();
+    const QJsonArray list = QJsonDocument::fromJson(a.body).array();
+    const stations::StationStore& store = m_stationStore();
+    ASSERT_EQ(list.size(), store.size());
+    const qint64 nowMs = m_stationsTab()->stationsNowMs();
+    std::uint32_t previous = 0;
+    for (const QJsonValue& v : list) {
+        const QJsonObject o = v.toObject();
+        const auto mmsi = std::uint32_t(o.value("mmsi").toDouble());
+        EXPECT_GT(mmsi, previous);
+        previous = mmsi;
+        const stations::Station* s = store.find(mmsi);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(o.size(), stations::kColumnCount + 5); // the columns, sizeText, position, marks
+        for (int c = 0; c < stations::kColumnCount; ++c) {
+            const auto column = stations::Column(c);
+            const QString sRaw = stations::columnRawText(*s, column, nowMs);
+            const QJsonValue f = o.value(QLatin1String(kKeys[size_t(c)]));
+            const std::string where = std::to_string(mmsi) + " " + kKeys[size_t(c)];
+            if (sRaw.isEmpty())
+                EXPECT_TRUE(f.isNull()) << where;
+            else if (stations::columnIsNumber(column))
+                EXPECT_EQ(f.toDouble(-1), sRaw.toDouble()) << where;
+            else
+                EXPECT_EQ(f.toString(), sRaw) << where;
+        }
+        EXPECT_EQ(o.value("dangerous").toBool(), mmsi == kRunner) << mmsi;
+        EXPECT_FALSE(o.value("stale").toBool()) << mmsi;
+    }
+    const QJsonObject yacht = list[1].toObject();
+    EXPECT_EQ(yacht.value("name").toString(), QStringLiteral("SEA WIND"));
+    EXPECT_TRUE(yacht.value("range").isNull());
+    EXPECT_TRUE(yacht.value("latitude").isNull());
+    EXPECT_EQ(yacht.value("class").toString(), QStringLiteral("B"));
+    const QJsonObject runner = list[2].toObject();
+    EXPECT_NEAR(runner.value("range").toDouble(), 2.0, 0.01);
+    EXPECT_EQ(runner.value("sog").toDouble(), 10.0);
+}
+
+TEST_F(WebView, DetailsGeoJsonReceptionAndStatus)
+{
+    ASSERT_NE(Serve(), 0);
+    const QJsonObject runner = GetJson(QStringLiteral("/api/stations/316001234")).toObject();
+    EXPECT_EQ(runner.value("name").toString(), QStringLiteral("COAST RUNNER"));
+    EXPECT_EQ(runner.value("callSign").toString(), QStringLiteral("CFA1234"));
+    EXPECT_EQ(runner.value("channel").toString(), QStringLiteral("A"));
+    EXPECT_EQ(runner.value("messageTypes").toArray(), (QJsonArray{1, 5}));
+    EXPECT_TRUE(runner.value("rateOfTurn").isNull());
+
+    const QJsonObject geo = GetJson(QStringLiteral("/api/stations.geojson")).toObject();
+    EXPECT_EQ(geo.value("type").toString(), QStringLiteral("FeatureCollection"));
+    const QJsonArray features = geo.value("features").toArray();
+    ASSERT_EQ(features.size(), 2) << "the stations with a position";
+    const QJsonObject first = features[0].toObject();
+    const stations::Station* odd = m_stationStore().find(kOdd);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(first.value("geometry").toObject().value("type").toString(), QStringLiteral("Point"));
+    EXPECT_EQ(first.value("geometry").toObject().value("coordinates").toArray(),
+              (QJsonArray{*odd->longitude, *odd->latitude}));
+    EXPECT_EQ(first.value("properties").toObject().value("name").toString(), QStringLiteral("<B>&X"));
+
+    const QJsonObject r = GetJson(QStringLiteral("/api/reception")).toObject();
+    const reception::Reception& counted = m_pictures()->reception();
+    ASSERT_EQ(r.value("ports").toArray().size(), 2);
+    EXPECT_EQ(r.value("ports")[0].toObject().value("received").toDouble(), double(counted.ports().at(0).received));
+    EXPECT_EQ(r.value("ports")[1].toObject().value("accepted").toDouble(), 1.0) << "the RMC";
+    EXPECT_EQ(r.value("coverage").toObject().value("lastHour").toArray().size(), 36);
+    EXPECT_TRUE(r.value("alarms").isArray());
+    EXPECT_TRUE(r.value("traffic").isArray());
+
+    const QJsonObject status = GetJson(QStringLiteral("/api/status")).toObject();
+    EXPECT_EQ(status.value("state").toString(), QStringLiteral("Stopped"));
+    EXPECT_EQ(status.value("stations").toInt(), 3);
+    EXPECT_EQ(status.value("dangerous").toInt(), 1);
+    EXPECT_EQ(status.value("time").toString(), QStringLiteral("2026-05-01T10:15:02"));
+    EXPECT_NEAR(status.value("ownShip").toObject().value("latitude").toDouble(), Minutes(49, 16.45), 1e-6);
+    EXPECT_EQ(status.value("ports").toArray().size(), 2);
+}
+
+struct BadRequestCase {
+    const char* name;
+    const char* request;
+    const char* statusLine;
+};
+
+class WebViewRequests : public WebView, public ::testing::WithParamInterface<BadRequestCase> {
+public:
+    static std::vector<BadRequestCase> Cases()
+    {
+        return {
+            {"unknown station", "GET /api/stations/999 HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found"},
+            {"not an mmsi", "GET /api/stations/12a HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found"},
+            {"too many digits", "GET /api/stations/99999999999999999999 HTTP/1.1\r\nHost: x\r\n\r\n",
+             "HTTP/1.1 404 Not Found"},
+            {"unknown path", "GET /api/nothing HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found"},
+            {"dots in the path", "GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found"},
+            {"encoded dots", "GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found"},
+            {"post", "POST /api/stations HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n",
+             "HTTP/1.1 405 Method Not Allowed"},
+            {"delete", "DELETE /api/status HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+            {"the page", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK"},
+        };
+    }
+};
+
+TEST_P(WebViewRequests, AnsweredWithAClearStatus)
+{
+    ASSERT_NE(Serve(), 0);
+    EXPECT_EQ(Raw(GetParam().request), QByteArray(GetParam().statusLine));
+}
+INSTANTIATE_TEST_SUITE_P(WebView, WebViewRequests, ::testing::ValuesIn(WebViewRequests::Cases()),
+                         testsupport::NamedCase());
+
+// The page in a real browser, at a phone's width: the rows are the stations, the station
+// the address names shows its details, a name from the air is shown as text, and the plot
+// (8 nm across by default: the runner only) and the coverage (two sectors) are drawn.
+TEST_F(WebView, PageInHeadlessChromium)
+{
+    const QString sChromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (sChromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
+    ASSERT_NE(Serve(), 0);
+    QTemporaryDir profile;
+    QProcess browser;
+    browser.setProgram(sChromium);
+    browser.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                          QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--window-size=375,812"),
+                          QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom"),
+                          m_web()->url() + QStringLiteral("#316001234")});
+    QEventLoop loop;
+    QObject::connect(&browser, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&browser, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    browser.start();
+    // The window serves the browser's requests while it waits (a bound, not a measurement).
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(browser.state(), QProcess::NotRunning) << "chromium did not finish";
+    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    ASSERT_FALSE(dom.isEmpty()) << browser.readAllStandardError().toStdString();
+
+    for (std::uint32_t mmsi : {kOdd, kRunner, kYacht})
+        EXPECT_TRUE(dom.contains(QStringLiteral("data-mmsi=\"%1\"").arg(mmsi))) << mmsi;
+    EXPECT_EQ(dom.count(QStringLiteral("<tr data-mmsi=")), 3);
+    EXPECT_TRUE(dom.contains(QStringLiteral("<tr data-mmsi=\"316001234\" class=\"dangerous selected\">")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("<td>&lt;B&gt;&amp;X</td>"))) << "a name is text, not markup";
+    EXPECT_FALSE(dom.contains(QStringLiteral("<b>&amp;X"), Qt::CaseInsensitive));
+    EXPECT_TRUE(dom.contains(QStringLiteral("<h2 id=\"detailsTitle\">COAST RUNNER (316001234)</h2>")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("<aside id=\"details\" data-mmsi=\"316001234\">")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("id=\"plotCanvas\" width=\"600\" height=\"600\" data-drawn=\"1\"")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("id=\"coverage\" width=\"360\" height=\"360\" data-sectors=\"2\"")));
+}
+
+} // namespace
