@@ -10,7 +10,9 @@
 # Prints, for FILE as it is:
 #   - the count of MMSIs of `gpsdecode --json` (type 24 parts joined, a lone part withheld, as gpsd
 #     reports by default) and of `gpsdecode --json --split24` (every message on its own),
-#   - the count of stations of the replay and the MMSIs in one set and not the other, against each.
+#   - the count of stations of the replay and the MMSIs in one set and not the other, against each,
+#   - the messages per station of both (gpsdecode --split24 against the Messages column), and the
+#     stations whose counts differ as MMSI:gpsdecode/replay.
 # Then the same lines behind tag blocks (`\s:tag,c:T*hh\`, T 2 s apart from 1700000000) are replayed:
 #   - the station count and the differences from the untagged replay (there must be none),
 #   - the age of the station heard only on the first line, and the span of the `c:` times.
@@ -59,6 +61,16 @@ differ() { # name-a file-a name-b file-b
 echo "== $file: $(wc -l <"$work/lines") sentences"
 differ "gpsdecode --json" "$work/gpsd" "marvolt-replay --stations" "$work/replay"
 differ "gpsdecode --json --split24" "$work/gpsd-split" "marvolt-replay --stations" "$work/replay"
+# Messages per station: gpsdecode --split24 prints every message it decodes, the replay counts
+# the messages that reached each station (the Messages column, 21st field of a record).
+gpsdecode --json --split24 <"$work/lines" | grep -o '"mmsi":[0-9]*' | cut -d: -f2 | sort | uniq -c |
+  awk '{ print $2 "\t" $1 }' | sort >"$work/gpsd-counts"
+awk -F'\t' '{ print $3 "\t" ($21 == "" ? 0 : $21) }' "$work/replay-records" | sort >"$work/replay-counts"
+printf 'messages: gpsdecode --split24 %d, replay %d; stations whose counts differ: %d %s\n' \
+  "$(awk -F'\t' '{ n += $2 } END { print n + 0 }' "$work/gpsd-counts")" \
+  "$(awk -F'\t' '{ n += $2 } END { print n + 0 }' "$work/replay-counts")" \
+  "$(join -t"$(printf '\t')" -a1 -a2 -e0 -o0,1.2,2.2 "$work/gpsd-counts" "$work/replay-counts" | awk -F'\t' '$2 != $3' | wc -l)" \
+  "$(join -t"$(printf '\t')" -a1 -a2 -e0 -o0,1.2,2.2 "$work/gpsd-counts" "$work/replay-counts" | awk -F'\t' '$2 != $3 { printf "%s:%s/%s ", $1, $2, $3 }')"
 
 # The tagged copy: a tag block with its own checksum (XOR of the bytes between the backslash
 # and the star) before every line, c: times 2 s apart.
