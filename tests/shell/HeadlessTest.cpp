@@ -3,6 +3,11 @@
 // stream and recording as its profile says; a signal to end saves the station memory,
 // leaves the profile as it was and exits with status 0.
 #include "support/CaseName.h"
+#include "support/frmMainTest.h"
+
+#include "platform/Bars.h"
+#include "platform/Clock.h"
+#include "shell/frmMain.h"
 
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
@@ -197,6 +202,55 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ProfileWithoutFile", {"--headless", "--profile"}, 2, "needs a file"},
                       UsageCase{"UnknownOption", {"--headless", "--window"}, 2, "unknown option window"},
                       UsageCase{"Help", {"--headless", "--help"}, 0, "^$"}),
+    testsupport::NamedCase());
+
+// The window starts its run as it opens when its profile says so, recording into the file the
+// profile names; a file that cannot be made leaves the run going, with the reason in panel 2.
+struct LaunchCase {
+    const char* name;
+    QByteArray options;  // the [Options] section's lines; "<dir>" is a new folder
+    const char* sState;  // panel 1 once the window is open
+    const char* sStatus; // what panel 2 starts with
+    bool bRecordFile;    // the record file exists
+};
+
+class StartAtLaunch : public frmMainTest, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(StartAtLaunch, StartsTheRunAsTheWindowOpens)
+{
+    const LaunchCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray options = c.options;
+    options.replace("<dir>", QFile::encodeName(dir.path()));
+    {
+        QFile f(ProfilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Nmea Data]\nEnabled #0=1\n[Options]\n" + options);
+    }
+    w.reset();
+    w = std::make_unique<frmMain>();
+    EXPECT_EQ(StatusBar()->PanelText(1), QString::fromLatin1(c.sState));
+    EXPECT_EQ(StatusBar()->PanelText(2).toStdString().rfind(c.sStatus, 0), 0u)
+        << StatusBar()->PanelText(2).toStdString();
+    EXPECT_EQ(tmrComm()->Enabled(), QByteArray(c.sState) != "Stopped");
+    EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("record.txt"))), c.bRecordFile);
+    // The choice is the user's: it is written back as it was read.
+    CloseWindow();
+    QFile f(ProfilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(saved.contains(options.left(options.indexOf('\n') + 1))) << saved.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartAtLaunch,
+    ::testing::Values(LaunchCase{"Off", "Start At Launch=0\n", "Stopped", "", false},
+                      LaunchCase{"On", "Start At Launch=1\n", "Running", "", false},
+                      LaunchCase{"Recording", "Start At Launch=1\nRecord File=<dir>/record.txt\n", "Record", "", true},
+                      LaunchCase{"RecordFileNotMade", "Start At Launch=1\nRecord File=<dir>/none/record.txt\n",
+                                 "Running", "Record - ", false},
+                      LaunchCase{"RecordFileWithoutStart", "Record File=<dir>/record.txt\n", "Stopped", "", false}),
     testsupport::NamedCase());
 
 } // namespace
