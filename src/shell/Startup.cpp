@@ -38,6 +38,15 @@ void frmMain::FormInit()
     m_stationsTab->stationMemoryOpen();
     m_pictures->receptionMemoryOpen();
     ComposeWeb();
+}
+
+// Only a shown window: the replay tool, the tests and the headless service make windows they
+// never show, and a profile's choice must not start a live run behind a playback.
+void frmMain::FirstShown()
+{
+    if (m_bShown)
+        return;
+    m_bShown = true;
     if (m_profile->launchSettings().dStartAtLaunch == 1)
         RunAtLaunch();
 }

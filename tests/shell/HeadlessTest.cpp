@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"Help", {"--headless", "--help"}, 0, "^$"}),
     testsupport::NamedCase());
 
-// The window starts its run as it opens when its profile says so, recording into the file the
+// The window starts its run as it is first shown when its profile says so, recording into the file the
 // profile names; a file that cannot be made leaves the run going, with the reason in panel 2.
 struct LaunchCase {
     const char* name;
@@ -230,6 +230,9 @@ TEST_P(StartAtLaunch, StartsTheRunAsTheWindowOpens)
     }
     w.reset();
     w = std::make_unique<frmMain>();
+    // A window made and not shown (the replay tool's) starts nothing.
+    EXPECT_EQ(StatusBar()->PanelText(1), QStringLiteral("Stopped"));
+    w->show();
     EXPECT_EQ(StatusBar()->PanelText(1), QString::fromLatin1(c.sState));
     EXPECT_EQ(StatusBar()->PanelText(2).toStdString().rfind(c.sStatus, 0), 0u)
         << StatusBar()->PanelText(2).toStdString();
