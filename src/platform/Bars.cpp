@@ -46,9 +46,12 @@ QString StatusBar::PanelText(int i) const { return At(i) ? At(i)->label->text() 
 void StatusBar::SetPanelText(int i, const QString& s)
 {
     if (auto* p = At(i)) {
+        const bool bChanged = m_panelObserver && p->label->text() != s;
         p->label->setText(s);
         if (!p->spec.bSpring)
             LayoutPanels();
+        if (bChanged)
+            m_panelObserver(i, s);
     }
 }
 

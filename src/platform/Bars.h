@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -34,6 +35,9 @@ public:
     double PanelWidth(int i) const;
     bool PanelVisible(int i) const;
     void SetPanelVisible(int i, bool b);
+    // Called with the panel's number and its new text whenever a panel's text changes (the
+    // headless service logs them); not for a text set again unchanged.
+    std::function<void(int iPanel, const QString& sText)> m_panelObserver;
 
 protected:
     void ApplyGeometry() override;

@@ -75,16 +75,22 @@ void Recorder::RecordStart()
         Toolbar.SetButtonValue(sRecord, 0);
         return;
     }
-    RecordFinish();
     QString sError;
-    std::unique_ptr<recording::RecordSink> sink = recording::OpenRecordFile(cdlComm.FileName, sError);
+    RecordStartFile(cdlComm.FileName, &sError);
+}
+
+bool Recorder::RecordStartFile(const QString& sFile, QString* psError)
+{
+    const QString sRecord = QStringLiteral("Record");
+    RecordFinish();
+    std::unique_ptr<recording::RecordSink> sink = recording::OpenRecordFile(sFile, *psError);
     if (!sink) {
         Toolbar.SetButtonValue(sRecord, 0);
-        return;
+        return false;
     }
     if (m_recordSinkWrap)
         sink = m_recordSinkWrap(std::move(sink));
-    m_sRecordFile = QDir::toNativeSeparators(cdlComm.FileName);
+    m_sRecordFile = QDir::toNativeSeparators(sFile);
     m_sRecordFaultShown.clear();
     // A failure with no line coming after it is shown from the event loop.
     m_recordWriter = std::make_unique<recording::RecordWriter>(
@@ -96,6 +102,7 @@ void Recorder::RecordStart()
     Toolbar.SetButtonValue(sRecord, 1);
     m_run.m_bRecord = true;
     StatusBar.SetPanelText(1, sRecord);
+    return true;
 }
 
 } // namespace recording

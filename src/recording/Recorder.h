@@ -49,6 +49,9 @@ public:
 
     // Asks for the record file (Save As) and starts recording into it.
     void RecordStart();
+    // Starts recording into sFile (made anew) as if it had been chosen in the Save As
+    // dialog; false with the reason in *psError when it cannot be opened.
+    bool RecordStartFile(const QString& sFile, QString* psError);
     // Queues one record line; never waits for the disk.
     void RecordWriteLine(const QDateTime& dTime, const QString& sLine);
     // Waits for the writer to put the queued lines on disk and sync them (the end of a run).

@@ -43,6 +43,14 @@ struct WebProfileSettings {
     double dPort = 8100;
 };
 
+// The [Options] keys for a run started without a click: whether the window starts the run as
+// it opens (0 or 1; the headless service always does), and the file such a run records into
+// (empty: none), written anew at each start as the Record button's file is.
+struct LaunchProfileSettings {
+    double dStartAtLaunch = 0;
+    QString sRecordFile;
+};
+
 // One of the window's outer position and size, in twips: 'T'op, 'L'eft, 'H'eight or 'W'idth.
 // Applied as it is read; written only while the window is in its normal state.
 struct WindowSetting {

@@ -4,10 +4,14 @@
 #include "ais/AisDecoder.h"
 #include "input/Intake.h"
 #include "pictures/PictureTabs.h"
+#include "platform/Bars.h"
 #include "platform/BasicControls.h"
+#include "platform/Clock.h"
 #include "platform/ComboBox.h"
+#include "recording/Recorder.h"
 #include "reference/ReferenceViews.h"
 #include "shell/ProfilePlace.h"
+#include "shell/ProfileSettings.h"
 #include "shell/WindowGeometry.h"
 #include "shell/WindowProfile.h"
 #include "stationsview/StationsTab.h"
@@ -36,9 +40,39 @@ void frmMain::FormInit()
     ComposeWeb();
 }
 
-void frmMain::Form_Unload()
+// Only a shown window: the replay tool, the tests and the headless service make windows they
+// never show, and a profile's choice must not start a live run behind a playback.
+void frmMain::FirstShown()
+{
+    if (m_bShown)
+        return;
+    m_bShown = true;
+    if (m_profile->launchSettings().dStartAtLaunch == 1)
+        RunAtLaunch();
+}
+
+void frmMain::RunAtLaunch()
+{
+    if (tmrComm->Enabled())
+        return;
+    Toolbar->Click(QStringLiteral("Start"));
+    // A port that did not open stopped the run; panel 2 says why.
+    const QString& sFile = m_profile->launchSettings().sRecordFile;
+    if (!tmrComm->Enabled() || sFile.isEmpty())
+        return;
+    QString sError;
+    if (!m_recorder->RecordStartFile(sFile, &sError))
+        m_intake->RunFaultShow(QStringLiteral("Record - %1: %2").arg(sFile, sError));
+}
+
+void frmMain::UnloadKeepingProfile()
 {
     m_intake->CommStop();
     m_stationsTab->stationMemoryClose();
+}
+
+void frmMain::Form_Unload()
+{
+    UnloadKeepingProfile();
     m_profile->ProfileSave();
 }

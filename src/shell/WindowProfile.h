@@ -28,6 +28,7 @@ struct ProfileFiles;
 struct ProfileSetting;
 struct StationSettings;
 struct WebProfileSettings;
+struct LaunchProfileSettings;
 struct WindowControls;
 class WindowGeometry;
 enum class WindowStatePart;
@@ -70,6 +71,8 @@ public:
     // The [Web] keys as read at load (ProfileSettings.h); written back at unload.
     const WebProfileSettings& webSettings() const { return *m_web; }
     WebProfileSettings& webSettings() { return *m_web; }
+    // The [Options] keys as read at load; written back at unload.
+    const LaunchProfileSettings& launchSettings() const { return *m_launch; }
 
 private:
     QMainWindow& m_window;
@@ -79,6 +82,7 @@ private:
     stations::StationsTab* m_stationsTab;
     pictures::PictureTabs& m_pictures;
     std::unique_ptr<WebProfileSettings> m_web;
+    std::unique_ptr<LaunchProfileSettings> m_launch;
 };
 
 } // namespace shell

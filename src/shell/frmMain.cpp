@@ -139,6 +139,7 @@ void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     m_geometry->FollowFrame();
+    FirstShown();
 }
 
 void frmMain::Form_Resize()

@@ -22,6 +22,14 @@ public:
     stations::StationStore& stationStore() { return m_stationStore; }
     const stations::StationStore& stationStore() const { return m_stationStore; }
 
+    // Starts the run as the Start button does, recording into the profile's [Options] record
+    // file when it names one; nothing when a run is on already. Done as the window is
+    // first shown when the profile's [Options] say so, and by the headless service.
+    void RunAtLaunch();
+    // What closing the window does (the run stopped, the station memory saved and closed),
+    // except that the profile is not written: the headless service's end.
+    void UnloadKeepingProfile();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -40,6 +48,9 @@ private:
     void Form_Resize();
     void SSTab_Click(int PreviousTab);
     void FormInit();
+    // The first show: the run started when the profile's [Options] say so.
+    void FirstShown();
+    bool m_bShown = false;
     // Made before the controls are composed; declared first, so they go after the subsystems.
     std::unique_ptr<shell::WindowGeometry> m_geometry;
     std::unique_ptr<shell::WindowProfile> m_profile;
