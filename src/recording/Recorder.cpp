@@ -25,7 +25,8 @@ void Recorder::RecordWriteLine(const QDateTime& dTime, const QString& sLine)
 {
     if (!m_recordWriter)
         return;
-    if (m_recordWriter->Append((recording::RecordLine(dTime, sLine) + QStringLiteral("\r\n")).toLatin1()))
+    if (m_recordWriter->Append((recording::RecordLine(dTime, sLine) + QStringLiteral("\r\n")).toLatin1(),
+                               m_bDaily ? dTime.toUTC().date() : QDate()))
         m_dRecordLast = dTime;
     else
         RecordWriterStopped();
@@ -69,22 +70,32 @@ void Recorder::RecordFinish()
 void Recorder::RecordStart()
 {
     const QString sRecord = QStringLiteral("Record");
-    cdlComm.Flags = platform::FileDialog::cdlOFNOverwritePrompt;
-    cdlComm.DialogTitle = m_window.windowTitle() + QStringLiteral(" - Save As");
-    if (!cdlComm.ShowSave(&m_window)) {
-        Toolbar.SetButtonValue(sRecord, 0);
-        return;
+    const QString sFolder = m_dailyFolder ? m_dailyFolder().trimmed() : QString();
+    QString sPath = sFolder;
+    if (sFolder.isEmpty()) {
+        cdlComm.Flags = platform::FileDialog::cdlOFNOverwritePrompt;
+        cdlComm.DialogTitle = m_window.windowTitle() + QStringLiteral(" - Save As");
+        if (!cdlComm.ShowSave(&m_window)) {
+            Toolbar.SetButtonValue(sRecord, 0);
+            return;
+        }
+        sPath = cdlComm.FileName;
     }
     RecordFinish();
     QString sError;
-    std::unique_ptr<recording::RecordSink> sink = recording::OpenRecordFile(cdlComm.FileName, sError);
+    std::unique_ptr<recording::RecordSink> sink =
+        sFolder.isEmpty() ? recording::OpenRecordFile(sPath, sError) : recording::OpenDailyRecordFolder(sPath, sError);
     if (!sink) {
+        // Nobody chose the folder now: say why nothing is recorded.
+        if (!sFolder.isEmpty())
+            m_runFaultShow(QStringLiteral("Record - %1: %2").arg(QDir::toNativeSeparators(sFolder), sError));
         Toolbar.SetButtonValue(sRecord, 0);
         return;
     }
     if (m_recordSinkWrap)
         sink = m_recordSinkWrap(std::move(sink));
-    m_sRecordFile = QDir::toNativeSeparators(cdlComm.FileName);
+    m_bDaily = !sFolder.isEmpty();
+    m_sRecordFile = QDir::toNativeSeparators(sPath);
     m_sRecordFaultShown.clear();
     // A failure with no line coming after it is shown from the event loop.
     m_recordWriter = std::make_unique<recording::RecordWriter>(

@@ -40,6 +40,7 @@ const QString kStations = QStringLiteral("Station Data");
 const QString kWindow = QStringLiteral("Window Data");
 const QString kWindowState = QStringLiteral("Window State");
 const QString kWeb = QStringLiteral("Web");
+const QString kRecording = QStringLiteral("Recording");
 
 // One callable of several lambdas, for std::visit.
 template <class... F>
@@ -113,7 +114,8 @@ WindowProfile::WindowProfile(QMainWindow& window, WindowControls& controls, Wind
                              stations::StationStore& stationStore, stations::StationsTab* stationsTab,
                              pictures::PictureTabs& pictures)
     : m_window(window), m_controls(controls), m_geometry(geometry), m_stationStore(stationStore),
-      m_stationsTab(stationsTab), m_pictures(pictures), m_web(std::make_unique<WebProfileSettings>())
+      m_stationsTab(stationsTab), m_pictures(pictures), m_web(std::make_unique<WebProfileSettings>()),
+      m_recording(std::make_unique<RecordingProfileSettings>())
 {}
 
 WindowProfile::~WindowProfile() = default;
@@ -162,6 +164,7 @@ std::vector<ProfileSetting> WindowProfile::ProfileSettings(StationSettings& stat
     rows.push_back({kWeb, QStringLiteral("Enabled"), NumberSetting{&m_web->dEnabled, 0, 1}});
     rows.push_back({kWeb, QStringLiteral("Address"), TextSetting{&m_web->sAddress}});
     rows.push_back({kWeb, QStringLiteral("Port"), NumberSetting{&m_web->dPort, 0, 65535}});
+    rows.push_back({kRecording, QStringLiteral("Daily Folder"), TextSetting{&m_recording->sDailyFolder}});
     // Window position and outer size, twips.
     for (const char* sPart : {"Top", "Left", "Height", "Width"})
         rows.push_back({kWindow, QString::fromLatin1(sPart), WindowSetting{sPart[0]}});

@@ -28,6 +28,7 @@ struct ProfileFiles;
 struct ProfileSetting;
 struct StationSettings;
 struct WebProfileSettings;
+struct RecordingProfileSettings;
 struct WindowControls;
 class WindowGeometry;
 enum class WindowStatePart;
@@ -70,6 +71,8 @@ public:
     // The [Web] keys as read at load (ProfileSettings.h); written back at unload.
     const WebProfileSettings& webSettings() const { return *m_web; }
     WebProfileSettings& webSettings() { return *m_web; }
+    // The [Recording] keys as read at load; written back at unload.
+    const RecordingProfileSettings& recordingSettings() const { return *m_recording; }
 
 private:
     QMainWindow& m_window;
@@ -79,6 +82,7 @@ private:
     stations::StationsTab* m_stationsTab;
     pictures::PictureTabs& m_pictures;
     std::unique_ptr<WebProfileSettings> m_web;
+    std::unique_ptr<RecordingProfileSettings> m_recording;
 };
 
 } // namespace shell
