@@ -59,6 +59,7 @@ QString CommEventMarker(int iCode)
     case 1101: return QStringLiteral("<<Connection Lost>>");
     case 1102: return QStringLiteral("<<Connected>>");
     case 1103: return QStringLiteral("<<Connecting>>");
+    case 1104: return QStringLiteral("<<Device Back>>");
     default: return QStringLiteral("<<Event %1>>").arg(iCode);
     }
 }

@@ -23,7 +23,8 @@ namespace core {
 // 1004 "<<Framing Error>>", 1006 "<<Port Overrun>>", 1008 "<<Rx Overflow>>",
 // 1009 "<<Parity Error>>", 1100 (device lost) "<<Device Lost>>", 1101 (a network
 // connection broke) "<<Connection Lost>>", 1102 (it is made) "<<Connected>>", 1103 (the
-// first attempt failed, it is being tried again) "<<Connecting>>", any other code
+// first attempt failed, it is being tried again) "<<Connecting>>", 1104 (the lost device
+// is open again) "<<Device Back>>", any other code
 // "<<Event N>>" (3 gives "<<Event 3>>").
 QString CommEventMarker(int iCode);
 

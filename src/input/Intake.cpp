@@ -53,18 +53,22 @@ void Intake::MSComm_OnComm(short Index)
     }
     CommData(Index, core::CommEventMarker(iEvent), false);
     m_hooks.reception().PortEvent(Index, iEvent, port.CommEventCount());
-    if (iEvent == platform::comEventConnectionLost) {
-        // The line the lost connection left open is never ended: the next connection
-        // starts a line of its own.
+    if (iEvent == platform::comEventConnectionLost || iEvent == platform::comEventDeviceLost) {
+        // The line the lost connection or device left open is never ended: the next
+        // connection, or the device once it is back, starts a line of its own.
         m_sCommBuffer[Index].clear();
         m_bCommDiscard[Index] = false;
     }
     if (iEvent == platform::comEventDeviceLost) {
-        // The run goes on with the other ports; the fault stays in view beside the counts
-        // and the port's panel keeps counting from its last line until the next Start.
+        // The run goes on with the other ports while the device is tried again; the fault
+        // stays in view beside the counts and the port's panel keeps counting from its last
+        // line until the device is back or the next Start.
         m_bCommLost[Index] = true;
         RunFaultShow(QStringLiteral("Input Comm - ") + port.LostDescription());
     }
+    // Back: the fault stays in panel 2 for this run, as the marker stays in the log.
+    if (iEvent == platform::comEventDeviceBack)
+        m_bCommLost[Index] = false;
 }
 
 void Intake::RunFaultShow(const QString& sFault)

@@ -66,7 +66,7 @@ void Intake::CommStop()
 {
     m_hooks.stationsRunEnding();
     for (auto& port : MSComm)
-        if (port->PortOpen())
+        if (port->PortOpen() || port->Reopening()) // a lost device is tried no more
             port->SetPortOpen(false);
     m_hooks.player().Close();
     m_hooks.recorder().RecordFinish();

@@ -71,10 +71,15 @@ void Output::MSCommOutput_OnComm()
     const int iEvent = MSCommOutput.CommEvent();
     OutputData(core::CommEventMarker(iEvent), false);
     if (iEvent == platform::comEventDeviceLost) {
-        // The port is closed: nothing more is written, and panel 2 says why.
+        // The port is closed until the device is back: nothing is written meanwhile, and
+        // panel 2 says why.
         m_bOutputFailed = true;
         m_hooks.runFaultShow(QStringLiteral("Output Comm - ") + MSCommOutput.LostDescription());
     }
+    // The device is open again: the lines from now on are written (none of those lost
+    // meanwhile); a later failure is reported again.
+    if (iEvent == platform::comEventDeviceBack)
+        m_bOutputFailed = false;
 }
 
 // NMEA 0183 RMC with talker EC from the last GLL fields: zero speed, course and
@@ -93,7 +98,7 @@ void Output::OutputRmc()
 
 void Output::Close()
 {
-    if (MSCommOutput.PortOpen())
+    if (MSCommOutput.PortOpen() || MSCommOutput.Reopening()) // a lost device is tried no more
         MSCommOutput.SetPortOpen(false);
 }
 

@@ -15,6 +15,12 @@ namespace {
 constexpr int kDrainMs = 3000;
 constexpr int kDrainStallMs = 1000;
 
+int& ReopenMs()
+{
+    static int ms = SerialComm::kDefaultReopenMs;
+    return ms;
+}
+
 std::function<std::unique_ptr<CommBackend>()>& Factory()
 {
     static std::function<std::unique_ptr<CommBackend>()> factory;
@@ -176,6 +182,7 @@ SerialComm::SerialComm(QObject* parent) : QObject(parent)
     m_serial = Factory() ? Factory()() : std::make_unique<SerialBackend>();
     m_active = m_serial.get();
     Attach(m_serial.get());
+    connect(&m_reopen, &QTimer::timeout, this, &SerialComm::TryReopen);
 }
 
 SerialComm::~SerialComm()
@@ -213,6 +220,7 @@ bool SerialComm::PortOpen() const { return m_active->IsOpen(); }
 
 void SerialComm::SetPortOpen(bool bOpen)
 {
+    m_reopen.stop();
     if (!bOpen) {
         {
             // What the device still sends while we wait is not wanted any more.
@@ -245,7 +253,30 @@ void SerialComm::SetPortOpen(bool bOpen)
     QString sError;
     if (!m_serial->Open(sDevice, settings, &sError))
         throw CommError(sError.isEmpty() ? sDevice + QStringLiteral(": cannot open the device") : sError);
+    m_sDevice = sDevice;
+    m_settings = settings;
 }
+
+void SerialComm::TryReopen()
+{
+    if (m_active != m_serial.get() || m_serial->IsOpen()) {
+        m_reopen.stop();
+        return;
+    }
+    // Still away (or not yet ready: permissions set by udev a moment later): the next
+    // attempt says nothing new.
+    if (!m_serial->Open(m_sDevice, m_settings, nullptr))
+        return;
+    m_reopen.stop();
+    // Nothing from before the loss: the device starts a fresh stream.
+    m_waiting.clear();
+    m_bOverflowed = false;
+    Raise(comEventDeviceBack);
+}
+
+void SerialComm::SetReopenInterval(int ms) { ReopenMs() = ms > 0 ? ms : kDefaultReopenMs; }
+
+int SerialComm::ReopenInterval() { return ReopenMs(); }
 
 void SerialComm::OpenNetwork()
 {
@@ -317,6 +348,8 @@ void SerialComm::OnLost(const QString& sDescription)
     m_sLostDescription = sDescription;
     m_waiting.clear();
     m_bOverflowed = false;
+    if (m_active == m_serial.get() && !m_sDevice.isEmpty())
+        m_reopen.start(ReopenMs());
     Raise(comEventDeviceLost);
 }
 

@@ -7,6 +7,10 @@
 // caller as CommError whose Description() a user can act on ("/dev/ttyUSB0: no such device").
 // A port text of a network form (NetworkPort.h) opens a network endpoint instead; the
 // settings text does not apply to it.
+// A serial device that goes away (comEventDeviceLost: a USB adapter unplugged) is opened
+// again every ReopenInterval() ms, on the same path and with the same settings, until it
+// opens (comEventDeviceBack) or the port is closed. A udev name or another symlink that
+// comes back pointing at a new device is reopened like the old one.
 // Receiving: OnComm is emitted on the user-interface thread with CommEvent() == comEvReceive
 // as soon as RThreshold characters wait; the handler takes them with Input(). Line errors,
 // overflows and the loss of the device are further OnComm events, in stream order.
@@ -23,6 +27,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -37,11 +42,13 @@ constexpr int comEventFrame = 1004;          // framing error
 constexpr int comEventOverrun = 1006;        // hardware overrun: a character was lost
 constexpr int comEventRxOver = 1008;         // receive buffer overflow: characters were dropped
 constexpr int comEventRxParity = 1009;       // parity error
-constexpr int comEventDeviceLost = 1100;     // the device disappeared; the port is now closed
+constexpr int comEventDeviceLost = 1100;     // the device disappeared; the port is closed and is
+                                             // opened again every reopen interval
 constexpr int comEventConnectionLost = 1101; // a network connection broke; it is being made again
 constexpr int comEventConnected = 1102;      // the connection is made after comEventConnectionLost or
                                              // comEventConnecting
 constexpr int comEventConnecting = 1103;     // the first connection failed; it is being made again
+constexpr int comEventDeviceBack = 1104;     // the lost device is open again, with the same settings
 
 // Bytes that may wait to be written on one device or one client of a server.
 constexpr qint64 kWriteBound = 64 * 1024;
@@ -221,6 +228,14 @@ public:
     // the real backend (SerialBackend).
     static void SetBackendFactory(std::function<std::unique_ptr<CommBackend>()> factory);
 
+    // Time between attempts to open a lost serial device again, in ms (> 0), for port
+    // objects opened from now on; tests shorten it, the window uses kDefaultReopenMs.
+    static constexpr int kDefaultReopenMs = 5000;
+    static void SetReopenInterval(int ms);
+    static int ReopenInterval();
+    // A lost serial device is being tried again.
+    bool Reopening() const { return m_reopen.isActive(); }
+
 signals:
     // Emitted directly (synchronously) on the user-interface thread; read CommEvent().
     void OnComm();
@@ -232,6 +247,7 @@ private:
     void Raise(int iCode, quint64 nCount = 1);
     void Attach(CommBackend* backend);
     void OpenNetwork();
+    void TryReopen();
 
     std::unique_ptr<CommBackend> m_serial;
     std::unique_ptr<CommBackend> m_network; // made at each open of a network port
@@ -248,6 +264,9 @@ private:
     quint64 m_nCommEventCount = 1;
     int m_iRaiseDepth = 0; // OnComm emissions in progress (a handler may run the event loop)
     QString m_sLostDescription;
+    QString m_sDevice;       // the serial device of the last open, and its settings
+    LineSettings m_settings; // (a lost device is opened again with them)
+    QTimer m_reopen;         // runs while a lost serial device is tried again
 };
 
 } // namespace platform

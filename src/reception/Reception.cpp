@@ -36,7 +36,7 @@ void Reception::PortEvent(int port, int eventCode, quint64 count)
     // A lost device is an alarm at once, not at the next tick; the ports watched are
     // brought up to date first, so that the loss counts for this run.
     const bool bLost = eventCode == platform::comEventDeviceLost || eventCode == platform::comEventConnectionLost;
-    if (!bLost && eventCode != platform::comEventConnected)
+    if (!bLost && eventCode != platform::comEventConnected && eventCode != platform::comEventDeviceBack)
         return;
     if (openPorts)
         m_alarms.SetOpen(openPorts(), NowMs());

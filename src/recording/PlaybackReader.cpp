@@ -2,6 +2,8 @@
 
 #include "recording/RecordLine.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstring>
 
@@ -24,8 +26,19 @@ QString LineStart(QByteArrayView line, qsizetype iBytes)
 
 bool PlaybackReader::Open(const QString& sPath, bool bNmea, QString* psError)
 {
+    return Open(QStringList{sPath}, bNmea, psError);
+}
+
+bool PlaybackReader::Open(const QStringList& paths, bool bNmea, QString* psError)
+{
     Close();
-    m_file.setFileName(sPath);
+    if (paths.isEmpty()) {
+        if (psError)
+            *psError = QStringLiteral("no file");
+        return false;
+    }
+    m_rest = paths.mid(1);
+    m_file.setFileName(paths.first());
     // Unbuffered: the reader keeps the one buffer, m_block.
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (psError)
@@ -34,6 +47,13 @@ bool PlaybackReader::Open(const QString& sPath, bool bNmea, QString* psError)
     }
     m_bNmea = bNmea;
     m_iSize = m_file.isSequential() ? 0 : m_file.size();
+    for (const QString& sPath : std::as_const(m_rest)) {
+        const QFileInfo info(sPath);
+        if (m_iSize > 0 && info.isFile())
+            m_iSize += info.size();
+        else
+            m_iSize = 0; // a pipe among them: no share played can be told
+    }
     m_iFilePos = 0;
     m_lLine = 0;
     m_iStampText = 0;
@@ -45,6 +65,7 @@ void PlaybackReader::Close()
 {
     if (m_file.isOpen())
         m_file.close();
+    m_rest.clear();
     m_bFailed = false;
     m_pNext = m_pEnd = nullptr;
 }
@@ -55,7 +76,18 @@ qint64 PlaybackReader::Fill()
         return -1;
     if (m_block.size() != kBlock)
         m_block.resize(kBlock);
-    const qint64 n = m_file.read(m_block.data(), kBlock);
+    qint64 n = m_file.read(m_block.data(), kBlock);
+    // Each file of a list ends on a whole line (a recording's do), so the next one simply
+    // goes on where it ended.
+    while (n == 0 && !m_rest.isEmpty()) {
+        m_file.close();
+        m_file.setFileName(m_rest.takeFirst());
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            n = -1;
+            break;
+        }
+        n = m_file.read(m_block.data(), kBlock);
+    }
     if (n < 0) {
         m_bFailed = true;
         m_pNext = m_pEnd = nullptr;
@@ -74,7 +106,7 @@ bool PlaybackReader::AtEnd()
 {
     if (m_pNext != m_pEnd || m_bFailed)
         return false;
-    if (!m_file.isSequential())
+    if (!m_file.isSequential() && (!m_file.atEnd() || m_rest.isEmpty()))
         return m_file.atEnd();
     return Fill() == 0;
 }

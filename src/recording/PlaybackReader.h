@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLatin1String>
 #include <QString>
+#include <QStringList>
 
 namespace recording {
 
@@ -35,10 +36,13 @@ public:
     // whose lines starting with '#' are passed over. False, with the reason in *psError,
     // when the file cannot be opened.
     bool Open(const QString& sPath, bool bNmea, QString* psError);
+    // Several files read as one, in the order given (the days of a daily recording): the
+    // next is opened when one ends; one that cannot be opened then is a read Error.
+    bool Open(const QStringList& paths, bool bNmea, QString* psError);
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
     bool IsNmea() const { return m_bNmea; }
-    // Size of the file in bytes, 0 for a pipe (no share played can be told), and the
+    // Size of the file (of all the files) in bytes, 0 for a pipe (no share played can be told), and the
     // bytes of it taken by the lines read so far.
     qint64 Size() const { return m_iSize; }
     qint64 Pos() const { return m_iFilePos - (m_pEnd - m_pNext); }
@@ -71,6 +75,7 @@ private:
     qint64 Fill();
 
     QFile m_file;
+    QStringList m_rest; // the files still to read after m_file
     bool m_bNmea = false;
     bool m_bFailed = false;
     qint64 m_iSize = 0;

@@ -50,7 +50,13 @@ void Player::PlaybackStart(bool bBurst)
 
 bool Player::PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError)
 {
-    if (!m_playback.Open(sPath, bNmea, psError))
+    return PlaybackBegin(QStringList{sPath}, sFileTitle, bBurst, bNmea, psError);
+}
+
+bool Player::PlaybackBegin(const QStringList& paths, const QString& sFileTitle, bool bBurst, bool bNmea,
+                           QString* psError)
+{
+    if (!m_playback.Open(paths, bNmea, psError))
         return false;
 
     m_window.setWindowTitle(QStringLiteral("Marvolt - ") + sFileTitle);

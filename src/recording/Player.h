@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -91,6 +92,8 @@ public:
     // in *psError, when the file cannot be opened. bNmea: the file holds plain NMEA lines,
     // stamped with the time they are read (the replay tool's --nmea), not record lines.
     bool PlaybackBegin(const QString& sPath, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError);
+    // The same for several files played as one, in the order given (a daily recording's days).
+    bool PlaybackBegin(const QStringList& paths, const QString& sFileTitle, bool bBurst, bool bNmea, QString* psError);
     // The next line of the file into port Index; false when the playback ended on it.
     bool PlaybackReadLine(short Index);
     // The real-time playback at a tick: the lines that are due.

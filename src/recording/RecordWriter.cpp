@@ -1,6 +1,8 @@
 #include "recording/RecordWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 
@@ -21,7 +23,12 @@ constexpr auto kSyncInterval = std::chrono::seconds(1);
 class RecordFile final : public RecordSink {
 public:
     explicit RecordFile(const QString& sPath) : m_file(sPath) {}
-    bool Open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered); }
+    // bAppend: the lines go after those the file holds; otherwise it is emptied.
+    bool Open(bool bAppend = false)
+    {
+        return m_file.open(QIODevice::WriteOnly | (bAppend ? QIODevice::Append : QIODevice::Truncate)
+                           | QIODevice::Unbuffered);
+    }
     QString ErrorString() const { return m_file.errorString(); }
 
     QString Write(const QByteArray& line) override
@@ -65,7 +72,60 @@ private:
     QFile m_file;
 };
 
+class DailyRecordFolder final : public RecordSink {
+public:
+    explicit DailyRecordFolder(const QString& sFolder) : m_folder(sFolder) {}
+
+    QString BeginDay(const QDate& utcDay) override
+    {
+        if (m_file && utcDay == m_day)
+            return {};
+        if (m_file) {
+            const QString sError = m_file->Sync();
+            m_file.reset();
+            if (!sError.isEmpty())
+                return sError;
+        }
+        const QString sName = DailyRecordFileName(utcDay);
+        auto file = std::make_unique<RecordFile>(m_folder.filePath(sName));
+        if (!file->Open(true))
+            return sName + QStringLiteral(": ") + file->ErrorString();
+        m_file = std::move(file);
+        m_day = utcDay;
+        return {};
+    }
+    QString Write(const QByteArray& line) override
+    {
+        if (!m_file)
+            return QStringLiteral("a line of no day");
+        return m_file->Write(line);
+    }
+    QString Sync() override { return m_file ? m_file->Sync() : QString(); }
+
+private:
+    QDir m_folder;
+    QDate m_day;
+    std::unique_ptr<RecordFile> m_file; // the current day's
+};
+
 } // namespace
+
+QString DailyRecordFileName(const QDate& utcDay)
+{
+    return QStringLiteral("marvolt-%1.txt").arg(utcDay.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+std::unique_ptr<RecordSink> OpenDailyRecordFolder(const QString& sFolder, QString& sError)
+{
+#ifdef Q_OS_UNIX
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    if (!QDir().mkpath(sFolder) || !QFileInfo(sFolder).isDir()) {
+        sError = QStringLiteral("cannot make the folder");
+        return nullptr;
+    }
+    return std::make_unique<DailyRecordFolder>(sFolder);
+}
 
 std::unique_ptr<RecordSink> OpenRecordFile(const QString& sPath, QString& sError)
 {
@@ -86,7 +146,7 @@ RecordWriter::RecordWriter(std::unique_ptr<RecordSink> sink, qsizetype iCapacity
 
 RecordWriter::~RecordWriter() { Finish(); }
 
-bool RecordWriter::Append(QByteArray line)
+bool RecordWriter::Append(QByteArray line, QDate utcDay)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -96,7 +156,7 @@ bool RecordWriter::Append(QByteArray line)
             m_bOverflowed = true;
             return false;
         }
-        m_queue.push_back(std::move(line));
+        m_queue.push_back({std::move(line), utcDay});
     }
     ++m_iAccepted;
     m_wake.notify_one();
@@ -136,6 +196,7 @@ void RecordWriter::Run()
     using Clock = std::chrono::steady_clock;
     auto lastSync = Clock::now();
     bool bUnsynced = false;
+    QDate lastDay;
     QString sFault;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
@@ -148,10 +209,15 @@ void RecordWriter::Run()
                 m_wake.wait(lock);
         }
         if (!m_queue.empty()) {
-            QByteArray line = std::move(m_queue.front());
+            Queued item = std::move(m_queue.front());
             m_queue.pop_front();
             lock.unlock();
-            sFault = m_sink->Write(line);
+            if (item.day.isValid() && item.day != lastDay) {
+                sFault = m_sink->BeginDay(item.day);
+                lastDay = item.day;
+            }
+            if (sFault.isEmpty())
+                sFault = m_sink->Write(item.line);
             bUnsynced = true;
             lock.lock();
             if (!sFault.isEmpty())

@@ -16,6 +16,7 @@
 //   the thread; Close asks for the same without waiting.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <condition_variable>
@@ -37,12 +38,28 @@ public:
     // Hands what was written to the device. Empty when done (or when the file cannot be
     // synced: a pipe, a terminal); otherwise why it failed.
     virtual QString Sync() = 0;
+    // The lines from now on belong to this UTC day (called before the first line of each
+    // day, for the lines queued with one). Empty when done; otherwise why not.
+    virtual QString BeginDay(const QDate& utcDay)
+    {
+        Q_UNUSED(utcDay);
+        return {};
+    }
 };
 
 // A record file on disk, emptied when it exists. Empty, with the reason in sError, when it
 // cannot be opened. Opening one makes the process ignore SIGXFSZ, so that a file size limit
 // (ulimit -f) is a failed write, reported like a full disk, instead of the end of the process.
 std::unique_ptr<RecordSink> OpenRecordFile(const QString& sPath, QString& sError);
+
+// A daily recording: a folder (made when missing) of one record file per UTC day,
+// marvolt-YYYY-MM-DD.txt, each appended to when it exists (a run started again the same
+// day goes on in its file). A line goes into the file of the day it was queued with; the
+// file changes between two lines, so each file ends on a whole line. Empty, with the reason
+// in sError, when the folder cannot be made.
+std::unique_ptr<RecordSink> OpenDailyRecordFolder(const QString& sFolder, QString& sError);
+// The name of a day's file in a daily recording.
+QString DailyRecordFileName(const QDate& utcDay);
 
 class RecordWriter {
 public:
@@ -54,8 +71,9 @@ public:
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    // Queues one line (with its line end). False when it is refused (see above).
-    bool Append(QByteArray line);
+    // Queues one line (with its line end), of the UTC day utcDay for a daily sink (a null
+    // date: of no day). False when it is refused (see above).
+    bool Append(QByteArray line, QDate utcDay = QDate());
     // Lines accepted so far.
     qint64 Accepted() const { return m_iAccepted; }
     // The queue was full when a line came.
@@ -77,7 +95,11 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<QByteArray> m_queue;
+    struct Queued {
+        QByteArray line;
+        QDate day;
+    };
+    std::deque<Queued> m_queue;
     bool m_bClosing = false;
     bool m_bOverflowed = false;
     QString m_sFault;

@@ -25,7 +25,8 @@ void Recorder::RecordWriteLine(const QDateTime& dTime, const QString& sLine)
 {
     if (!m_recordWriter)
         return;
-    if (m_recordWriter->Append((recording::RecordLine(dTime, sLine) + QStringLiteral("\r\n")).toLatin1()))
+    if (m_recordWriter->Append((recording::RecordLine(dTime, sLine) + QStringLiteral("\r\n")).toLatin1(),
+                               m_bDaily ? dTime.toUTC().date() : QDate()))
         m_dRecordLast = dTime;
     else
         RecordWriterStopped();
@@ -69,28 +70,39 @@ void Recorder::RecordFinish()
 void Recorder::RecordStart()
 {
     const QString sRecord = QStringLiteral("Record");
+    const QString sFolder = m_dailyFolder ? m_dailyFolder().trimmed() : QString();
+    QString sError;
+    if (!sFolder.isEmpty()) {
+        // Nobody chose the folder now: say why nothing is recorded.
+        if (!RecordStartSink(sFolder, true, &sError))
+            m_runFaultShow(QStringLiteral("Record - %1: %2").arg(QDir::toNativeSeparators(sFolder), sError));
+        return;
+    }
     cdlComm.Flags = platform::FileDialog::cdlOFNOverwritePrompt;
     cdlComm.DialogTitle = m_window.windowTitle() + QStringLiteral(" - Save As");
     if (!cdlComm.ShowSave(&m_window)) {
         Toolbar.SetButtonValue(sRecord, 0);
         return;
     }
-    QString sError;
     RecordStartFile(cdlComm.FileName, &sError);
 }
 
-bool Recorder::RecordStartFile(const QString& sFile, QString* psError)
+bool Recorder::RecordStartFile(const QString& sFile, QString* psError) { return RecordStartSink(sFile, false, psError); }
+
+bool Recorder::RecordStartSink(const QString& sPath, bool bDaily, QString* psError)
 {
     const QString sRecord = QStringLiteral("Record");
     RecordFinish();
-    std::unique_ptr<recording::RecordSink> sink = recording::OpenRecordFile(sFile, *psError);
+    std::unique_ptr<recording::RecordSink> sink =
+        bDaily ? recording::OpenDailyRecordFolder(sPath, *psError) : recording::OpenRecordFile(sPath, *psError);
     if (!sink) {
         Toolbar.SetButtonValue(sRecord, 0);
         return false;
     }
     if (m_recordSinkWrap)
         sink = m_recordSinkWrap(std::move(sink));
-    m_sRecordFile = QDir::toNativeSeparators(sFile);
+    m_bDaily = bDaily;
+    m_sRecordFile = QDir::toNativeSeparators(sPath);
     m_sRecordFaultShown.clear();
     // A failure with no line coming after it is shown from the event loop.
     m_recordWriter = std::make_unique<recording::RecordWriter>(

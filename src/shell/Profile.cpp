@@ -41,6 +41,7 @@ const QString kWindow = QStringLiteral("Window Data");
 const QString kWindowState = QStringLiteral("Window State");
 const QString kWeb = QStringLiteral("Web");
 const QString kOptions = QStringLiteral("Options");
+const QString kRecording = QStringLiteral("Recording");
 
 // One callable of several lambdas, for std::visit.
 template <class... F>
@@ -115,7 +116,8 @@ WindowProfile::WindowProfile(QMainWindow& window, WindowControls& controls, Wind
                              pictures::PictureTabs& pictures)
     : m_window(window), m_controls(controls), m_geometry(geometry), m_stationStore(stationStore),
       m_stationsTab(stationsTab), m_pictures(pictures), m_web(std::make_unique<WebProfileSettings>()),
-      m_launch(std::make_unique<LaunchProfileSettings>())
+      m_launch(std::make_unique<LaunchProfileSettings>()),
+      m_recording(std::make_unique<RecordingProfileSettings>())
 {}
 
 WindowProfile::~WindowProfile() = default;
@@ -167,6 +169,7 @@ std::vector<ProfileSetting> WindowProfile::ProfileSettings(StationSettings& stat
     // A run started as the program starts, and the file it records into.
     rows.push_back({kOptions, QStringLiteral("Start At Launch"), NumberSetting{&m_launch->dStartAtLaunch, 0, 1}});
     rows.push_back({kOptions, QStringLiteral("Record File"), TextSetting{&m_launch->sRecordFile}});
+    rows.push_back({kRecording, QStringLiteral("Daily Folder"), TextSetting{&m_recording->sDailyFolder}});
     // Window position and outer size, twips.
     for (const char* sPart : {"Top", "Left", "Height", "Width"})
         rows.push_back({kWindow, QString::fromLatin1(sPart), WindowSetting{sPart[0]}});

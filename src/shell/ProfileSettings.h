@@ -51,6 +51,12 @@ struct LaunchProfileSettings {
     QString sRecordFile;
 };
 
+// The [Recording] key: the folder of a daily recording (one file per UTC day); empty: the
+// Record button asks for one file.
+struct RecordingProfileSettings {
+    QString sDailyFolder;
+};
+
 // One of the window's outer position and size, in twips: 'T'op, 'L'eft, 'H'eight or 'W'idth.
 // Applied as it is read; written only while the window is in its normal state.
 struct WindowSetting {

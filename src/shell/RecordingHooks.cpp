@@ -7,12 +7,15 @@
 #include "pictures/PictureTabs.h"
 #include "recording/Player.h"
 #include "recording/Recorder.h"
+#include "shell/ProfileSettings.h"
+#include "shell/WindowProfile.h"
 
 void frmMain::ComposeRecording()
 {
     m_recorder = std::make_unique<recording::Recorder>(
         recording::RecorderControls{*this, *Toolbar, *StatusBar, *cdlComm}, m_runFlags,
         [this](const QString& sFault) { m_intake->RunFaultShow(sFault); });
+    m_recorder->m_dailyFolder = [this] { return m_profile->recordingSettings().sDailyFolder; };
     recording::PlayerHooks hooks;
     hooks.displayClear = [this] { m_intake->DisplayClear(); };
     hooks.portRestart = [this](short Index) { m_intake->restartPort(Index); };

@@ -29,6 +29,7 @@ struct ProfileSetting;
 struct StationSettings;
 struct WebProfileSettings;
 struct LaunchProfileSettings;
+struct RecordingProfileSettings;
 struct WindowControls;
 class WindowGeometry;
 enum class WindowStatePart;
@@ -73,6 +74,8 @@ public:
     WebProfileSettings& webSettings() { return *m_web; }
     // The [Options] keys as read at load; written back at unload.
     const LaunchProfileSettings& launchSettings() const { return *m_launch; }
+    // The [Recording] keys as read at load; written back at unload.
+    const RecordingProfileSettings& recordingSettings() const { return *m_recording; }
 
 private:
     QMainWindow& m_window;
@@ -83,6 +86,7 @@ private:
     pictures::PictureTabs& m_pictures;
     std::unique_ptr<WebProfileSettings> m_web;
     std::unique_ptr<LaunchProfileSettings> m_launch;
+    std::unique_ptr<RecordingProfileSettings> m_recording;
 };
 
 } // namespace shell

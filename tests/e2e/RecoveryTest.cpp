@@ -109,6 +109,89 @@ TEST_F(Recovery, InputDeviceUnpluggedMidSentenceAndPluggedInAgain)
     EXPECT_EQ(StatusBar()->PanelText(1), "Stopped");
 }
 
+// While running, a lost device is opened again on its path (here a link moved to the new
+// device, as udev does); its log shows the loss and the return, and lines flow again without
+// any part of the sentence cut by the loss. The same for the output port: nothing fed while
+// it was away reaches the new device.
+class DeviceBack : public Recovery {
+protected:
+    void SetUp() override
+    {
+        Recovery::SetUp();
+        platform::SerialComm::SetReopenInterval(10);
+    }
+    void TearDown() override
+    {
+        platform::SerialComm::SetReopenInterval(platform::SerialComm::kDefaultReopenMs);
+        Recovery::TearDown();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(DeviceBack, AnInputDeviceThatComesBackIsReadAgainInTheSameRun)
+{
+    const QString link = dir.filePath("ais");
+    auto ais = std::make_unique<testsupport::Pty>();
+    ASSERT_TRUE(ais->IsOpen()) << ais->Error().toStdString();
+    ASSERT_TRUE(PointLink(link, ais->SlavePath()));
+    txtCommPort()[0]->SetText(link);
+    Toolbar()->Click("Start");
+    ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
+    ASSERT_TRUE(ais->Write((kVdm + "\r\n!AIVDM,1,1,,A,").toLatin1()));
+    ASSERT_TRUE(LastLineIs(kVdm));
+
+    ais.reset();
+    ASSERT_TRUE(LastLineIs("<<Device Lost>>"));
+    EXPECT_TRUE(MSComm()[0]->Reopening());
+    auto back = std::make_unique<testsupport::Pty>();
+    ASSERT_TRUE(back->IsOpen()) << back->Error().toStdString();
+    ASSERT_TRUE(PointLink(link, back->SlavePath()));
+    ASSERT_TRUE(LastLineIs("<<Device Back>>"));
+    EXPECT_TRUE(MSComm()[0]->PortOpen());
+    ASSERT_TRUE(back->Write((kGll + "\r\n").toLatin1()));
+    ASSERT_TRUE(LastLineIs(kGll));
+    EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kVdm, "<<Device Lost>>", "<<Device Back>>", kGll}));
+    EXPECT_EQ(StatusBar()->PanelText(1), "Running");
+
+    // Lost again and stopped while away: Stop ends the attempts.
+    back.reset();
+    ASSERT_TRUE(LastLineIs("<<Device Lost>>"));
+    Toolbar()->Click("Stop");
+    EXPECT_FALSE(MSComm()[0]->Reopening());
+    EXPECT_EQ(StatusBar()->PanelText(1), "Stopped");
+}
+
+TEST_F(DeviceBack, AnOutputDeviceThatComesBackIsWrittenAgainInTheSameRun)
+{
+    testsupport::Pty ais;
+    ASSERT_TRUE(ais.IsOpen()) << ais.Error().toStdString();
+    const QString link = dir.filePath("out");
+    auto out = std::make_unique<testsupport::Pty>();
+    ASSERT_TRUE(out->IsOpen()) << out->Error().toStdString();
+    ASSERT_TRUE(PointLink(link, out->SlavePath()));
+    txtCommPort()[0]->SetText(ais.SlavePath());
+    chkOutputEnabled()->SetValue(1);
+    txtOutputPort()->SetText(link);
+    Toolbar()->Click("Start");
+    ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
+    ASSERT_TRUE(ais.Write((kVdm + "\r\n").toLatin1()));
+    ASSERT_EQ(out->Read(kVdm.size() + 2), (kVdm + "\r\n").toLatin1());
+
+    out.reset();
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return Lines(*lstOutputData()).contains("<<Device Lost>>"); }));
+    ASSERT_TRUE(ais.Write((kGll + "\r\n").toLatin1()));
+    ASSERT_TRUE(LastLineIs(kGll)); // read while the output is away: not sent, not shown as sent
+    auto back = std::make_unique<testsupport::Pty>();
+    ASSERT_TRUE(back->IsOpen()) << back->Error().toStdString();
+    ASSERT_TRUE(PointLink(link, back->SlavePath()));
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return Lines(*lstOutputData()).last() == "<<Device Back>>"; }));
+    ASSERT_TRUE(ais.Write((kVdm + "\r\n").toLatin1()));
+    EXPECT_EQ(back->Read(kVdm.size() + 2), (kVdm + "\r\n").toLatin1());
+    EXPECT_EQ(Lines(*lstOutputData()), QStringList({kVdm, "<<Device Lost>>", "<<Device Back>>", kVdm}));
+    EXPECT_EQ(StatusBar()->PanelText(1), "Running");
+    Toolbar()->Click("Stop");
+}
+
 // The process may write no file beyond iBytes while this lives (as under `ulimit -f`). A
 // write past it raises SIGXFSZ, which ends the process unless the monitor ignores it.
 class FileSizeLimit {

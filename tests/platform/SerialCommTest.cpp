@@ -1,5 +1,6 @@
 #include "platform/SerialComm.h"
 #include "platform/FakeCommBackend.h"
+#include "support/Pty.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,11 @@ protected:
         port->SetCommPort("1");
         port->SetSettings("38400,n,8,1");
     }
-    void TearDown() override { SerialComm::SetBackendFactory({}); }
+    void TearDown() override
+    {
+        SerialComm::SetBackendFactory({});
+        SerialComm::SetReopenInterval(SerialComm::kDefaultReopenMs);
+    }
 
     std::vector<int> Codes() const
     {
@@ -271,6 +276,35 @@ TEST_F(SerialCommFake, LossClosesAndIsReported)
     port->SetPortOpen(false);
     port->SetPortOpen(true); // the user plugs it in again
     EXPECT_TRUE(port->PortOpen());
+}
+
+// A lost device is opened again, on its path with its settings, until it opens; what was
+// waiting before the loss is never handed over. Closing the port ends the attempts.
+TEST_F(SerialCommFake, ALostDeviceIsOpenedAgainUntilItIsBack)
+{
+    SerialComm::SetReopenInterval(1);
+    port->SetCommPort("/dev/ttyUSB0");
+    port->SetPortOpen(true);
+    port->SetCommPort("2"); // a later edit of the box applies at the next Start only
+    bRead = false;
+    fake->Feed("partial");
+    fake->FailNextOpen("/dev/ttyUSB0: no such device");
+    fake->Lose("/dev/ttyUSB0: device disconnected");
+    EXPECT_TRUE(port->Reopening());
+    ASSERT_TRUE(testsupport::RunEventsUntil([&] { return port->PortOpen(); }));
+    EXPECT_EQ(Codes(), (std::vector<int>{comEvReceive, comEventDeviceLost, comEventDeviceBack}));
+    EXPECT_TRUE(events.back().bOpen);
+    EXPECT_FALSE(port->Reopening());
+    EXPECT_EQ(fake->OpenCount(), 2); // the failed attempt opened nothing
+    EXPECT_EQ(fake->OpenedDevice(), "/dev/ttyUSB0");
+    EXPECT_EQ(SettingsText(fake->OpenedSettings()), "38400,n,8,1");
+    EXPECT_EQ(port->Input(), "");
+
+    fake->Lose("/dev/ttyUSB0: device disconnected");
+    port->SetPortOpen(false);
+    EXPECT_FALSE(port->Reopening());
+    testsupport::RunEventsFor(20);
+    EXPECT_FALSE(port->PortOpen());
 }
 
 TEST_F(SerialCommFake, OutputNeedsAnOpenPortAndAWorkingWrite)

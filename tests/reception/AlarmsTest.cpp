@@ -47,7 +47,7 @@ TEST(AlarmWatch, ALostDeviceHoldsUntilItIsBackOrThePortIsNoLongerWatched)
 }
 
 // The events of a port reach the alarms at once, without waiting for the tick; a lost
-// connection counts as a lost device until it is made again.
+// connection counts as a lost device until it is made again, a lost device until it is back.
 TEST(Reception, PortEventsRaiseAndClearTheLostDeviceAlarmAtOnce)
 {
     platform::Clock::Set(QDateTime(QDate(2026, 12, 18), QTime(12, 0, 0)));
@@ -64,6 +64,9 @@ TEST(Reception, PortEventsRaiseAndClearTheLostDeviceAlarmAtOnce)
     EXPECT_EQ(shown, QStringList{"Input #2 device lost"});
     reception.PortEvent(1, platform::comEventRxParity); // other events change nothing
     EXPECT_EQ(shown, QStringList{"Input #2 device lost"});
+    reception.PortEvent(1, platform::comEventDeviceBack);
+    EXPECT_EQ(shown, QStringList());
+    reception.PortEvent(1, platform::comEventDeviceLost);
     reception.RunStarted();
     reception.CheckAlarms();
     EXPECT_EQ(shown, QStringList()) << "Start begins without the loss";

@@ -10,11 +10,15 @@
 #include "platform/ListBox.h"
 #include "platform/SerialComm.h"
 #include "recording/Player.h"
+#include "recording/RecordLine.h"
 #include "recording/RecordWriter.h"
 #include "recording/Recorder.h"
+#include "shell/WindowProfile.h"
 #include "support/Pty.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <condition_variable>
 #include <mutex>
@@ -266,6 +270,87 @@ TEST_F(Record, ADiskThatCannotKeepUpEndsRecordingWithEveryLineBeforeIt)
     for (int i = 1; i <= 5; ++i)
         expected += "12/17/2006 22:54:" + QByteArray::number(43 + i) + ' ' + gll(i).toLatin1() + "\r\n";
     EXPECT_EQ(FileBytes(path), expected);
+}
+
+// A daily recording, as the profile asks for it: no dialog, one file per UTC day in the
+// folder, the switch between two lines at midnight (a line begun before it and ended after
+// it is of the new day), a second run of the same day going on in its file; the days played
+// in order give the run again.
+class DailyRecord : public Record {
+public:
+    void UseFolder(const QString& sFolder)
+    {
+        const QString sProfile = Path("daily.Ini");
+        QFile file(sProfile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Recording]\r\nDaily Folder=" + sFolder.toLocal8Bit() + "\r\n");
+        file.close();
+        ProfileLoad(sProfile);
+    }
+    static QDateTime Utc(int iYear, int iMonth, int iDay, int iHour, int iMinute, int iSecond, int iMs)
+    {
+        return QDateTime(QDate(iYear, iMonth, iDay), QTime(iHour, iMinute, iSecond, iMs), QTimeZone::utc());
+    }
+    static QByteArray Recorded(const QDateTime& t, const QString& sSentence)
+    {
+        return (recording::RecordLine(t.toLocalTime(), sSentence) + "\r\n").toLatin1();
+    }
+};
+
+TEST_F(DailyRecord, OneFilePerUtcDaySwitchingOnAWholeLine)
+{
+    const QString folder = Path("days");
+    UseFolder(folder);
+    const QDateTime before = Utc(2026, 12, 31, 23, 59, 59, 200);
+    const QDateTime after = Utc(2027, 1, 1, 0, 0, 0, 400);
+    platform::Clock::Set(before.toLocalTime());
+    Toolbar()->Click("Start");
+    Toolbar()->Click("Record"); // no answer queued: a dialog would be cancelled
+    EXPECT_TRUE(platform::FileDialog::ShownTitles().isEmpty());
+    ASSERT_TRUE(m_bRecord()) << StatusBar()->PanelText(2).toStdString();
+    Feed(0, kGll + "\r\n" + kVdm.left(20));
+    platform::Clock::Set(after.toLocalTime());
+    Feed(0, kVdm.mid(20) + "\r\n");
+    Toolbar()->Click("Stop");
+
+    const QString day1 = QDir(folder).filePath("marvolt-2026-12-31.txt");
+    const QString day2 = QDir(folder).filePath("marvolt-2027-01-01.txt");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"marvolt-2026-12-31.txt", "marvolt-2027-01-01.txt"}));
+    EXPECT_EQ(FileBytes(day1), Recorded(before, kGll));
+    EXPECT_EQ(FileBytes(day2), Recorded(after, kVdm));
+
+    // The same day again: after what the file holds.
+    Toolbar()->Click("Start");
+    Toolbar()->Click("Record");
+    Feed(0, kGll + "\r\n");
+    Toolbar()->Click("Stop");
+    EXPECT_EQ(FileBytes(day2), Recorded(after, kVdm) + Recorded(after, kGll));
+
+    QString sError;
+    ASSERT_TRUE(m_player()->PlaybackBegin(QStringList{day1, day2}, "days", true, false, &sError))
+        << sError.toStdString();
+    PlaybackBurst(0);
+    EXPECT_EQ(StatusBar()->PanelText(1), "Done");
+    EXPECT_EQ(Lines(*lstCommData()[0]), QStringList({kGll, kVdm, kGll}));
+}
+
+TEST_F(DailyRecord, AFolderThatCannotBeMadeIsNamedAndTheRunGoesOn)
+{
+    const QString blocker = Path("taken");
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    UseFolder(blocker + "/days");
+    Toolbar()->Click("Start");
+    Toolbar()->Click("Record");
+    EXPECT_FALSE(m_bRecord());
+    EXPECT_EQ(Toolbar()->ButtonValue("Record"), 0);
+    EXPECT_EQ(StatusBar()->PanelText(1), "Running");
+    EXPECT_EQ(StatusBar()->PanelText(2),
+              "Record - " + QDir::toNativeSeparators(blocker + "/days") + ": cannot make the folder");
+    Feed(0, kVdm + "\r\n");
+    EXPECT_EQ(Lines(*lstCommData()[0]).last(), kVdm);
 }
 
 } // namespace

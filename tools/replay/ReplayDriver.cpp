@@ -27,7 +27,7 @@
 #include <utility>
 
 const char* const kReplayUsage =
-    "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] [--reception] FILE";
+    "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] [--reception] FILE...";
 
 namespace {
 // Records are gathered and written in blocks.
@@ -148,11 +148,7 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
         *psError = QStringLiteral("no file to play");
         return false;
     }
-    if (files.size() > 1) {
-        *psError = QStringLiteral("one file only, %1 is a second").arg(files[1]);
-        return false;
-    }
-    options.sFile = files.first();
+    options.files = files;
     return true;
 }
 
@@ -290,12 +286,20 @@ void ReplayDriver::PrintStations(const shell::WindowAccess& w)
 
 int ReplayDriver::Run()
 {
-    const QFileInfo file(m_options.sFile);
+    const QFileInfo file(m_options.files.first());
     QString sOpenError;
     if (m_options.sProfile && !QFileInfo(*m_options.sProfile).isFile())
         sOpenError = QStringLiteral("cannot read the profile %1").arg(*m_options.sProfile);
-    else if (file.isDir())
-        sOpenError = QStringLiteral("%1 is a folder, not a file").arg(m_options.sFile);
+    for (const QString& sFile : std::as_const(m_options.files)) {
+        if (!sOpenError.isEmpty())
+            break;
+        if (QFileInfo(sFile).isDir())
+            sOpenError = QStringLiteral("%1 is a folder, not a file").arg(sFile);
+        else if (m_options.files.size() > 1 && !QFileInfo(sFile).isReadable())
+            sOpenError = QStringLiteral("cannot open %1: %2")
+                             .arg(sFile, QFileInfo::exists(sFile) ? QStringLiteral("Permission denied")
+                                                                  : QStringLiteral("No such file or directory"));
+    }
     if (!sOpenError.isEmpty()) {
         std::fprintf(m_err, "marvolt-replay: %s\n", sOpenError.toLocal8Bit().constData());
         return 2;
@@ -322,8 +326,8 @@ int ReplayDriver::Run()
             Record(s);
         };
     }
-    if (!w.player().PlaybackBegin(m_options.sFile, file.fileName(), true, m_options.bNmea, &sOpenError)) {
-        std::fprintf(m_err, "marvolt-replay: cannot open %s: %s\n", m_options.sFile.toLocal8Bit().constData(),
+    if (!w.player().PlaybackBegin(m_options.files, file.fileName(), true, m_options.bNmea, &sOpenError)) {
+        std::fprintf(m_err, "marvolt-replay: cannot open %s: %s\n", m_options.files.first().toLocal8Bit().constData(),
                      sOpenError.toLocal8Bit().constData());
         return 2;
     }

@@ -22,13 +22,15 @@
 // and last
 //   Stations<TAB>C0...                         with --stations: one per station, by MMSI
 //
-// The file may be a pipe (/dev/stdin, <(...)): it is read as a stream to its end.
+// The file may be a pipe (/dev/stdin, <(...)): it is read as a stream to its end. Several
+// files are played as one, in the order given (the days of a daily recording).
 //
 // Needs a QApplication. Exit codes: 0 the end of the file was reached, 1 a bad line stopped
 // the playback (panel 2's text also goes to the error stream after "marvolt-replay: ",
 // control characters and backslashes shown as \xHH), 2 usage error, a file that cannot be opened, or output that could not be written.
 
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -48,7 +50,7 @@ struct ReplayOptions {
     std::optional<QString> sDb;      // station memory; none: no database
     bool bReception = false;         // and the reception statistics after them
     bool bStations = false;          // the station store's table after the end-state records
-    QString sFile;
+    QStringList files;               // played as one, in this order
 };
 
 // Reads the command line (without the program name). On a usage error returns false with

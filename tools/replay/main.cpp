@@ -1,4 +1,4 @@
-// marvolt-replay [--profile FILE] [--nmea] [--quiet] FILE
+// marvolt-replay [--profile FILE] [--nmea] [--quiet] FILE...
 // Decodes a recording without the window: see ReplayDriver.h for the output.
 #include "ReplayDriver.h"
 
