@@ -57,8 +57,15 @@ void frmMain::RunAtLaunch()
         return;
     Toolbar->Click(QStringLiteral("Start"));
     // A port that did not open stopped the run; panel 2 says why.
+    if (!tmrComm->Enabled())
+        return;
+    // A daily folder records without asking, as the Record button does with it.
+    if (!m_profile->recordingSettings().sDailyFolder.trimmed().isEmpty()) {
+        m_recorder->RecordStart();
+        return;
+    }
     const QString& sFile = m_profile->launchSettings().sRecordFile;
-    if (!tmrComm->Enabled() || sFile.isEmpty())
+    if (sFile.isEmpty())
         return;
     QString sError;
     if (!m_recorder->RecordStartFile(sFile, &sError))

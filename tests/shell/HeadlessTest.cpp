@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::NamedCase());
 
 // The window starts its run as it is first shown when its profile says so, recording into the file the
-// profile names; a file that cannot be made leaves the run going, with the reason in panel 2.
+// profile names or into its daily folder; a file that cannot be made leaves the run going, with the
+// reason in panel 2.
 struct LaunchCase {
     const char* name;
     QByteArray options;  // the [Options] section's lines; "<dir>" is a new folder
@@ -253,7 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LaunchCase{"Recording", "Start At Launch=1\nRecord File=<dir>/record.txt\n", "Record", "", true},
                       LaunchCase{"RecordFileNotMade", "Start At Launch=1\nRecord File=<dir>/none/record.txt\n",
                                  "Running", "Record - ", false},
-                      LaunchCase{"RecordFileWithoutStart", "Record File=<dir>/record.txt\n", "Stopped", "", false}),
+                      LaunchCase{"RecordFileWithoutStart", "Record File=<dir>/record.txt\n", "Stopped", "", false},
+                      LaunchCase{"DailyFolder", "Start At Launch=1\n[Recording]\nDaily Folder=<dir>/days\n", "Record",
+                                 "", false}),
     testsupport::NamedCase());
 
 } // namespace
