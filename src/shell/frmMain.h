@@ -22,8 +22,8 @@ public:
     stations::StationStore& stationStore() { return m_stationStore; }
     const stations::StationStore& stationStore() const { return m_stationStore; }
 
-    // Starts the run as the Start button does, recording into the profile's [Options] record
-    // file when it names one; nothing when a run is on already. Done as the window is
+    // Starts the run as the Start button does, recording into the profile's daily folder or
+    // its [Options] record file when it names one; nothing when a run is on already. Done as the window is
     // first shown when the profile's [Options] say so, and by the headless service.
     void RunAtLaunch();
     // What closing the window does (the run stopped, the station memory saved and closed),
