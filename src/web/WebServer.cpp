@@ -14,9 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <memory>
 
 namespace web {
 namespace {
@@ -166,7 +169,142 @@ Reply PageFile(const QString& sName, const QByteArray& mimeType)
     return {200, mimeType, file.readAll()};
 }
 
+// An answer the guard writes itself, ahead of the HTTP server, before it closes the connection.
+QByteArray Refusal(int iStatus, const char* sReason)
+{
+    return "HTTP/1.1 " + QByteArray::number(iStatus) + ' ' + sReason
+           + "\r\nContent-Length: 0\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n";
+}
+
+// Where a connection's current request stands, as the guard reads it ahead of the server.
+struct RequestScan {
+    QByteArray head;      // the head so far (at most the bound)
+    qint64 iBodyLeft = 0; // bytes of the body still to come
+};
+
+// The value of a header of a complete head, empty when absent.
+QByteArray HeaderValue(const QByteArray& head, const QByteArray& name)
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const int iColon = line.indexOf(':');
+        if (iColon > 0 && line.left(iColon).trimmed().toLower() == name)
+            return line.mid(iColon + 1).trimmed();
+    }
+    return QByteArray();
+}
+
+qint64 SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
+
+// Takes the connections ahead of the HTTP server (which bounds nothing itself): refuses those
+// beyond the bound on open connections, reads each request's size ahead of the server and
+// answers one too large itself, and drops a connection whose client leaves too much unsent.
+class WebServer::Guard : public QTcpServer {
+public:
+    explicit Guard(WebServer& web) : m_web(web) {}
+    int connections() const { return int(m_open.size()); }
+    qint64 unsentBytes() const
+    {
+        qint64 i = 0;
+        for (const QTcpSocket* socket : m_open)
+            i += socket->bytesToWrite();
+        return i;
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        const WebLimits& limits = m_web.m_limits;
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        if (connections() >= limits.iMaxConnections) {
+            socket->write(Refusal(503, "Service Unavailable"));
+            socket->disconnectFromHost();
+            return;
+        }
+        m_open.push_back(socket);
+        QObject::connect(socket, &QObject::destroyed, this,
+                         [this, socket] { m_open.erase(std::find(m_open.begin(), m_open.end(), socket)); });
+        // A head and a body at their bounds fit; beyond, the socket stops reading from the system.
+        socket->setReadBufferSize(2 * limits.iMaxRequestBytes + 4096);
+        auto scan = std::make_shared<RequestScan>();
+        // Connected before the server takes the socket, so this runs ahead of its reading.
+        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, scan] { Scan(socket, *scan); });
+        addPendingConnection(socket);
+    }
+
+private:
+    // Reads the bytes that came (the server has not read them yet) without taking them.
+    void Scan(QTcpSocket* socket, RequestScan& scan)
+    {
+        const WebLimits& limits = m_web.m_limits;
+        if (socket->bytesToWrite() > limits.iMaxUnsentBytes)
+            return Drop(socket);
+        const QByteArray data = socket->peek(socket->bytesAvailable());
+        qint64 i = 0;
+        while (i < data.size()) {
+            if (scan.iBodyLeft > 0) {
+                const qint64 iTake = std::min(scan.iBodyLeft, qint64(data.size()) - i);
+                scan.iBodyLeft -= iTake;
+                i += iTake;
+                continue;
+            }
+            const qint64 iRoom = limits.iMaxRequestBytes - scan.head.size();
+            const qint64 iOld = scan.head.size();
+            scan.head += data.mid(i, std::min(iRoom + 1, qint64(data.size()) - i));
+            const qint64 iEnd = scan.head.indexOf("\r\n\r\n", std::max<qint64>(0, iOld - 3));
+            if (iEnd < 0) {
+                if (scan.head.size() > limits.iMaxRequestBytes)
+                    return Refuse(socket, Refusal(431, "Request Header Fields Too Large"));
+                return;
+            }
+            i += iEnd + 4 - iOld;
+            const QByteArray head = scan.head.left(iEnd);
+            scan.head.clear();
+            if (!HeaderValue(head, "transfer-encoding").isEmpty())
+                return Refuse(socket, Refusal(411, "Length Required"));
+            const QByteArray length = HeaderValue(head, "content-length");
+            bool bOk = true;
+            const qint64 iLength = length.isEmpty() ? 0 : length.toLongLong(&bOk);
+            if (!bOk || iLength < 0 || iLength > limits.iMaxRequestBytes)
+                return Refuse(socket, Refusal(413, "Content Too Large"));
+            scan.iBodyLeft = iLength;
+        }
+    }
+    // Answers ahead of the server, which then sees nothing more of the connection.
+    void Refuse(QTcpSocket* socket, const QByteArray& answer)
+    {
+        QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
+        QObject::connect(socket, &QIODevice::readyRead, this, [socket] { Discard(socket); });
+        Discard(socket);
+        socket->write(answer);
+        socket->disconnectFromHost();
+    }
+    // Drops what came: read and thrown away, so that the client's answer is not lost to a reset.
+    static void Discard(QTcpSocket* socket)
+    {
+        if (socket->isTransactionStarted())
+            socket->rollbackTransaction();
+        socket->readAll();
+    }
+    static void Drop(QTcpSocket* socket)
+    {
+        Discard(socket);
+        socket->abort();
+    }
+
+    WebServer& m_web;
+    std::vector<QTcpSocket*> m_open;
+};
 
 WebServer::WebServer(const stations::StationStore& store, WebHooks hooks) : m_store(store), m_hooks(std::move(hooks)) {}
 
@@ -180,7 +318,7 @@ bool WebServer::Listen(const WebSettings& settings, QString* sError)
             *sError = QStringLiteral("%1 is not an IP address").arg(settings.sAddress);
         return false;
     }
-    auto tcp = std::make_unique<QTcpServer>();
+    auto tcp = std::make_unique<Guard>(*this);
     // A bounded queue of connections not yet taken.
     tcp->setMaxPendingConnections(16);
     if (!tcp->listen(address, quint16(settings.iPort))) {
@@ -200,7 +338,11 @@ bool WebServer::Listen(const WebSettings& settings, QString* sError)
         case QHttpServerRequest::Method::Head: method = "HEAD"; break;
         default: method = "OTHER"; break;
         }
-        const Reply reply = Respond(method, request.url().path());
+        const Reply reply =
+            TakeToken(request.remoteAddress())
+                ? Respond(method, request.url().path())
+                : ErrorReply(429,
+                             QStringLiteral("too many requests: at most %1 a second").arg(m_limits.dRequestsPerSecond));
         const QByteArray length = QByteArray::number(reply.body.size());
         const auto status = QHttpServerResponder::StatusCode(reply.iStatus);
         responder.writeStatusLine(status);
@@ -210,12 +352,44 @@ bool WebServer::Listen(const WebSettings& settings, QString* sError)
         responder.writeHeader("X-Content-Type-Options", "nosniff");
         // The page runs only its own script and reaches only this server.
         responder.writeHeader("Content-Security-Policy", "default-src 'self'; img-src 'self' data:");
+        if (reply.iStatus == 429)
+            responder.writeHeader("Retry-After", "1");
         if (reply.iStatus == 405)
             responder.writeHeader("Allow", "GET, HEAD");
         if (method != "HEAD")
             responder.writeBody(reply.body);
     });
+    m_guard = tcp.get();
     m_server->bind(tcp.release()); // the HTTP server owns it from here
+    return true;
+}
+
+int WebServer::connections() const { return m_guard ? m_guard->connections() : 0; }
+
+qint64 WebServer::unsentBytes() const { return m_guard ? m_guard->unsentBytes() : 0; }
+
+bool WebServer::TakeToken(const QHostAddress& address)
+{
+    const qint64 nowMs = m_limits.now ? m_limits.now() : SteadyMs();
+    const auto refill = [&](Bucket& b) {
+        b.dTokens =
+            std::min(m_limits.dBurst, b.dTokens + double(nowMs - b.lastMs) * m_limits.dRequestsPerSecond / 1000);
+        b.lastMs = nowMs;
+    };
+    // The addresses kept stay few: one whose bucket is full again is the same as a new one.
+    if (m_buckets.size() > 1024) {
+        for (auto it = m_buckets.begin(); it != m_buckets.end();) {
+            refill(it->second);
+            it = it->second.dTokens >= m_limits.dBurst ? m_buckets.erase(it) : std::next(it);
+        }
+    }
+    auto [it, bNew] = m_buckets.try_emplace(address.toString(), Bucket{m_limits.dBurst, nowMs});
+    Bucket& b = it->second;
+    if (!bNew)
+        refill(b);
+    if (b.dTokens < 1)
+        return false;
+    b.dTokens -= 1;
     return true;
 }
 

@@ -7,16 +7,20 @@
 // statistics (read when a request comes, never held), and through WebHooks the stations'
 // clock and the run's state. Every request is answered from memory: no file of the disk is
 // served, only GET (and HEAD) are taken, and a request for anything else is 404 or 405.
+// What a client may take is bounded (WebLimits): a request's size, the connections open, the
+// answers left unsent, and the requests a second from one address.
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QHttpServer;
+class QHostAddress;
 
 namespace reception {
 class Reception;
@@ -62,6 +66,18 @@ struct WebHooks {
     std::function<const reception::Reception&()> reception;
 };
 
+// What one client may take of the server. Every bound holds per connection or per address,
+// so that no client can make the monitor's memory grow without bound.
+struct WebLimits {
+    qint64 iMaxRequestBytes = 16 * 1024; // a request's head, and its body, each at most
+    int iMaxConnections = 32;            // connections open at once; more are answered 503 and closed
+    qint64 iMaxUnsentBytes = 4 << 20;    // answers written and not yet taken by the client
+    double dRequestsPerSecond = 50;      // per client address, refilled continuously
+    double dBurst = 50;                  // requests an address may send at once
+    // The clock of the rate bound (ms, monotonic); the steady clock when not set.
+    std::function<qint64()> now;
+};
+
 // One answer: status code, content type and body.
 struct Reply {
     int iStatus = 200;
@@ -84,10 +100,21 @@ public:
     // "http://127.0.0.1:8100/" while listening, empty otherwise.
     QString url() const;
 
+    // The bounds apply to the requests and connections that come after.
+    void setLimits(WebLimits limits) { m_limits = std::move(limits); }
+    const WebLimits& limits() const { return m_limits; }
+    // Connections open now, and the bytes written to them that their clients have not taken.
+    int connections() const;
+    qint64 unsentBytes() const;
+
     // The answer to a request of `method` ("GET", ...) for `path` (the URL's path, decoded).
     Reply Respond(const QByteArray& method, const QString& path) const;
 
 private:
+    class Guard;
+    // Takes one request of `address` from its bucket; false when the address is over its rate.
+    bool TakeToken(const QHostAddress& address);
+
     Reply Stations() const;
     Reply Station(const QString& sMmsi) const;
     Reply StationsGeoJson() const;
@@ -98,6 +125,13 @@ private:
     WebHooks m_hooks;
     std::unique_ptr<QHttpServer> m_server;
     QString m_sAddress;
+    WebLimits m_limits;
+    struct Bucket {
+        double dTokens = 0;
+        qint64 lastMs = 0;
+    };
+    std::map<QString, Bucket> m_buckets; // by client address
+    Guard* m_guard = nullptr;            // owned by m_server
     quint16 m_port = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "stationsview/StationsTab.h"
 #include "web/WebServer.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -31,6 +32,12 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -304,6 +311,115 @@ TEST_P(WebViewRequests, AnsweredWithAClearStatus)
     ASSERT_NE(Serve(), 0);
     EXPECT_EQ(Raw(GetParam().request), QByteArray(GetParam().statusLine));
 }
+// Runs the event loop until `done` holds; false if it never does within a generous number of rounds.
+bool Until(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 20000 && !done(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+TEST_F(WebView, RequestsTooLargeAreRefusedAndClosed)
+{
+    ASSERT_NE(Serve(), 0);
+    const QByteArray longHeader = "X-Pad: " + QByteArray(20000, 'a') + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray request;
+        QByteArray statusLine;
+    } cases[] = {
+        {"head beyond the bound, never ended", "GET / HTTP/1.1\r\n" + longHeader,
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"head beyond the bound", "GET / HTTP/1.1\r\nHost: x\r\n" + longHeader + "\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"body announced beyond the bound", "POST / HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + QByteArray(2000, 'b'),
+         "HTTP/1.1 413 Content Too Large"},
+        {"length not a number", "POST / HTTP/1.1\r\nContent-Length: lots\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
+        {"chunked body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 411 Length Required"},
+        {"head near the bound", "GET / HTTP/1.1\r\nX-Pad: " + QByteArray(15000, 'a') + "\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"small body", "GET / HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123456789", "HTTP/1.1 200 OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Raw(c.request), c.statusLine);
+    }
+    EXPECT_TRUE(Until([&] { return m_web()->connections() == 0; }));
+}
+
+TEST_F(WebView, ConnectionsBeyondTheBoundAreRefused)
+{
+    ASSERT_NE(Serve(), 0);
+    web::WebLimits limits = m_web()->limits();
+    limits.iMaxConnections = 2;
+    m_web()->setLimits(limits);
+    QTcpSocket a, b;
+    a.connectToHost(QHostAddress::LocalHost, m_web()->port());
+    b.connectToHost(QHostAddress::LocalHost, m_web()->port());
+    ASSERT_TRUE(Until([&] { return m_web()->connections() == 2; }));
+    EXPECT_EQ(Raw("GET / HTTP/1.1\r\nHost: x\r\n\r\n"), QByteArray("HTTP/1.1 503 Service Unavailable"));
+    a.abort();
+    ASSERT_TRUE(Until([&] { return m_web()->connections() == 1; }));
+    EXPECT_EQ(Raw("GET / HTTP/1.1\r\nHost: x\r\n\r\n"), QByteArray("HTTP/1.1 200 OK"));
+}
+
+// A client that sends requests and never reads the answers: what waits for it stays under
+// the bound (plus the answers of one read), and then the connection is dropped.
+TEST_F(WebView, AClientThatNeverReadsIsDropped)
+{
+    ASSERT_NE(Serve(), 0);
+    web::WebLimits limits = m_web()->limits();
+    limits.iMaxUnsentBytes = 64 * 1024;
+    limits.dRequestsPerSecond = limits.dBurst = 1e12;
+    m_web()->setLimits(limits);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const int iSmall = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &iSmall, sizeof iSmall);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m_web()->port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    ASSERT_TRUE(Until([&] { return m_web()->connections() == 1; }));
+    const QByteArray request = "GET /app.js HTTP/1.1\r\nHost: x\r\n\r\n";
+    const qint64 iAnswerBound = 16 * 16 * 1024; // the answers of one read
+    qint64 iPeak = 0;
+    bool bDropped = false;
+    for (int i = 0; i < 20000 && !bDropped; ++i) {
+        if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN)
+            break;
+        for (int j = 0; j < 20; ++j)
+            QCoreApplication::processEvents();
+        iPeak = std::max(iPeak, m_web()->unsentBytes());
+        bDropped = m_web()->connections() == 0;
+    }
+    ::close(fd);
+    EXPECT_TRUE(bDropped);
+    EXPECT_GT(iPeak, 0);
+    EXPECT_LE(iPeak, limits.iMaxUnsentBytes + iAnswerBound);
+}
+
+// The rate per address, on a clock the test moves: a burst, then 429 until tokens come back.
+TEST_F(WebView, RequestsBeyondTheRateAre429)
+{
+    ASSERT_NE(Serve(), 0);
+    qint64 nowMs = 1000;
+    web::WebLimits limits = m_web()->limits();
+    limits.dBurst = 3;
+    limits.dRequestsPerSecond = 2;
+    limits.now = [&] { return nowMs; };
+    m_web()->setLimits(limits);
+    const QByteArray get = "GET /api/status HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Raw(get), QByteArray("HTTP/1.1 200 OK")) << i;
+    EXPECT_EQ(Raw(get), QByteArray("HTTP/1.1 429 Too Many Requests"));
+    nowMs += 499; // not yet a whole token
+    EXPECT_EQ(Raw(get), QByteArray("HTTP/1.1 429 Too Many Requests"));
+    nowMs += 1;
+    EXPECT_EQ(Raw(get), QByteArray("HTTP/1.1 200 OK"));
+    EXPECT_EQ(Raw(get), QByteArray("HTTP/1.1 429 Too Many Requests"));
+}
+
 INSTANTIATE_TEST_SUITE_P(WebView, WebViewRequests, ::testing::ValuesIn(WebViewRequests::Cases()),
                          testsupport::NamedCase());
 
