@@ -41,6 +41,7 @@ public:
             return !lines.isEmpty() && lines.last() == sLine;
         });
     }
+    void StartOnLinkedDevice(const QString& sLink, std::unique_ptr<testsupport::Pty>& ais);
     // The window still handles events and its clock timer still ticks.
     void ExpectResponsive()
     {
@@ -64,20 +65,28 @@ bool PointLink(const QString& sLink, const QString& sTarget)
            && ::rename(tmp.constData(), sLink.toLocal8Bit().constData()) == 0;
 }
 
+// Runs input 0 on sLink pointed at a new pseudo-terminal (ais), as a udev name points at the
+// device plugged in, and sends a sentence and the start of the next one.
+void Recovery::StartOnLinkedDevice(const QString& sLink, std::unique_ptr<testsupport::Pty>& ais)
+{
+    ais = std::make_unique<testsupport::Pty>();
+    ASSERT_TRUE(ais->IsOpen()) << ais->Error().toStdString();
+    ASSERT_TRUE(PointLink(sLink, ais->SlavePath()));
+    txtCommPort()[0]->SetText(sLink);
+    Toolbar()->Click("Start");
+    ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
+    ASSERT_TRUE(ais->Write((kVdm + "\r\n!AIVDM,1,1,,A,").toLatin1()));
+    ASSERT_TRUE(LastLineIs(kVdm));
+}
+
 TEST_F(Recovery, InputDeviceUnpluggedMidSentenceAndPluggedInAgain)
 {
     // The port names a link, as a udev rule's /dev/serial/by-id/... name does; the device
     // behind it is a new pseudo-terminal after the replug.
     QTemporaryDir dir;
     const QString link = dir.filePath("ais");
-    auto ais = std::make_unique<testsupport::Pty>();
-    ASSERT_TRUE(ais->IsOpen()) << ais->Error().toStdString();
-    ASSERT_TRUE(PointLink(link, ais->SlavePath()));
-    txtCommPort()[0]->SetText(link);
-    Toolbar()->Click("Start");
-    ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
-    ASSERT_TRUE(ais->Write((kVdm + "\r\n!AIVDM,1,1,,A,").toLatin1()));
-    ASSERT_TRUE(LastLineIs(kVdm));
+    std::unique_ptr<testsupport::Pty> ais;
+    ASSERT_NO_FATAL_FAILURE(StartOnLinkedDevice(link, ais));
 
     // Unplugged: the device, its node and the link go away (a pseudo-terminal's number is
     // free for the next one opened anywhere on the machine).
@@ -131,14 +140,8 @@ protected:
 TEST_F(DeviceBack, AnInputDeviceThatComesBackIsReadAgainInTheSameRun)
 {
     const QString link = dir.filePath("ais");
-    auto ais = std::make_unique<testsupport::Pty>();
-    ASSERT_TRUE(ais->IsOpen()) << ais->Error().toStdString();
-    ASSERT_TRUE(PointLink(link, ais->SlavePath()));
-    txtCommPort()[0]->SetText(link);
-    Toolbar()->Click("Start");
-    ASSERT_EQ(StatusBar()->PanelText(1), "Running") << StatusBar()->PanelText(2).toStdString();
-    ASSERT_TRUE(ais->Write((kVdm + "\r\n!AIVDM,1,1,,A,").toLatin1()));
-    ASSERT_TRUE(LastLineIs(kVdm));
+    std::unique_ptr<testsupport::Pty> ais;
+    ASSERT_NO_FATAL_FAILURE(StartOnLinkedDevice(link, ais));
 
     ais.reset();
     ASSERT_TRUE(LastLineIs("<<Device Lost>>"));
