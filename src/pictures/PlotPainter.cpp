@@ -129,6 +129,9 @@ Outline OutlineOf(stations::StationClass c)
     case StationClass::BaseStation: return {kSquare, int(std::size(kSquare))};
     case StationClass::AidToNavigation: return {kDiamond, int(std::size(kDiamond))};
     case StationClass::SarAircraft: return {kPlane, int(std::size(kPlane))};
+    case StationClass::AisSart:
+    case StationClass::Mob:
+    case StationClass::Epirb:
     case StationClass::Other: break;
     }
     return {nullptr, 0};

@@ -82,7 +82,7 @@ constexpr double kMaxTimeMs = 32503680000000.0;
 inline constexpr auto kIdentityFields = std::make_tuple(
     // clang-format off
     Field<Kept::Key>("mmsi", "INTEGER PRIMARY KEY", &Station::mmsi, Check::Range, 0, 999999999),
-    Field<Kept::Class>("class", "INTEGER NOT NULL", &Station::stationClass, Check::Range, 0, int(StationClass::Other)),
+    Field<Kept::Class>("class", "INTEGER NOT NULL", &Station::stationClass, Check::Range, 0, int(StationClass::Epirb)),
     Field<Kept::Identity>("name", "TEXT", &Station::name, Check::Chars, 0, 34),
     Field<Kept::Identity>("call_sign", "TEXT", &Station::callSign, Check::Chars, 0, 7),
     Field<Kept::Identity>("imo", "INTEGER", &Station::imo, Check::Range, 1, 1073741823),

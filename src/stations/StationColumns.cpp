@@ -81,6 +81,9 @@ QString stationClassText(StationClass stationClass)
     case StationClass::BaseStation: return QStringLiteral("Base station");
     case StationClass::AidToNavigation: return QStringLiteral("Aid to navigation");
     case StationClass::SarAircraft: return QStringLiteral("SAR aircraft");
+    case StationClass::AisSart: return QStringLiteral("AIS-SART");
+    case StationClass::Mob: return QStringLiteral("MOB");
+    case StationClass::Epirb: return QStringLiteral("EPIRB");
     case StationClass::Other: break;
     }
     return QStringLiteral("Other");

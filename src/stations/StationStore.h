@@ -36,7 +36,24 @@ inline qint64 stationTimeMs(const QDateTime& localTime)
     return (localTime.date().toJulianDay() - 2440588) * 86400000LL + localTime.time().msecsSinceStartOfDay();
 }
 
-enum class StationClass { A, B, BaseStation, AidToNavigation, SarAircraft, Other };
+// The values are kept in marvolt.db: new classes are appended, never inserted.
+enum class StationClass { A, B, BaseStation, AidToNavigation, SarAircraft, Other, AisSart, Mob, Epirb };
+
+// A distress device's (or any station's) state from its reports: a navigational status of
+// 14 ("active") or a safety text "... ACTIVE" is Active, a status of 15 or a text with
+// "TEST" is Test, which raises no alarm.
+enum class Distress { None, Active, Test };
+
+// A safety-related message (type 12, addressed, or 14, broadcast) as it was received.
+struct SafetyMessage {
+    qint64 timeMs = 0; // reception time, the caller's clock
+    std::uint32_t mmsi = 0;
+    std::optional<std::uint32_t> destination; // type 12 only
+    int sequence = 0;                         // 0..3
+    QString text;                             // six-bit text, trailing blanks dropped
+    int port = 0;
+    QChar channel;
+};
 
 // Voyage data a station sent before it was heard in this run (kept by the station memory, or
 // when it left the store): not current, so kept apart from the station's own, with the time
@@ -103,6 +120,9 @@ struct Station {
     // or CPA from itself, not counted among the stations heard and not told to listeners.
     bool ownShip = false;
 
+    Distress distress = Distress::None;
+    qint64 distressMs = 0; // time distress last changed, 0 when None
+
     // From the own ship (nullopt without an own position or a station position).
     std::optional<double> rangeNm;
     std::optional<double> bearingDeg;
@@ -133,6 +153,10 @@ struct StationListener {
     virtual void stationRemoved(const Station&) {}
     // The selection shared by the window's views changed (0: none).
     virtual void selectionChanged(std::uint32_t /*mmsi*/) {}
+    // A station's distress state changed (Station::distress, Station::distressMs).
+    virtual void distressChanged(const Station&) {}
+    // A safety-related message arrived from `from` (already updated with the message).
+    virtual void safetyMessageAdded(const SafetyMessage&, const Station& /*from*/) {}
 };
 
 class StationStore {
