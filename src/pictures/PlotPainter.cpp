@@ -143,6 +143,17 @@ Outline OutlineOf(stations::StationClass c)
 void DrawSymbol(QPainter& p, stations::StationClass c, const QPointF& at, std::optional<double> direction)
 {
     using stations::StationClass;
+    if (c == StationClass::AisSart || c == StationClass::Mob || c == StationClass::Epirb) {
+        // A distress device: a ring with a cross, in the fill's colour, 2 pixels wide.
+        QPen pen(p.brush().color(), 2);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(at, 7, 7);
+        const double d = 7 * std::sqrt(0.5);
+        p.drawLine(at + QPointF(-d, -d), at + QPointF(d, d));
+        p.drawLine(at + QPointF(-d, d), at + QPointF(d, -d));
+        return;
+    }
     const Outline outline = OutlineOf(c);
     if (outline.count == 0) {
         p.drawEllipse(at, 3.5, 3.5);
@@ -172,7 +183,7 @@ void DrawSymbol(QPainter& p, stations::StationClass c, const QPointF& at, std::o
 constexpr int kSpriteHalf = 10;     // pixels from a sprite's centre to its edge
 constexpr int kDirectionSteps = 72; // 5 degrees each; step 72 for no direction
 
-constexpr int kArrowKind = 7; // beside the station classes: an edge arrow
+constexpr int kArrowKind = 15; // beside the station classes (0 to 8): an edge arrow
 
 // An edge arrow around `at`, 9 pixels long and 8 wide, pointing to `direction` (degrees
 // true): its tip ahead of `at` by half its length.
@@ -229,6 +240,7 @@ QColor PlotColours::Background() { return QColor(255, 255, 255); }
 QColor PlotColours::Station() { return QColor(0, 90, 170); }
 QColor PlotColours::Stale() { return Colour(stations::kStaleColour); }
 QColor PlotColours::Dangerous() { return Colour(stations::kDangerousColour); }
+QColor PlotColours::Distress() { return Colour(stations::kDistressColour); }
 
 QPointF PlotPainter::Centre(const QRectF& area) { return area.center(); }
 
@@ -373,9 +385,12 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
     // Each station inside the outer ring at its place, each beyond it as an arrow at the
     // edge; by rank, which orders the names (dangerous first) and, reversed, the drawing
     // (dangerous on top).
-    enum Shade { Ordinary, Stale, Danger, kShades };
-    enum Rank { RankDanger, RankSelected, RankMoving, RankOther, RankStale, kRanks };
-    const QColor shades[kShades] = {PlotColours::Station(), PlotColours::Stale(), PlotColours::Dangerous()};
+    // Distress devices and stations in distress are red whatever else holds, named first
+    // and drawn after everything else, the own ship included.
+    enum Shade { Ordinary, Stale, Danger, InDistress, kShades };
+    enum Rank { RankDistress, RankDanger, RankSelected, RankMoving, RankOther, RankStale, kRanks };
+    const QColor shades[kShades] = {PlotColours::Station(), PlotColours::Stale(), PlotColours::Dangerous(),
+                                    PlotColours::Distress()};
     struct Placed {
         const stations::Station* station;
         QPointF at;
@@ -389,12 +404,14 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
         const stations::Station& s = *station;
         if (!Placeable(s))
             continue;
-        const bool danger = scene.dangerous && scene.dangerous(s);
-        const bool stale = !danger && scene.stale && scene.stale(s);
-        const Shade shade = danger ? Danger : stale ? Stale : Ordinary;
+        const bool distress = s.distress != stations::Distress::None || stations::distressClassOf(s.mmsi);
+        const bool danger = !distress && scene.dangerous && scene.dangerous(s);
+        const bool stale = !distress && !danger && scene.stale && scene.stale(s);
+        const Shade shade = distress ? InDistress : danger ? Danger : stale ? Stale : Ordinary;
         const bool moving = s.sog && s.cog && std::isfinite(*s.sog) && std::isfinite(*s.cog) && *s.sog >= kMovingKnots;
         const bool selected = s.mmsi == scene.selected && s.mmsi != 0;
-        const Rank rank = danger     ? RankDanger
+        const Rank rank = distress   ? RankDistress
+                          : danger   ? RankDanger
                           : selected ? RankSelected
                           : stale    ? RankStale
                           : moving   ? RankMoving
@@ -509,8 +526,35 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
         p.drawText(*ringBoxes[size_t(i)], Qt::AlignCenter, ringTexts[size_t(i)]);
     }
 
+    // The own ship over every station but those in distress: a hull turned to the heading,
+    // else to the course while it moves; two rings when neither is known.
+    const auto drawOwnShip = [&] {
+        p.setPen(QPen(Qt::black, 1.5));
+        const bool ownHeading = scene.ownHeading && std::isfinite(*scene.ownHeading);
+        if (ownHeading || ownMoving) {
+            // Pointed bow ahead of the centre, a square stern behind it: 26 pixels long.
+            static const QPointF kHull[] = {{0, -15}, {5, -5}, {5, 9}, {3, 11}, {-3, 11}, {-5, 9}, {-5, -5}};
+            const double direction = ownHeading ? *scene.ownHeading : *scene.ownCog;
+            const double sine = std::sin(Rad(direction));
+            const double cosine = std::cos(Rad(direction));
+            QPointF hull[std::size(kHull)];
+            for (size_t i = 0; i < std::size(kHull); ++i)
+                hull[i] =
+                    centre
+                    + QPointF(kHull[i].x() * cosine - kHull[i].y() * sine, kHull[i].x() * sine + kHull[i].y() * cosine);
+            p.setBrush(Qt::black);
+            p.drawPolygon(hull, int(std::size(kHull)));
+        } else {
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(centre, 8, 8);
+            p.setBrush(Qt::black);
+            p.drawEllipse(centre, 4, 4);
+        }
+    };
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    for (int r = kRanks - 1; r >= 0; --r)
+    for (int r = kRanks - 1; r >= 0; --r) {
+        if (r == RankDistress)
+            drawOwnShip();
         for (const Placed& item : ranks[r]) {
             const stations::Station& s = *item.station;
             const QColor& colour = shades[item.shade];
@@ -534,6 +578,7 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
                 p.drawEllipse(item.at, 11, 11);
             }
         }
+    }
 
     // Names by rank, right of the symbol (or else left of it); a station at the edge gets its
     // range inside the arrow. Measured (which costs) only when an estimate fits.
@@ -586,29 +631,6 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
                 layout->names.push_back({s.mmsi, *placed});
         }
 
-    // The own ship on top: a hull turned to the heading, else to the course while it
-    // moves; two rings when neither is known.
-    p.setPen(QPen(Qt::black, 1.5));
-    const bool ownHeading = scene.ownHeading && std::isfinite(*scene.ownHeading);
-    if (ownHeading || ownMoving) {
-        // Pointed bow ahead of the centre, a square stern behind it: 26 pixels long.
-        static const QPointF kHull[] = {{0, -15}, {5, -5}, {5, 9}, {3, 11}, {-3, 11}, {-5, 9}, {-5, -5}};
-        const double direction = ownHeading ? *scene.ownHeading : *scene.ownCog;
-        const double sine = std::sin(Rad(direction));
-        const double cosine = std::cos(Rad(direction));
-        QPointF hull[std::size(kHull)];
-        for (size_t i = 0; i < std::size(kHull); ++i)
-            hull[i] =
-                centre
-                + QPointF(kHull[i].x() * cosine - kHull[i].y() * sine, kHull[i].x() * sine + kHull[i].y() * cosine);
-        p.setBrush(Qt::black);
-        p.drawPolygon(hull, int(std::size(kHull)));
-    } else {
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(centre, 8, 8);
-        p.setBrush(Qt::black);
-        p.drawEllipse(centre, 4, 4);
-    }
     if (layout) {
         for (const std::optional<QRectF>& box : ringBoxes)
             if (box)

@@ -2,9 +2,10 @@
 // The plot of the stations around the own ship: north up, the own ship at the centre
 // (turned to its heading when known, else to its course when it moves), range rings, bearings every 30 degrees, a symbol per
 // station by class with its 6-minute course and speed vector and, where there is room, its
-// name; a station beyond the outer ring is an arrow at the edge with its range. Names go
-// first to the dangerous stations, then the selected one, the moving ones, the others and
-// the stale ones; ring labels go where no symbol or vector is. Paints into any QPainter,
+// name; a station beyond the outer ring is an arrow at the edge with its range. A distress
+// device (a red ring with a cross) or a station in distress is red and drawn on top of
+// everything. Names go first to those, then to the dangerous stations, the selected one,
+// the moving ones, the others and the stale ones; ring labels go where no symbol or vector is. Paints into any QPainter,
 // so the same code serves the widget, the tests and the benchmark.
 
 #include "stations/StationStore.h"
@@ -55,6 +56,7 @@ struct PlotColours {
     static QColor Station();
     static QColor Stale();
     static QColor Dangerous();
+    static QColor Distress();
 };
 
 class PlotPainter {

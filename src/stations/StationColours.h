@@ -18,4 +18,13 @@ inline constexpr StationColour kDangerousColour{200, 0, 0};
 // A station not heard from for a while (see StationStore::isStale).
 inline constexpr StationColour kStaleColour{128, 128, 128};
 
+// Distress devices (AIS-SART, MOB, EPIRB) and stations in distress, which win over the
+// dangerous and stale colours: an active alert white on red (contrast 5.9:1), a test black
+// on orange, an idle device on a light red tint. The Plot draws every device's symbol in
+// the alert red.
+inline constexpr StationColour kDistressColour{204, 0, 0};
+inline constexpr StationColour kDistressText{255, 255, 255};
+inline constexpr StationColour kDistressTestColour{255, 165, 0};
+inline constexpr StationColour kDistressDeviceColour{255, 222, 222};
+
 } // namespace stations

@@ -1,6 +1,7 @@
 #include "stations/StationStore.h"
 
 #include "core/AisDataFields.h"
+#include "core/AisSafety.h"
 #include "core/AisTables.h"
 #include "core/RangeBearing.h"
 #include "stations/IdentityFields.h"
@@ -346,10 +347,22 @@ void StationStore::addMessage(const core::AisDecoded& m, qint64 timeMs, int port
     Station& s = m_stations[std::size_t(i)];
     if (port >= 0 && port < kPorts)
         m_lastOnPort[port] = s.ownShip ? 0u : s.mmsi; // no signal report is the own ship's
+    if (m_enteredSafety && !s.ownShip) {
+        m_safety.push_back(*m_enteredSafety);
+        if (int(m_safety.size()) > kSafetyKept)
+            m_safety.pop_front();
+        ++m_safetyRevision;
+    }
     if (!m_listeners.empty() && !s.ownShip) {
         refresh(i, false);
         for (StationListener* l : m_listeners)
             l->messageAdded(s, m.type, port, channel, timeMs);
+        if (m_enteredDistressChange)
+            for (StationListener* l : m_listeners)
+                l->distressChanged(s);
+        if (m_enteredSafety)
+            for (StationListener* l : m_listeners)
+                l->safetyMessageAdded(*m_enteredSafety, s);
     }
 }
 
@@ -401,7 +414,25 @@ int StationStore::enter(const core::AisDecoded& m, qint64 timeMs, int port, QCha
     s.port = port;
     if (!m_lineSource.isEmpty() && s.source != m_lineSource)
         s.source = m_lineSource;
+    const Distress distress = s.distress;
     decode(s, m_links[std::size_t(i)], m);
+    m_enteredSafety.reset();
+    if ((type == 12 || type == 14) && m.payload) {
+        if (std::optional<core::AisSafety> safety = core::AisSafetyDecode(*m.payload)) {
+            if (type == 14) {
+                switch (core::AisDistressText(safety->text, distressClassOf(mmsi).has_value())) {
+                case core::AisDistressWord::Active: s.distress = Distress::Active; break;
+                case core::AisDistressWord::Test: s.distress = Distress::Test; break;
+                case core::AisDistressWord::None: break;
+                }
+            }
+            m_enteredSafety = SafetyMessage{
+                timeMs, mmsi, safety->destination, safety->sequence, std::move(safety->text), port, channel};
+        }
+    }
+    m_enteredDistressChange = s.distress != distress;
+    if (m_enteredDistressChange)
+        s.distressMs = s.distress == Distress::None ? 0 : timeMs;
     changed(s);
     return i;
 }
@@ -410,8 +441,12 @@ void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
 {
     const int type = m.type;
     const StationClass c = ClassOf(type);
-    // Type 24 (class B static data) does not make a class A or other station class B.
-    if (c != StationClass::Other && (type != 24 || s.stationClass == StationClass::Other))
+    const std::optional<StationClass> device = distressClassOf(s.mmsi);
+    // A distress device's MMSI tells its class, whatever it sends. Type 24 (class B static
+    // data) does not make a class A or other station class B.
+    if (device)
+        s.stationClass = *device;
+    else if (c != StationClass::Other && (type != 24 || s.stationClass == StationClass::Other))
         s.stationClass = c;
 
     const Reader r(m);
@@ -445,6 +480,15 @@ void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
         s.rateOfTurn = core::AisRateOfTurn(int(core::AisSignExtend(r.raw(*row), row->width)));
     if (r.number(AisData::NavStatus, s.navStatusCode))
         s.navStatus = s.navStatusCode ? core::AisNavStatusText(*s.navStatusCode) : QString();
+    // Each class A report tells the distress state anew: status 14 is an active AIS-SART, MOB
+    // or EPIRB from any station; 15 is a device's test, but from any other station only the
+    // usual "not defined".
+    if (type >= 1 && type <= 3) {
+        if (const core::AisFieldRow* row = r.held(AisData::NavStatus)) {
+            const std::uint32_t status = r.raw(*row);
+            s.distress = status == 14 ? Distress::Active : status == 15 && device ? Distress::Test : Distress::None;
+        }
+    }
 
     switch (r.layout()) {
     case 4:
@@ -616,6 +660,8 @@ void StationStore::clear()
     m_selected = 0;
     m_ownMmsi = 0;
     m_droppedForCap = 0;
+    m_safety.clear();
+    ++m_safetyRevision;
     ++m_layoutRevision;
     ++m_revision;
     for (StationListener* l : m_listeners)

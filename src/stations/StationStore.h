@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -54,6 +55,18 @@ struct SafetyMessage {
     int port = 0;
     QChar channel;
 };
+
+// The class of a distress device by its MMSI (970xxxxxx AIS-SART, 972xxxxxx MOB, 974xxxxxx
+// EPIRB), whatever message it sends; nullopt for any other MMSI.
+inline std::optional<StationClass> distressClassOf(std::uint32_t mmsi)
+{
+    switch (mmsi / 1000000) {
+    case 970: return StationClass::AisSart;
+    case 972: return StationClass::Mob;
+    case 974: return StationClass::Epirb;
+    default: return std::nullopt;
+    }
+}
 
 // Voyage data a station sent before it was heard in this run (kept by the station memory, or
 // when it left the store): not current, so kept apart from the station's own, with the time
@@ -230,6 +243,13 @@ public:
     using Recall = std::function<bool(std::uint32_t mmsi, Station& into)>;
     void setRecall(Recall recall) { m_recall = std::move(recall); }
 
+    // The safety messages heard (types 12 and 14; the own ship's left out), oldest first: the
+    // latest kSafetyKept of them since the store was last cleared.
+    static constexpr int kSafetyKept = 500;
+    const std::deque<SafetyMessage>& safetyMessages() const { return m_safety; }
+    // Raised by every safety message kept and by clear().
+    quint64 safetyRevision() const { return m_safetyRevision; }
+
     void addListener(StationListener* listener);
     void removeListener(StationListener* listener);
 
@@ -273,6 +293,11 @@ private:
     QString m_lineSource; // see setLineSource
     qint64 m_lastExpireMs = 0;
     qint64 m_droppedForCap = 0;
+    std::deque<SafetyMessage> m_safety; // see safetyMessages
+    quint64 m_safetyRevision = 0;
+    // What the latest enter() found beyond the station's fields, for addMessage to tell.
+    std::optional<SafetyMessage> m_enteredSafety;
+    bool m_enteredDistressChange = false;
 
     struct OwnShip {
         std::optional<double> latitude;

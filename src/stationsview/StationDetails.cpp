@@ -50,6 +50,9 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
         add("Class", sClass.isEmpty() ? QStringLiteral("Own ship") : QStringLiteral("Own ship, ") + sClass);
     else
         add("Class", sClass);
+    if (s.distress != Distress::None)
+        add("Distress", (s.distress == Distress::Active ? QStringLiteral("active") : QStringLiteral("test"))
+                            + QStringLiteral(", raised ") + TimeText(s.distressMs));
     add("Name", s.name);
     add("Call sign", s.callSign);
     if (s.imo)

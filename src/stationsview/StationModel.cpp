@@ -13,8 +13,18 @@ qint64 Seconds(qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); 
 QBrush Brush(const StationColour& c) { return QBrush(QColor(c.iRed, c.iGreen, c.iBlue)); }
 // The own ship's row: bold on a pale blue, apart from the stations heard.
 constexpr StationColour kOwnShipBackground{221, 235, 255};
+// The ground of a distress row, invalid for any other: an alert, a test, an idle device.
+QVariant DistressBackground(const Station& s)
+{
+    if (s.distress == Distress::Active)
+        return Brush(kDistressColour);
+    if (s.distress == Distress::Test)
+        return Brush(kDistressTestColour);
+    if (distressClassOf(s.mmsi))
+        return Brush(kDistressDeviceColour);
+    return QVariant();
+}
 } // namespace
-
 
 StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
 
@@ -44,15 +54,24 @@ QVariant StationModel::data(const QModelIndex& index, int role) const
         return columnValue(station(index.row()), column, m_nowMs);
     }
     case Qt::FontRole: {
-        if (!station(index.row()).ownShip)
+        if (!station(index.row()).ownShip && station(index.row()).distress != Distress::Active)
             return QVariant();
         QFont font;
         font.setBold(true);
         return font;
     }
-    case Qt::BackgroundRole: return station(index.row()).ownShip ? QVariant(Brush(kOwnShipBackground)) : QVariant();
+    case Qt::BackgroundRole: {
+        const Station& s = station(index.row());
+        if (const QVariant distress = DistressBackground(s); distress.isValid())
+            return distress;
+        return s.ownShip ? QVariant(Brush(kOwnShipBackground)) : QVariant();
+    }
     case Qt::ForegroundRole: {
         const Station& s = station(index.row());
+        if (s.distress == Distress::Active)
+            return Brush(kDistressText);
+        if (DistressBackground(s).isValid())
+            return QBrush(Qt::black);
         if (m_store.isDangerous(s))
             return Brush(kDangerousColour);
         if (m_store.isStale(s, m_nowMs))

@@ -3,6 +3,7 @@
 #include "core/Csv.h"
 #include "platform/Dialogs.h"
 #include "stations/StationColumns.h"
+#include "stationsview/SafetyMessages.h"
 #include "stationsview/StationDetails.h"
 #include "stationsview/StationFilter.h"
 #include "stationsview/StationModel.h"
@@ -180,10 +181,18 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setChildrenCollapsible(false);
+    m_safetyPane = new SafetyMessagesPane(
+        store, [this](std::uint32_t mmsi) { selectStation(mmsi); }, this);
+    m_safetySplitter = new QSplitter(Qt::Vertical, this);
+    m_safetySplitter->addWidget(m_splitter);
+    m_safetySplitter->addWidget(m_safetyPane);
+    m_safetySplitter->setStretchFactor(0, 4);
+    m_safetySplitter->setStretchFactor(1, 1);
+    m_safetySplitter->setChildrenCollapsible(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(top);
-    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_safetySplitter, 1);
     resetColumns();
 
     m_pacer = new platform::ViewPacer(m_table, [this] { refresh(); });
@@ -224,6 +233,7 @@ void StationsView::refresh()
     showSelected();
     updateDetails();
     updateCount();
+    m_safetyPane->refresh();
     m_pacer->Sent();
 }
 
@@ -317,6 +327,9 @@ std::vector<std::pair<QString, QString>> StationsView::layoutSettings() const
     std::vector<int> panes;
     for (const int size : m_splitter->sizes())
         panes.push_back(size);
+    std::vector<int> safetyPanes;
+    for (const int size : m_safetySplitter->sizes())
+        safetyPanes.push_back(size);
     const int iSort = header->sortIndicatorSection();
     return {
         {QStringLiteral("Sort Column"),
@@ -327,6 +340,7 @@ std::vector<std::pair<QString, QString>> StationsView::layoutSettings() const
         {QStringLiteral("Hidden Columns"), Join(hidden)},
         {QStringLiteral("Column Widths"), widths.join(u',')},
         {QStringLiteral("Splitter"), Join(panes)},
+        {QStringLiteral("Safety Splitter"), Join(safetyPanes)},
     };
 }
 
@@ -383,6 +397,11 @@ void StationsView::applyLayoutSettings(const std::function<std::optional<QString
         const auto panes = Numbers(*text, 100000);
         if (panes && panes->size() == 2 && (*panes)[0] > 0 && (*panes)[1] > 0)
             m_splitter->setSizes({(*panes)[0], (*panes)[1]});
+    }
+    if (const auto text = read(QStringLiteral("Safety Splitter"))) {
+        const auto panes = Numbers(*text, 100000);
+        if (panes && panes->size() == 2 && (*panes)[0] > 0 && (*panes)[1] > 0)
+            m_safetySplitter->setSizes({(*panes)[0], (*panes)[1]});
     }
     fitColumns();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The Stations tab: a filter box, the count of stations shown, heard and dangerous, the
-// station table (sortable by any column) and a details pane for the selected station, and
-// "Export..." to write the table as it is sorted and filtered to a CSV file.
+// station table (sortable by any column) and a details pane for the selected station, the
+// safety messages under both, and "Export..." to write the table as it is sorted and
+// filtered to a CSV file.
 //
 // The view follows the store at most four times a second and not while it is out of
 // sight (platform::ViewPacer): the store's listener only asks for an update, and the
@@ -41,6 +42,7 @@ class QTableView;
 
 namespace stations {
 
+class SafetyMessagesPane;
 class StationFilter;
 class StationModel;
 
@@ -87,6 +89,9 @@ public:
     StationModel& model() const { return *m_model; }
     StationFilter& filter() const { return *m_filter; }
     QSplitter* splitter() const { return m_splitter; }
+    // The safety messages pane, under the table and the details pane.
+    SafetyMessagesPane* safetyPane() const { return m_safetyPane; }
+    QSplitter* safetySplitter() const { return m_safetySplitter; }
 
 protected:
     // The table's viewport: the hold and the presses.
@@ -117,6 +122,8 @@ private:
     QTableView* m_table;
     QPlainTextEdit* m_details;
     QSplitter* m_splitter;
+    SafetyMessagesPane* m_safetyPane;
+    QSplitter* m_safetySplitter; // m_splitter over m_safetyPane
     std::unique_ptr<Listener> m_listener;
     platform::ViewPacer* m_pacer;
     QTimer m_ageTimer;

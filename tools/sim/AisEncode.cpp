@@ -356,6 +356,38 @@ AisBitWriter AisEncodeLongRange(const AisLongRange& m)
     return w;
 }
 
+namespace {
+// The text of a safety message from bit iStart to its end, in whole characters.
+void PutSafetyText(AisBitWriter& w, int iStart, QStringView sText)
+{
+    const int iChars = int(std::min<qsizetype>(sText.size(), (kAisMaxBits - iStart) / 6));
+    w.PutText(iStart, iChars, sText);
+    w.Resize(iStart + 6 * iChars);
+}
+} // namespace
+
+AisBitWriter AisEncodeSafetyAddressed(std::uint32_t lMmsi, int iSequence, std::uint32_t lDestination,
+                                      bool bRetransmitted, QStringView sText, int iRepeat)
+{
+    AisBitWriter w;
+    PutHeader(w, 12, iRepeat, lMmsi)
+        .Unsigned<38, 2>(std::uint32_t(iSequence))
+        .Unsigned<40, 30>(lDestination)
+        .Unsigned<70, 1>(bRetransmitted)
+        .Spare<71, 1>()
+        .End<72>();
+    PutSafetyText(w, 72, sText);
+    return w;
+}
+
+AisBitWriter AisEncodeSafetyBroadcast(std::uint32_t lMmsi, QStringView sText, int iRepeat)
+{
+    AisBitWriter w;
+    PutHeader(w, 14, iRepeat, lMmsi).Spare<38, 2>().End<40>();
+    PutSafetyText(w, 40, sText);
+    return w;
+}
+
 AisBitWriter AisEncodeBinaryBroadcast(std::uint32_t lMmsi, int iDac, int iFi, const AisBitWriter& data, int iRepeat)
 {
     AisBitWriter w;

@@ -374,6 +374,14 @@ struct AisLongRange {
 };
 AisBitWriter AisEncodeLongRange(const AisLongRange& m);
 
+// Types 12 and 14: safety-related text, addressed (a sequence number, the destination
+// MMSI and the retransmitted flag before the text at bit 72) or broadcast (text at bit 40).
+// The message is as long as its text, cut at kAisMaxBits (156 characters for type 12, 161
+// for type 14); six-bit ASCII as AisBitWriter::PutText.
+AisBitWriter AisEncodeSafetyAddressed(std::uint32_t lMmsi, int iSequence, std::uint32_t lDestination,
+                                      bool bRetransmitted, QStringView sText, int iRepeat = 0);
+AisBitWriter AisEncodeSafetyBroadcast(std::uint32_t lMmsi, QStringView sText, int iRepeat = 0);
+
 // Type 8: binary broadcast message: the application identifier (designated area code
 // and function identifier) followed by the application data, 56 bits plus the data,
 // cut at kAisMaxBits.

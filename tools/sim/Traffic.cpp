@@ -22,6 +22,9 @@ constexpr int kAidIntervalMs = 180000;      // type 21
 constexpr int kBinaryIntervalMs = 300000;   // type 8
 constexpr int kGpsIntervalMs = 1000;        // GLL and RMC
 constexpr int kThresholdIntervalMs = 60000; // the receiver re-sets its threshold
+constexpr int kDistressIntervalMs = 60000;  // a distress device's type 1
+constexpr int kDistressTextMs = 240000;     // its type 14
+constexpr int kSafetyIntervalMs = 300000;   // a type 12 or 14 of the other stations
 
 // Maritime identification digits of the flags the vessels fly.
 constexpr int kMidsA[] = {316, 338, 366, 367, 369, 477, 636, 538, 563, 412, 431, 235, 257, 351};
@@ -204,6 +207,47 @@ Traffic::Traffic(const Options& options) : m_options(options), m_random(options.
     }
     Schedule(0, EventKind::Gps);
     Schedule(kThresholdIntervalMs, EventKind::Threshold);
+    if (m_options.distress != DistressMode::None)
+        AddDistressDevices();
+}
+
+// After every other station, so that the others are what they are without them.
+void Traffic::AddDistressDevices()
+{
+    struct Device {
+        std::uint32_t lMmsi;
+        double dRangeNm;
+        double dBearing;
+        double dDriftKnots;
+        const char* sName; // the word of its texts
+    };
+    static constexpr Device kDevices[] = {
+        {970111001u, 1.2, 45, 0.0, "SART"},
+        {972111002u, 0.6, 200, 0.8, "MOB"},
+        {974111003u, 2.5, 300, 0.0, "EPIRB"},
+    };
+    for (int k = 0; k < int(std::size(kDevices)); ++k) {
+        const Device& d = kDevices[k];
+        Station s;
+        s.kind = StationKind::DistressDevice;
+        s.lMmsi = d.lMmsi;
+        s.iNavStatus = m_options.distress == DistressMode::Active ? 14 : 15;
+        s.dSog = d.dDriftKnots;
+        s.dCog = 90;
+        s.bAccuracy = true;
+        s.bTurnIndicator = false;
+        s.bHeadingSensor = false;
+        s.sName = d.sName;
+        s.dLatitude = m_options.dLatitude + d.dRangeNm * std::cos(d.dBearing * kDegToRad) / 60.0;
+        s.dLongitude =
+            m_options.dLongitude
+            + d.dRangeNm * std::sin(d.dBearing * kDegToRad) / (60.0 * std::cos(m_options.dLatitude * kDegToRad));
+        const int i = int(m_stations.size());
+        m_stations.push_back(s);
+        Schedule(2000 + 1000 * k, EventKind::Distress, i);
+        Schedule(5000 + 1000 * k, EventKind::DistressText, i);
+    }
+    Schedule(20000, EventKind::Safety);
 }
 
 void Traffic::AddVessel(bool bClassB)
@@ -339,6 +383,18 @@ std::int64_t Traffic::Step(std::vector<Line>& lines)
     case EventKind::Threshold:
         m_iThreshold = std::clamp(m_iThreshold + m_random.Int(-1, 1), 19, 22);
         Schedule(e.iMs + kThresholdIntervalMs, EventKind::Threshold);
+        break;
+    case EventKind::Distress:
+        EmitDistress(e.iMs, e.iStation, lines);
+        Schedule(e.iMs + kDistressIntervalMs, EventKind::Distress, e.iStation);
+        break;
+    case EventKind::DistressText:
+        EmitDistressText(e.iMs, m_stations[std::size_t(e.iStation)], lines);
+        Schedule(e.iMs + kDistressTextMs, EventKind::DistressText, e.iStation);
+        break;
+    case EventKind::Safety:
+        EmitSafety(e.iMs, lines);
+        Schedule(e.iMs + kSafetyIntervalMs, EventKind::Safety);
         break;
     }
     return e.iMs;
@@ -542,6 +598,64 @@ void Traffic::EmitAid(std::int64_t iMs, const Station& s, std::vector<Line>& lin
     m.iSecond = m_options.dtStart.addMSecs(iMs).toUTC().time().second();
     m.bVirtual = s.iAidType == 29;
     EmitMessage(iMs, core::AisEncodeAidToNavigation(m), s, lines);
+}
+
+void Traffic::EmitDistress(std::int64_t iMs, int iStation, std::vector<Line>& lines)
+{
+    Station& s = m_stations[std::size_t(iStation)];
+    Move(s, iMs);
+    core::AisPositionA m;
+    m.lMmsi = s.lMmsi;
+    m.iNavStatus = s.iNavStatus;
+    m.iSog = core::AisSogRaw(s.dSog);
+    m.bAccuracy = s.bAccuracy;
+    m.lLongitude = core::AisCoordinateRaw(s.dLongitude);
+    m.lLatitude = core::AisCoordinateRaw(s.dLatitude);
+    m.iCog = s.dSog > 0 ? core::AisCogRaw(s.dCog) : core::kAisCogNotAvailable;
+    m.iSecond = m_options.dtStart.addMSecs(iMs).toUTC().time().second();
+    EmitMessage(iMs, core::AisEncodePositionA(m), s, lines);
+}
+
+void Traffic::EmitDistressText(std::int64_t iMs, const Station& s, std::vector<Line>& lines)
+{
+    const QString sText =
+        QString::fromLatin1(s.sName) + (s.iNavStatus == 14 ? QStringLiteral(" ACTIVE") : QStringLiteral(" TEST"));
+    EmitMessage(iMs, core::AisEncodeSafetyBroadcast(s.lMmsi, sText), s, lines);
+}
+
+// In turn: the base station's warning to all, a vessel's message to another, and the base
+// station's long message to a vessel.
+void Traffic::EmitSafety(std::int64_t iMs, std::vector<Line>& lines)
+{
+    const Station& base = m_stations[std::size_t(m_iBaseStation)];
+    std::vector<const Station*> vessels;
+    for (const Station& s : m_stations)
+        if (s.kind == StationKind::ClassA || s.kind == StationKind::ClassB)
+            vessels.push_back(&s);
+    const int iTurn = m_iSafety % 3;
+    const int iSequence = m_iSafety % 4;
+    ++m_iSafety;
+    if (iTurn == 0 || vessels.empty()) {
+        EmitMessage(
+            iMs,
+            core::AisEncodeSafetyBroadcast(base.lMmsi, QStringLiteral("NAVIGATIONAL WARNING: LIGHT BUOY 12 UNLIT")),
+            base, lines);
+    } else if (iTurn == 1) {
+        const Station& from = *vessels.front();
+        const Station& to = vessels.size() > 1 ? *vessels[1] : base;
+        EmitMessage(iMs,
+                    core::AisEncodeSafetyAddressed(from.lMmsi, iSequence, to.lMmsi, false,
+                                                   QStringLiteral("PLEASE KEEP CLEAR, I AM RESTRICTED IN MY "
+                                                                  "ABILITY TO MANOEUVRE")),
+                    from, lines);
+    } else {
+        // 156 characters: the longest text a type 12 holds, in five slots.
+        const QString sLong = QStringLiteral(
+            "SECURITE. DREDGING OPERATIONS IN THE FAIRWAY NORTH OF LIGHT BUOY 12 UNTIL 1800 UTC. PASS AT SLOW SPEED "
+            "AND KEEP 200 M CLEAR OF THE DREDGER. CALL US ON CH 12");
+        EmitMessage(iMs, core::AisEncodeSafetyAddressed(base.lMmsi, iSequence, vessels.front()->lMmsi, false, sLong),
+                    base, lines);
+    }
 }
 
 void Traffic::EmitGps(std::int64_t iMs, std::vector<Line>& lines)

@@ -10,6 +10,12 @@
 //                     30 s (> 2 kn), 180 s (slower); type 24 parts A and B every 6 minutes
 //   a base station    type 4 every 10 s, and a type 8 meteorological report every 5 minutes
 //   aids to navigation type 21 every 3 minutes
+//   with Options::distress: an AIS-SART, a MOB device and an EPIRB within 3 nm of the own
+//                     position, type 1 with status 14 (active) or 15 (test) every minute
+//                     and a type 14 "SART ACTIVE", "MOB TEST", ... every 4 minutes; and
+//                     every 5 minutes a safety message: a type 14 warning of the base
+//                     station, or a type 12 from one station to another (one of 156
+//                     characters, three sentences)
 //   the own GPS       GPGLL and GPRMC every second, the own vessel moving slowly
 // After the last sentence of every AIS message the receiver reports the message's
 // signal level, its threshold and its threshold setting interval:
@@ -51,6 +57,9 @@ private:
     std::uint64_t m_state;
 };
 
+// The distress devices of the traffic (Options::distress): none, alerting, or testing.
+enum class DistressMode { None, Active, Test };
+
 struct Options {
     int iVessels = 20; // class A and class B vessels
     int iAids = 3;     // aids to navigation
@@ -60,6 +69,9 @@ struct Options {
     double dLongitude = -123.55; // degrees east positive
     double dRadius = 12;         // nautical miles around the own position the vessels keep to
     QDateTime dtStart;           // the instant the simulation starts (its UTC gives the GPS time)
+    // Distress devices and safety messages; None adds nothing and leaves the rest of the
+    // traffic exactly as without.
+    DistressMode distress = DistressMode::None;
 };
 
 // How a line was spoiled.
@@ -81,7 +93,7 @@ struct Line {
     const char* Ending() const { return fault == Fault::LfOnly ? "\n" : "\r\n"; }
 };
 
-enum class StationKind { ClassA, ClassB, BaseStation, AidToNavigation };
+enum class StationKind { ClassA, ClassB, BaseStation, AidToNavigation, DistressDevice };
 
 struct Station {
     StationKind kind = StationKind::ClassA;
@@ -137,7 +149,18 @@ public:
     void SetInterval(int iSeconds) { m_iInterval = iSeconds; }
 
 private:
-    enum class EventKind { Position, Static, BaseStation, BinaryBroadcast, Aid, Gps, Threshold };
+    enum class EventKind {
+        Position,
+        Static,
+        BaseStation,
+        BinaryBroadcast,
+        Aid,
+        Gps,
+        Threshold,
+        Distress,
+        DistressText,
+        Safety
+    };
     struct Event {
         std::int64_t iMs;
         std::uint64_t uOrder; // ties go in the order the events were scheduled
@@ -157,6 +180,10 @@ private:
     void EmitBinaryBroadcast(std::int64_t iMs, std::vector<Line>& lines);
     void EmitAid(std::int64_t iMs, const Station& s, std::vector<Line>& lines);
     void EmitGps(std::int64_t iMs, std::vector<Line>& lines);
+    void AddDistressDevices();
+    void EmitDistress(std::int64_t iMs, int iStation, std::vector<Line>& lines);
+    void EmitDistressText(std::int64_t iMs, const Station& s, std::vector<Line>& lines);
+    void EmitSafety(std::int64_t iMs, std::vector<Line>& lines);
     double RangeNm(double dLatitude, double dLongitude) const;
 
     Options m_options;
@@ -171,6 +198,7 @@ private:
     int m_iThreshold = 20; // receiver units
     int m_iInterval = 3;   // seconds
     char m_cChannelMode = 'S';
+    int m_iSafety = 0; // safety messages sent, for their turn and sequence number
 };
 
 } // namespace sim

@@ -89,7 +89,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("AIS traffic simulator for Marvolt: class A and B vessels, a base station, aids to\n"
-                       "navigation, NASA AIS Engine status reports ($PNMLS) and a GPS (GLL, RMC).\n"
+                       "navigation, NASA AIS Engine status reports ($PNMLS) and a GPS (GLL, RMC); with\n"
+                       "--distress also distress devices and safety messages.\n"
                        "Output: --pty, --device PATH, --udp HOST:PORT, --tcp-listen PORT, --record FILE, or\n"
                        "standard output. A pseudo-terminal, a device and standard output are paced to --baud\n"
                        "(38400 when it is not given); UDP and TCP carry the traffic as it comes unless --baud\n"
@@ -130,6 +131,11 @@ int main(int argc, char** argv)
          QStringLiteral("FILE")},
         {QStringLiteral("duration"), QStringLiteral("Stop after this much simulated time."), QStringLiteral("SECONDS")},
         {QStringLiteral("sentences"), QStringLiteral("Stop after this many lines."), QStringLiteral("N")},
+        {QStringLiteral("distress"),
+         QStringLiteral("Add an AIS-SART, a MOB device and an EPIRB within 3 nm of the own position, alerting "
+                        "(active: status 14, \"SART ACTIVE\") or testing (test: status 15, \"SART TEST\"), and "
+                        "a safety message (type 12 or 14) every 5 minutes."),
+         QStringLiteral("active|test")},
         {QStringLiteral("start"),
          QStringLiteral("Simulated start, yyyy-MM-ddTHH:mm:ss in local time (or with Z or an offset); default now."),
          QStringLiteral("TIME")},
@@ -155,6 +161,15 @@ int main(int argc, char** argv)
         || !ReadNumber(parser, QStringLiteral("duration"), 0, 1e9, dDuration, sError)
         || !ReadNumber(parser, QStringLiteral("sentences"), 0, 1e12, dSentences, sError, true))
         return Fail(sError);
+    if (parser.isSet(QStringLiteral("distress"))) {
+        const QString sMode = parser.value(QStringLiteral("distress"));
+        if (sMode == QLatin1String("active"))
+            opts.distress = sim::DistressMode::Active;
+        else if (sMode == QLatin1String("test"))
+            opts.distress = sim::DistressMode::Test;
+        else
+            return Fail(QStringLiteral("--distress wants active or test, not \"%1\"").arg(sMode));
+    }
     opts.iVessels = int(dVessels);
     opts.iAids = int(dAids);
     opts.dFaults = dFaults;
