@@ -56,15 +56,15 @@ TEST_P(SafetyText, BroadcastAndAddressed)
 
 INSTANTIATE_TEST_SUITE_P(
     AisSafety, SafetyText,
-    ::testing::Values(
-        TextCase{"plain", QStringLiteral("SART ACTIVE"), QStringLiteral("SART ACTIVE")},
-        // Value 32 (blank), 63 ("?"), 27..31 and the punctuation of 33..62.
-        TextCase{"table edges", QStringLiteral("A[\\]^_ !\"#$%&'()*+,-./09:;<=>?Z"),
-                 QStringLiteral("A[\\]^_ !\"#$%&'()*+,-./09:;<=>?Z")},
-        TextCase{"value 0 ends the text", QStringLiteral("MOB@ACTIVE"), QStringLiteral("MOB")},
-        TextCase{"value 0 first: empty", QStringLiteral("@SART"), QString()},
-        TextCase{"trailing blanks dropped, leading kept", QStringLiteral("  TEST   "), QStringLiteral("  TEST")},
-        TextCase{"no text", QString(), QString()}),
+    ::testing::Values(TextCase{"plain", QStringLiteral("SART ACTIVE"), QStringLiteral("SART ACTIVE")},
+                      // Value 32 (blank), 63 ("?"), 27..31 and the punctuation of 33..62.
+                      TextCase{"table edges", QStringLiteral("A[\\]^_ !\"#$%&'()*+,-./09:;<=>?Z"),
+                               QStringLiteral("A[\\]^_ !\"#$%&'()*+,-./09:;<=>?Z")},
+                      TextCase{"value 0 ends the text", QStringLiteral("MOB@ACTIVE"), QStringLiteral("MOB")},
+                      TextCase{"value 0 first: empty", QStringLiteral("@SART"), QString()},
+                      TextCase{"trailing blanks dropped, leading kept", QStringLiteral("  TEST   "),
+                               QStringLiteral("  TEST")},
+                      TextCase{"no text", QString(), QString()}),
     testsupport::NamedCase());
 
 // A five-slot message: three sentences, every character held to the last bit; one

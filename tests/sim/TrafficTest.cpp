@@ -3,6 +3,7 @@
 
 #include "core/AisFields.h"
 #include "core/AisPayload.h"
+#include "core/AisSafety.h"
 #include "core/Gps.h"
 #include "core/Nmea.h"
 #include "core/RangeBearing.h"
@@ -296,6 +297,63 @@ TEST(Traffic, FaultsAtTheAskedRate)
     for (const sim::Line& line : lines)
         iShortUnderSix += line.fault == sim::Fault::ShortLine && line.text.size() < 6;
     EXPECT_GT(iShortUnderSix, 0) << "some short lines are too short to be sentences";
+}
+
+// With distress devices: each device's type 1 with the mode's status every minute and its
+// text every 4 minutes; safety messages of the other stations every 5 minutes, the long one
+// whole. Without, no station of a distress MMSI and no safety message.
+TEST(Traffic, DistressDevicesAndSafetyMessages)
+{
+    struct Seen {
+        std::map<std::uint32_t, std::set<int>> statuses;  // type 1 to 3 of the devices
+        std::map<std::uint32_t, std::set<QString>> texts; // type 14 of the devices
+        std::vector<core::AisSafety> others;              // safety messages of the other stations
+    };
+    const auto run = [](sim::DistressMode mode) {
+        sim::Options options = MakeOptions(10);
+        options.distress = mode;
+        const std::vector<sim::Line> lines = RunUntil(options, 16 * 60000);
+        Seen seen;
+        core::AisBuffer b;
+        core::AisAssembly a;
+        for (const sim::Line& line : lines) {
+            if (!line.text.startsWith("!AIVDM")
+                || core::AisDecodeSentence(QString::fromLatin1(line.text), b, a).action
+                       != core::AisDecodeAction::Complete)
+                continue;
+            const std::uint32_t mmsi = std::uint32_t(core::AisGetMmsi(b));
+            const int type = core::AisMessageId(b);
+            const bool device = mmsi / 1000000 == 970 || mmsi / 1000000 == 972 || mmsi / 1000000 == 974;
+            if (device && type >= 1 && type <= 3)
+                seen.statuses[mmsi].insert(int(core::AisBits(b, 38, 4)));
+            else if (std::optional<core::AisSafety> safety = core::AisSafetyDecode(b))
+                (device ? void(seen.texts[mmsi].insert(safety->text)) : seen.others.push_back(*safety));
+        }
+        return seen;
+    };
+
+    const Seen active = run(sim::DistressMode::Active);
+    EXPECT_EQ(active.statuses,
+              (std::map<std::uint32_t, std::set<int>>{{970111001, {14}}, {972111002, {14}}, {974111003, {14}}}));
+    EXPECT_EQ(active.texts,
+              (std::map<std::uint32_t, std::set<QString>>{
+                  {970111001, {"SART ACTIVE"}}, {972111002, {"MOB ACTIVE"}}, {974111003, {"EPIRB ACTIVE"}}}));
+    ASSERT_EQ(active.others.size(), 4u); // at 20 s, 5 min 20 s, 10 min 20 s and 15 min 20 s
+    EXPECT_EQ(active.others[0].type, 14);
+    EXPECT_EQ(active.others[1].type, 12);
+    EXPECT_EQ(active.others[2].type, 12);
+    EXPECT_EQ(active.others[3].type, 14);
+    EXPECT_EQ(active.others[2].text.size(), 156) << "the longest text of a type 12, whole";
+    EXPECT_NE(active.others[1].destination, active.others[2].destination);
+
+    const Seen test = run(sim::DistressMode::Test);
+    EXPECT_EQ(test.statuses.at(970111001), std::set<int>{15});
+    EXPECT_EQ(test.texts.at(972111002), std::set<QString>{"MOB TEST"});
+
+    const Seen none = run(sim::DistressMode::None);
+    EXPECT_TRUE(none.statuses.empty());
+    EXPECT_TRUE(none.texts.empty());
+    EXPECT_TRUE(none.others.empty());
 }
 
 TEST(Record, LinesInThePlaybackFormat)

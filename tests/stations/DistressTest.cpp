@@ -174,7 +174,8 @@ TEST(Distress, SafetyMessagesKeptAndTold)
     Add(store, core::AisEncodeStaticVoyage(v), kT0);
     const quint64 revision = store.safetyRevision();
 
-    Add(store, core::AisEncodeSafetyAddressed(316001234, 2, 235009000, false, QStringLiteral("KEEP CLEAR")), kT0 + 1000);
+    Add(store, core::AisEncodeSafetyAddressed(316001234, 2, 235009000, false, QStringLiteral("KEEP CLEAR")),
+        kT0 + 1000);
     Add(store, Text(2320001, "NAVIGATIONAL WARNING"), kT0 + 2000);
     ASSERT_EQ(store.safetyMessages().size(), 2u);
     EXPECT_GT(store.safetyRevision(), revision);
