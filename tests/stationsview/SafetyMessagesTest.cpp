@@ -3,9 +3,13 @@
 // over the dangerous and stale ones, and the details pane's distress line.
 #include "stationsview/SafetyMessages.h"
 #include "stationsview/StationModel.h"
+#include "stationsview/StationsTab.h"
 #include "stationsview/StationsView.h"
+#include "support/frmMainTest.h"
 
 #include "core/AisDataFields.h"
+#include "platform/BasicControls.h"
+#include "shell/frmMain.h"
 #include "sim/AisEncode.h"
 #include "stations/StationColours.h"
 #include "support/CaseName.h"
@@ -18,6 +22,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
 
 using namespace stations;
 
@@ -128,6 +135,25 @@ TEST_F(SafetyView, NewestFirstAndARowSelectsItsSender)
     EXPECT_EQ(view.safetySplitter()->orientation(), Qt::Vertical);
     EXPECT_EQ(view.safetySplitter()->widget(0), view.splitter());
     EXPECT_EQ(view.safetySplitter()->widget(1), view.safetyPane());
+
+    // Its height is kept with the tab's layout; a damaged value leaves it.
+    view.safetySplitter()->setSizes({400, 150});
+    const QList<int> sizes = view.safetySplitter()->sizes();
+    std::map<QString, QString> settings;
+    for (const auto& [sKey, sValue] : view.layoutSettings())
+        settings[sKey] = sValue;
+    StationsView fresh(store, [this] { return now; });
+    fresh.resize(900, 600);
+    fresh.show();
+    const auto read = [&](const QString& sKey) -> std::optional<QString> {
+        const auto it = settings.find(sKey);
+        return it == settings.end() ? std::nullopt : std::optional<QString>(it->second);
+    };
+    fresh.applyLayoutSettings(read);
+    EXPECT_EQ(fresh.safetySplitter()->sizes(), sizes);
+    settings[QStringLiteral("Safety Splitter")] = QStringLiteral("0,100");
+    fresh.applyLayoutSettings(read);
+    EXPECT_EQ(fresh.safetySplitter()->sizes(), sizes);
 }
 
 // Distress rows wear their own colours over the dangerous and stale ones; the details pane
@@ -185,4 +211,34 @@ TEST_F(SafetyView, DistressRowsAndDetails)
     view.refresh();
     EXPECT_FALSE(view.details()->toPlainText().contains(QStringLiteral("Distress")));
     EXPECT_EQ(view.model().index(RowOf(974111003), int(Column::Class)).data().toString(), QStringLiteral("EPIRB"));
+}
+
+namespace {
+class SafetyWindow : public frmMainTest {};
+} // namespace
+
+// Through the window as a receiver sends them: a five-slot type 12 in three sentences
+// reaches the pane whole, and a SART's report makes a distress row.
+TEST_F(SafetyWindow, LongMessageAndSartThroughTheReceiverPort)
+{
+    w->show();
+    QString sLong;
+    for (int i = 0; i < 156; ++i)
+        sLong += QChar(u'A' + i % 26);
+    const QStringList sentences =
+        core::AisVdmSentences(core::AisEncodeSafetyAddressed(2320001, 0, 316001234, false, sLong), u'A', 2);
+    ASSERT_EQ(sentences.size(), 3);
+    core::AisPositionA p;
+    p.lMmsi = 970111001;
+    p.iNavStatus = 14;
+    for (const QString& sSentence : sentences + core::AisVdmSentences(core::AisEncodePositionA(p), u'B', 0))
+        Feed(0, sSentence + "\r");
+    stations::StationsView& view = *m_stationsView();
+    view.refresh();
+    ASSERT_EQ(view.safetyPane()->model().rowCount(), 1);
+    EXPECT_EQ(view.safetyPane()->model().index(0, SafetyMessageModel::Text).data().toString(), sLong);
+    const stations::Station* sart = w->stationStore().find(970111001);
+    ASSERT_NE(sart, nullptr);
+    EXPECT_EQ(sart->stationClass, StationClass::AisSart);
+    EXPECT_EQ(sart->distress, Distress::Active);
 }
