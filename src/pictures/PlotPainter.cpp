@@ -586,6 +586,25 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
                 layout->names.push_back({s.mmsi, *placed});
         }
 
+    // Notes last, under where the name goes, where there is room; inside the outer ring only.
+    for (const PlotScene::Note& note : scene.notes) {
+        if (note.text.isEmpty() || !(note.rangeNm <= scene.scaleNm))
+            continue;
+        const QPointF at = centre + Along(note.bearingDeg, note.rangeNm, pixelsPerNm);
+        const QRectF box(at.x() + 9, at.y() + labelHeight / 2, metrics.horizontalAdvance(note.text), labelHeight);
+        if (!room.Take(box))
+            continue;
+        if (!note.ownPlace) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 40, 40));
+            p.drawEllipse(at, 2, 2);
+        }
+        p.setPen(QColor(0, 90, 160));
+        p.drawText(QPointF(box.left(), box.top() + metrics.ascent()), note.text);
+        if (layout)
+            layout->notes.push_back({note.mmsi, box});
+    }
+
     // The own ship on top: a hull turned to the heading, else to the course while it
     // moves; two rings when neither is known.
     p.setPen(QPen(Qt::black, 1.5));

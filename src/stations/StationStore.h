@@ -9,6 +9,7 @@
 // the store only compares and subtracts them.
 
 #include "stations/FlatIndex.h"
+#include "stations/StationMessages.h"
 
 #include <QChar>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -157,6 +159,9 @@ struct StationListener {
     virtual void distressChanged(const Station&) {}
     // A safety-related message arrived from `from` (already updated with the message).
     virtual void safetyMessageAdded(const SafetyMessage&, const Station& /*from*/) {}
+    // A type 4 or 11 gave the station's UTC (after messageAdded): its clock offset
+    // (clockOffsetMs), nullopt when the UTC was not available.
+    virtual void clockReported(const Station&, std::optional<qint64> /*offsetMs*/) {}
 };
 
 class StationStore {
@@ -230,6 +235,12 @@ public:
     using Recall = std::function<bool(std::uint32_t mmsi, Station& into)>;
     void setRecall(Recall recall) { m_recall = std::move(recall); }
 
+    // What stations sent besides their reports (StationMessages.h).
+    const StationMessageTable& messages() const { return m_messages; }
+    // Range (nm) and bearing (degrees true) of a point from the own ship; nullopt without
+    // an own position.
+    std::optional<std::pair<double, double>> rangeBearingOf(double latitude, double longitude) const;
+
     void addListener(StationListener* listener);
     void removeListener(StationListener* listener);
 
@@ -273,6 +284,8 @@ private:
     QString m_lineSource; // see setLineSource
     qint64 m_lastExpireMs = 0;
     qint64 m_droppedForCap = 0;
+    StationMessageTable m_messages;
+    bool m_clockReported = false; // the message being entered gave a UTC
 
     struct OwnShip {
         std::optional<double> latitude;
