@@ -68,17 +68,18 @@ public:
             add(item, *v, group);
     }
     // A position (longitude first) in units of `scale` degrees; both halves or neither.
-    void position(AisItem lonItem, int lonStart, int lonWidth, AisItem latItem, int latStart, int latWidth,
+    bool position(AisItem lonItem, int lonStart, int lonWidth, AisItem latItem, int latStart, int latWidth,
                   double scale)
     {
         const std::optional<std::int32_t> lon = s(lonStart, lonWidth), lat = s(latStart, latWidth);
         if (!lon || !lat)
-            return;
+            return false;
         const double dLon = *lon * scale, dLat = *lat * scale;
         if (std::fabs(dLon) > 180.0 || std::fabs(dLat) > 90.0)
-            return; // 181 and 91 degrees: not available
+            return false; // 181 and 91 degrees: not available
         add(latItem, dLat);
         add(lonItem, dLon);
+        return true;
     }
 
 private:
@@ -184,7 +185,7 @@ void ChannelManagement(Decoder& d)
     const std::optional<std::uint32_t> addressed = d.u(139, 1);
     if (addressed && *addressed) {
         d.mmsi(AisItem::AddressedMmsi, 69, 0);
-        d.mmsi(AisItem::AddressedMmsi, 104, 1);
+        d.mmsi(AisItem::AddressedMmsi, 104, 0);
     } else if (addressed) {
         Area(d, 69, 87, 104, 122);
     }
@@ -206,8 +207,8 @@ void GroupAssignment(Decoder& d)
 // Met-hydro data from bit `d0` (DAC 1, FI 31).
 void MetHydro(Decoder& d, int d0)
 {
-    d.position(AisItem::Longitude, d0, 25, AisItem::Latitude, d0 + 25, 24, kThousandthMinute);
-    d.number(AisItem::Accuracy, d0 + 49, 1, 0, 1);
+    if (d.position(AisItem::Longitude, d0, 25, AisItem::Latitude, d0 + 25, 24, kThousandthMinute))
+        d.number(AisItem::Accuracy, d0 + 49, 1, 0, 1);
     const std::optional<std::uint32_t> day = d.u(d0 + 50, 5), hour = d.u(d0 + 55, 5), minute = d.u(d0 + 60, 6);
     if (day && hour && minute && *hour < 24 && *minute < 60)
         d.add(AisItem::ObservedTime, *day * 10000.0 + *hour * 100.0 + *minute); // day 0: not available
@@ -329,8 +330,8 @@ AisMessageFields AisDecodeMessageFields(const AisBuffer& buffer, int bits)
     Decoder d(buffer, bits, out);
     switch (out.type) {
     case 6:
-        d.number(AisItem::Sequence, 38, 2, 0, 3);
         d.mmsi(AisItem::Destination, 40);
+        d.number(AisItem::Sequence, 38, 2, 0, 3);
         d.number(AisItem::Retransmit, 70, 1, 0, 1);
         Application(d, 72, out);
         break;

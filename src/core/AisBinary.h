@@ -59,7 +59,7 @@ enum class AisItem : std::uint8_t {
     AreaEast,
     AreaSouth,
     AreaWest,
-    AddressedMmsi, // 22 addressed: one group per station
+    AddressedMmsi, // 22 addressed: one or two stations
     BandwidthA,    // 1: 12.5 kHz
     BandwidthB,
     ZoneSize,    // nm

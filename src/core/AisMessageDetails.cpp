@@ -51,7 +51,7 @@ QString ObservedText(double v)
 // shown with another (the longitude with the latitude).
 QString ApplicationLine(const AisItemValue& v, const AisMessageFields& m)
 {
-    auto line = [](const char* field, const QString& value) {
+    auto line = [](const char* field, const QString& value) -> QString {
         return QString::fromUtf8(field) + QStringLiteral(": ") + value;
     };
     static const char* const kCurrent[] = {"Surface current", "Current 2", "Current 3"};

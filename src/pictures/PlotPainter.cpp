@@ -591,9 +591,14 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
         if (note.text.isEmpty() || !(note.rangeNm <= scene.scaleNm))
             continue;
         const QPointF at = centre + Along(note.bearingDeg, note.rangeNm, pixelsPerNm);
-        const QRectF box(at.x() + 9, at.y() + labelHeight / 2, metrics.horizontalAdvance(note.text), labelHeight);
-        if (!room.Take(box))
-            continue;
+        const double width = metrics.horizontalAdvance(note.text);
+        // Right of the symbol, else left of it; a pixel below the name's line.
+        QRectF box(at.x() + 9, at.y() + labelHeight / 2 + 1, width, labelHeight);
+        if (!room.Take(box)) {
+            box.moveLeft(at.x() - 9 - width);
+            if (!room.Take(box))
+                continue;
+        }
         if (!note.ownPlace) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(40, 40, 40));
