@@ -267,7 +267,7 @@ TEST_F(PlotPaint, NamesGoToTheHigherRankFirst)
             source.list = winnerFirst ? std::vector<Station>{win, lose} : std::vector<Station>{lose, win};
             source.selected = c.winnerSelected ? win.mmsi : c.loserSelected ? lose.mmsi : 0;
             PlotLayout layout;
-            const QImage image = Painted(source.Scene(), 5, layout, QSize(800, 800));
+            const QImage image = Painted(source.Scene(), 5, layout);
             const std::string name = std::string(c.name) + (winnerFirst ? ", winner first" : ", winner last");
             const PlotLayout::Label* label = NameOf(layout, win.mmsi);
             ASSERT_NE(label, nullptr) << name;
@@ -299,7 +299,7 @@ TEST_F(PlotPaint, ACrowdOfStaleStationsLeavesTheNamesToTheDangerousAndTheSelecte
     source.list.push_back(Make(211000002, StationClass::B, 3.2, 65, "CHOSEN"));
     source.selected = 211000002;
     PlotLayout layout;
-    const QImage image = Painted(source.Scene(), 5, layout, QSize(800, 800));
+    const QImage image = Painted(source.Scene(), 5, layout);
     const PlotLayout::Label* dangerName = NameOf(layout, 211000001);
     const PlotLayout::Label* chosenName = NameOf(layout, 211000002);
     ASSERT_NE(dangerName, nullptr);
@@ -453,7 +453,7 @@ TEST_F(PlotPaint, AStationWithoutHeadingOrCourseIsRound)
         s.sog = c.sog;
         source.list = {s};
         PlotLayout layout;
-        const QImage image = Painted(source.Scene(), 5, layout, QSize(800, 800));
+        const QImage image = Painted(source.Scene(), 5, layout);
         const QPoint at = Pixel(*PlotPainter::StationPoint(QRectF(0, 0, 400, 400), 5, s));
         int inked = 0;
         for (const QPoint d : {QPoint(0, -4), QPoint(4, 0), QPoint(0, 4), QPoint(-4, 0)})
