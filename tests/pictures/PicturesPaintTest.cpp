@@ -711,7 +711,7 @@ TEST(PlotNotes, MetHydroLabelAtTheStationOrAtTheDataPosition)
     b.lLongitude = core::AisCoordinateRaw(10.0);
     store.addMessage(core::AisEncodeBuffer(core::AisEncodeBaseStation(b)), kNow, 0, 'A');
     store.addMessage(MetHydro(2320001, 54.3, 10.3), kNow, 0, 'A');
-    store.addMessage(MetHydro(2320002, 54.0, 10.1), kNow, 0, 'A');
+    store.addMessage(MetHydro(2320002, 53.94, 10.0), kNow, 0, 'A');
 
     std::vector<PlotScene::Note> notes = MetHydroNotes(store);
     ASSERT_EQ(notes.size(), 2u);
@@ -721,14 +721,14 @@ TEST(PlotNotes, MetHydroLabelAtTheStationOrAtTheDataPosition)
     EXPECT_NEAR(notes[0].rangeNm, 3.0, 0.02) << "the station's own position, not the data's";
     EXPECT_NEAR(notes[0].bearingDeg, 0.0, 0.1);
     EXPECT_FALSE(notes[1].ownPlace);
-    EXPECT_NEAR(notes[1].rangeNm, 6.0 * std::cos(54.0 * M_PI / 180.0), 0.02);
-    EXPECT_NEAR(notes[1].bearingDeg, 90.0, 0.1);
+    EXPECT_NEAR(notes[1].rangeNm, 3.6, 0.02);
+    EXPECT_NEAR(notes[1].bearingDeg, 180.0, 0.1);
     EXPECT_FALSE(store.find(2320002)->latitude) << "the data's position is not the station's";
 
     StorePlotSource source(&store);
     source.ownShip = [](PlotScene& scene) { scene.ownPosition = true; };
     PlotLayout layout;
-    const QImage image = Painted(source.Scene(), 5, layout, QSize(800, 800));
+    const QImage image = Painted(source.Scene(), 5, layout);
     ASSERT_EQ(layout.notes.size(), 2u);
     for (const PlotLayout::Label& note : layout.notes)
         EXPECT_GT(Count(image, note.box, Blue), 10) << note.mmsi;
