@@ -7,17 +7,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <tuple>
 
 namespace stations {
 
 qint64 clockOffsetMs(qint64 reportedUtcMs, qint64 receptionLocalMs)
 {
-    constexpr qint64 kDayMs = 86400000;
+    // A local reading is UTC plus the zone's offset at that time. The offset is probed a few
+    // hours either side, so that both readings of the hour that repeats when summer time
+    // ends are found; the one nearer the reported UTC is taken, so that a change of offset
+    // is never taken for a clock error.
+    constexpr qint64 kDayMs = 86400000, kProbeMs = 3 * 3600000;
     const qint64 days = receptionLocalMs >= 0 ? receptionLocalMs / kDayMs : (receptionLocalMs - kDayMs + 1) / kDayMs;
-    const QDateTime local(QDate::fromJulianDay(2440588 + days),
-                          QTime::fromMSecsSinceStartOfDay(int(receptionLocalMs - days * kDayMs)), Qt::LocalTime);
-    return reportedUtcMs - local.toMSecsSinceEpoch();
+    const qint64 guess =
+        QDateTime(QDate::fromJulianDay(2440588 + days),
+                  QTime::fromMSecsSinceStartOfDay(int(receptionLocalMs - days * kDayMs)), Qt::LocalTime)
+            .toMSecsSinceEpoch();
+    const auto localAt = [](qint64 utcMs) {
+        return stationTimeMs(QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime));
+    };
+    std::optional<qint64> best;
+    for (const qint64 probe : {guess - kProbeMs, guess, guess + kProbeMs}) {
+        const qint64 utc = receptionLocalMs - (localAt(probe) - probe);
+        if (localAt(utc) != receptionLocalMs)
+            continue;
+        if (!best || std::llabs(reportedUtcMs - utc) < std::llabs(reportedUtcMs - *best))
+            best = utc;
+    }
+    return reportedUtcMs - best.value_or(guess);
 }
 
 const KeptMessage* StationMessages::metHydro() const

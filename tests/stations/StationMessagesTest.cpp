@@ -96,20 +96,25 @@ TEST(StationMessages, ClockOffsetIsTheSameInAnyTimeZone)
 {
     struct Case {
         const char* tz;
-        QDate date;
+        QDateTime reported;       // UTC
         int localMinusUtcMinutes; // worked out by hand for the date
     };
+    const QTime afternoon(14, 5, 7);
+    const char* newYork = "EST5EDT,M3.2.0,M11.1.0";
     const Case cases[] = {
-        {"UTC0", QDate(2024, 3, 9), 0},
-        {"<+0530>-5:30", QDate(2024, 3, 9), 330},
-        {"EST5EDT,M3.2.0,M11.1.0", QDate(2024, 3, 9), -300},
-        {"EST5EDT,M3.2.0,M11.1.0", QDate(2024, 7, 1), -240},
+        {"UTC0", QDateTime(QDate(2024, 3, 9), afternoon, Qt::UTC), 0},
+        {"<+0530>-5:30", QDateTime(QDate(2024, 3, 9), afternoon, Qt::UTC), 330},
+        {newYork, QDateTime(QDate(2024, 3, 9), afternoon, Qt::UTC), -300},
+        {newYork, QDateTime(QDate(2024, 7, 1), afternoon, Qt::UTC), -240},
+        // 01:30:05 local comes twice on 2024-11-03: in summer time, then in winter time.
+        {newYork, QDateTime(QDate(2024, 11, 3), QTime(5, 30, 7), Qt::UTC), -240},
+        {newYork, QDateTime(QDate(2024, 11, 3), QTime(6, 30, 7), Qt::UTC), -300},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.tz) + " " + c.date.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(std::string(c.tz) + " " + c.reported.toString(Qt::ISODate).toStdString());
         const TimeZone zone(c.tz);
-        const QDateTime reported(c.date, QTime(14, 5, 7), Qt::UTC);
-        // Received at 14:05:05 UTC: 2 s before the station's clock.
+        const QDateTime& reported = c.reported;
+        // Received 2 s before the station's clock.
         const qint64 receivedUtcMs = reported.toMSecsSinceEpoch() - 2000;
         const qint64 lineMs = receivedUtcMs + qint64(c.localMinusUtcMinutes) * 60000;
 
