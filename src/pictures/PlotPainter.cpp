@@ -460,6 +460,30 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
     p.setPen(Qt::black);
     p.drawText(scaleBox, Qt::AlignLeft | Qt::AlignBottom, scaleText);
 
+    // Notes (met-hydro labels) a line under where the station's name goes, right of it,
+    // else left of it, else centred under it; their room is kept before the ring labels take theirs. Inside the outer
+    // ring only.
+    struct PlacedNote {
+        const PlotScene::Note* note;
+        QPointF at;
+        QRectF box;
+    };
+    std::vector<PlacedNote> notes;
+    for (const PlotScene::Note& note : scene.notes) {
+        if (note.text.isEmpty() || !(note.rangeNm <= scene.scaleNm))
+            continue;
+        const QPointF at = centre + Along(note.bearingDeg, note.rangeNm, pixelsPerNm);
+        const double width = metrics.horizontalAdvance(note.text);
+        const double lefts[] = {at.x() + 9, at.x() - 9 - width, at.x() - width / 2};
+        for (const double left : lefts) {
+            const QRectF box(left, at.y() + labelHeight / 2 + 1, width, labelHeight);
+            if (room.Take(box)) {
+                notes.push_back({&note, at, box});
+                break;
+            }
+        }
+    }
+
     // Ring labels on one bearing where none of them meets ink (between the bearing labels
     // first), else each where it meets none, else (a crowded plot) where it meets least;
     // on a light ground, so that a vector under one does not hide it.
@@ -631,6 +655,18 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
                 layout->names.push_back({s.mmsi, *placed});
         }
 
+    // Notes over the names, in their places kept before the ring labels.
+    for (const PlacedNote& placed : notes) {
+        if (!placed.note->ownPlace) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 40, 40));
+            p.drawEllipse(placed.at, 2, 2);
+        }
+        p.setPen(QColor(0, 90, 160));
+        p.drawText(QPointF(placed.box.left(), placed.box.top() + metrics.ascent()), placed.note->text);
+        if (layout)
+            layout->notes.push_back({placed.note->mmsi, placed.box});
+    }
     if (layout) {
         for (const std::optional<QRectF>& box : ringBoxes)
             if (box)

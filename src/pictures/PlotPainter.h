@@ -35,6 +35,16 @@ struct PlotScene {
     std::uint32_t selected = 0;
     std::function<bool(const stations::Station&)> stale;
     std::function<bool(const stations::Station&)> dangerous;
+    // A short text under a station's name (met-hydro data), at the station or, for one
+    // without a position of its own, at the place the text was measured (then with a dot).
+    struct Note {
+        std::uint32_t mmsi = 0;
+        double rangeNm = 0;
+        double bearingDeg = 0;
+        bool ownPlace = true; // at the station's own position
+        QString text;
+    };
+    std::vector<Note> notes;
 };
 
 // Where a paint put its labels and edge arrows, for the tests.
@@ -47,6 +57,7 @@ struct PlotLayout {
     std::vector<QRectF> bearingLabels; // 000 to 330
     std::vector<Label> names;          // a station's name, or the range of one at the edge
     std::vector<Label> edgeArrows;     // the arrow's bounds
+    std::vector<Label> notes;          // the notes drawn
     std::vector<QLineF> vectors;       // as drawn, the own ship's included
 };
 

@@ -1,8 +1,42 @@
 #include "pictures/StorePlotSource.h"
 
+#include "core/AisMessageDetails.h"
+
 #include <cmath>
 
 namespace pictures {
+
+std::vector<PlotScene::Note> MetHydroNotes(const stations::StationStore& store)
+{
+    std::vector<PlotScene::Note> notes;
+    for (const auto& [mmsi, kept] : store.messages().entries()) {
+        const stations::KeptMessage* met = kept.metHydro();
+        const stations::Station* s = met ? store.find(mmsi) : nullptr;
+        if (!s)
+            continue;
+        PlotScene::Note note;
+        note.mmsi = mmsi;
+        note.text = core::AisMetHydroLabel(met->fields);
+        if (s->rangeNm && s->bearingDeg) {
+            note.rangeNm = *s->rangeNm;
+            note.bearingDeg = *s->bearingDeg;
+        } else if (const core::AisItemValue* lat = met->fields.find(core::AisItem::Latitude),
+                   *lon = met->fields.find(core::AisItem::Longitude);
+                   lat && lon && !s->latitude) {
+            const std::optional<std::pair<double, double>> rb = store.rangeBearingOf(lat->value, lon->value);
+            if (!rb)
+                continue;
+            note.rangeNm = rb->first;
+            note.bearingDeg = rb->second;
+            note.ownPlace = false;
+        } else {
+            continue;
+        }
+        if (!note.text.isEmpty())
+            notes.push_back(std::move(note));
+    }
+    return notes;
+}
 
 PlotScene StorePlotSource::Scene() const
 {
@@ -19,6 +53,7 @@ PlotScene StorePlotSource::Scene() const
     const qint64 nowMs = NowMs();
     scene.stale = [store, nowMs](const stations::Station& s) { return store->isStale(s, nowMs); };
     scene.dangerous = [store](const stations::Station& s) { return store->isDangerous(s); };
+    scene.notes = MetHydroNotes(*store);
     return scene;
 }
 

@@ -8,6 +8,10 @@
 
 namespace pictures {
 
+// The met-hydro labels of the store's stations (core::AisMetHydroLabel): at the station, or
+// at the data's own position for a station without one.
+std::vector<PlotScene::Note> MetHydroNotes(const stations::StationStore& store);
+
 class StorePlotSource : public PlotSource {
 public:
     // `store` may be null (no stations); the functions may be empty.

@@ -1,6 +1,8 @@
 #include "reception/Alarms.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace reception {
 
@@ -41,6 +43,33 @@ void AlarmWatch::Line(int port, qint64 nowMs)
 void AlarmWatch::AisMessage(qint64 nowMs) { m_lastAisMs = nowMs; }
 void AlarmWatch::Fix(qint64 nowMs) { m_lastFixMs = nowMs; }
 
+void AlarmWatch::BaseStationClock(std::uint32_t mmsi, std::optional<qint64> offsetMs, qint64 nowMs)
+{
+    for (auto it = m_clocks.begin(); it != m_clocks.end();)
+        it = nowMs - it->second.heardMs >= kClockWindowMs ? m_clocks.erase(it) : std::next(it);
+    if (offsetMs)
+        m_clocks[mmsi] = BaseClock{*offsetMs, nowMs};
+    else
+        m_clocks.erase(mmsi);
+}
+
+std::optional<qint64> AlarmWatch::ClockOffset(qint64 nowMs) const
+{
+    std::vector<qint64> offsets;
+    for (const auto& [mmsi, clock] : m_clocks)
+        if (nowMs - clock.heardMs < kClockWindowMs)
+            offsets.push_back(clock.offsetMs);
+    if (offsets.empty())
+        return std::nullopt;
+    const size_t mid = offsets.size() / 2;
+    std::nth_element(offsets.begin(), offsets.begin() + std::ptrdiff_t(mid), offsets.end());
+    const qint64 upper = offsets[mid];
+    if (offsets.size() % 2)
+        return upper;
+    const qint64 lower = *std::max_element(offsets.begin(), offsets.begin() + std::ptrdiff_t(mid));
+    return (lower + upper) / 2;
+}
+
 QStringList AlarmWatch::Current(qint64 nowMs) const
 {
     // How long before nowMs the last event came, counting from the port's opening.
@@ -61,6 +90,8 @@ QStringList AlarmWatch::Current(qint64 nowMs) const
     const Port& gps = m_ports[kGpsPort];
     if (gps.open && since(gps, m_lastFixMs) >= qint64(m_thresholds.noFixSeconds) * 1000)
         alarms << QStringLiteral("No GPS fix for %1 s").arg(m_thresholds.noFixSeconds);
+    if (const std::optional<qint64> offset = ClockOffset(nowMs); offset && std::llabs(*offset) > kClockLimitMs)
+        alarms << QStringLiteral("Clock differs from base stations by %1 s").arg((std::llabs(*offset) + 500) / 1000);
     return alarms;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The installation's alarms: an input whose device was lost, an enabled input that gives no
-// line, an AIS port that gives lines but no AIS message, a GPS port without a fix. Each
+// line, an AIS port that gives lines but no AIS message, a GPS port without a fix, a clock
+// that the base stations heard in the last 10 minutes disagree with by more than 10 s. Each
 // holds while its condition does and clears itself when it ends. Times are clock
 // milliseconds (platform::Clock).
 
@@ -8,6 +9,9 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 
 namespace reception {
 
@@ -38,6 +42,15 @@ public:
     void AisMessage(qint64 nowMs);
     // A GLL or RMC sentence with a valid position.
     void Fix(qint64 nowMs);
+    // A base station's latest clock offset (its reported UTC minus the receiver's, ms),
+    // heard at nowMs; nullopt (its UTC not available) leaves it out. The alarm holds while
+    // the median of the offsets heard in the last kClockWindowMs is beyond kClockLimitMs.
+    static constexpr qint64 kClockWindowMs = 10 * 60 * 1000;
+    static constexpr qint64 kClockLimitMs = 10 * 1000;
+    void BaseStationClock(std::uint32_t mmsi, std::optional<qint64> offsetMs, qint64 nowMs);
+    void ClearClocks() { m_clocks.clear(); }
+    // The median offset of the base stations heard within the window before nowMs.
+    std::optional<qint64> ClockOffset(qint64 nowMs) const;
 
     // The alarms that hold at nowMs, in a fixed order (empty when all is well).
     QStringList Current(qint64 nowMs) const;
@@ -54,6 +67,11 @@ private:
     std::array<Port, kPorts> m_ports{};
     qint64 m_lastAisMs = 0;
     qint64 m_lastFixMs = 0;
+    struct BaseClock {
+        qint64 offsetMs;
+        qint64 heardMs;
+    };
+    std::unordered_map<std::uint32_t, BaseClock> m_clocks;
 };
 
 } // namespace reception

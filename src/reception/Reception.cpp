@@ -52,6 +52,7 @@ void Reception::RunStarted()
     // Nothing is watched until the next tick sees the run's ports: their waits and losses
     // start afresh even when the last run ended within the same second.
     m_alarms.SetOpen({}, NowMs());
+    m_alarms.ClearClocks();
     m_ports.Clear();
     m_sourceLines.clear();
     m_tickLines = {};
@@ -71,6 +72,12 @@ void Reception::signalAdded(const stations::Station& station, double dbm, int po
 {
     m_stats.signalAdded(station, dbm, port);
     ++m_revision;
+}
+
+void Reception::clockReported(const stations::Station& station, std::optional<qint64> offsetMs)
+{
+    if (station.stationClass == stations::StationClass::BaseStation)
+        m_alarms.BaseStationClock(station.mmsi, offsetMs, NowMs());
 }
 
 void Reception::CheckAlarms()

@@ -62,6 +62,8 @@ public:
     void messageAdded(const stations::Station& station, int messageType, int port, QChar channel,
                       qint64 timeMs) override;
     void signalAdded(const stations::Station& station, double dbm, int port) override;
+    // A base station's clock offset, for the clock alarm.
+    void clockReported(const stations::Station& station, std::optional<qint64> offsetMs) override;
 
     // Whether the own position is known (ranges need it), asked when the coverage chart
     // says why it is empty.

@@ -176,23 +176,25 @@ QString EtaText(int code)
     return date + QStringLiteral(" %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
 }
 
-// UTC of a type 4 or 11 report, when it is a whole date and time.
-void ReportedUtc(const Reader& r, Station& s)
+// UTC of a type 4 or 11 report, when it is a whole date and time; whether the message
+// held it (available or not).
+bool ReportedUtc(const Reader& r, Station& s)
 {
     const std::optional<double> year = r.optional(AisData::Year), month = r.optional(AisData::Month),
                                 day = r.optional(AisData::Day), hour = r.optional(AisData::Hour),
                                 minute = r.optional(AisData::Minute), second = r.optional(AisData::Second);
     if (!r.held(AisData::Second))
-        return;
+        return false;
     const QDate date(int(year.value_or(0)), int(month.value_or(0)), int(day.value_or(0)));
     if (!year || !month || !day || !hour || !minute || !second || !date.isValid()
         || !Reader::inRange(*r.held(AisData::Hour), *hour) || !Reader::inRange(*r.held(AisData::Minute), *minute)
         || !Reader::inRange(*r.held(AisData::Second), *second)) {
         s.reportedUtcMs.reset();
-        return;
+        return true;
     }
     s.reportedUtcMs =
         (date.toJulianDay() - 2440588) * 86400000LL + qint64((*hour * 3600 + *minute * 60 + *second) * 1000);
+    return true;
 }
 
 } // namespace
@@ -305,6 +307,7 @@ void StationStore::removeAt(int i)
     const std::uint32_t mmsi = m_stations[std::size_t(i)].mmsi;
     if (mmsi == m_ownMmsi)
         m_ownMmsi = 0;
+    m_messages.erase(mmsi);
     keepIdentity(m_stations[std::size_t(i)]);
     unlink(i);
     m_index.erase(mmsi);
@@ -363,6 +366,11 @@ void StationStore::addMessage(const core::AisDecoded& m, qint64 timeMs, int port
         if (m_enteredSafety)
             for (StationListener* l : m_listeners)
                 l->safetyMessageAdded(*m_enteredSafety, s);
+        if (m_clockReported) {
+            const StationMessages* kept = m_messages.find(s.mmsi);
+            for (StationListener* l : m_listeners)
+                l->clockReported(s, kept ? kept->clockOffsetMs : std::nullopt);
+        }
     }
 }
 
@@ -396,6 +404,7 @@ int StationStore::enter(const core::AisDecoded& m, qint64 timeMs, int port, QCha
         return -1;
     if (timeMs - m_lastExpireMs >= 1000 || timeMs < m_lastExpireMs)
         expire(timeMs);
+    m_clockReported = false;
     const int type = m.type;
     const std::uint32_t mmsi = m.mmsi;
     int i = indexOf(mmsi);
@@ -492,7 +501,30 @@ void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
 
     switch (r.layout()) {
     case 4:
-    case 11: ReportedUtc(r, s); break;
+    case 11:
+        if (ReportedUtc(r, s)) {
+            m_clockReported = true;
+            m_messages.setClockOffset(
+                s.mmsi,
+                s.reportedUtcMs ? std::optional<qint64>(clockOffsetMs(*s.reportedUtcMs, s.lastHeardMs)) : std::nullopt);
+        }
+        break;
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 13:
+    case 15:
+    case 16:
+    case 17:
+    case 20:
+    case 22:
+    case 23:
+    case 25:
+    case 26:
+        if (m.payload)
+            m_messages.add(s.mmsi, s.lastHeardMs, core::AisDecodeMessageFields(*m.payload, m.bits));
+        break;
     case 5: {
         r.number(AisData::AisVersion, s.aisVersion);
         r.number(AisData::Imo, s.imo);
@@ -655,6 +687,7 @@ void StationStore::clear()
     m_stations.clear();
     m_links.clear();
     m_index.clear();
+    m_messages.clear();
     m_oldest = m_newest = -1;
     std::fill(std::begin(m_lastOnPort), std::end(m_lastOnPort), 0u);
     m_selected = 0;
@@ -722,6 +755,14 @@ void StationStore::restore(const Station& identity)
     if (int(m_restored.size()) >= std::max(1, m_limits.maxStations) && !m_restored.count(identity.mmsi))
         return;
     m_restored[identity.mmsi] = identity;
+}
+
+std::optional<std::pair<double, double>> StationStore::rangeBearingOf(double latitude, double longitude) const
+{
+    if (!m_own.latitude)
+        return std::nullopt;
+    const core::RangeBearing rb = core::RangeBearingCalc(*m_own.latitude, *m_own.longitude, latitude, longitude);
+    return std::make_pair(rb.dRange, rb.dBearing >= 360.0 ? rb.dBearing - 360.0 : rb.dBearing);
 }
 
 void StationStore::addListener(StationListener* listener)

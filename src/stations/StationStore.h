@@ -9,6 +9,7 @@
 // the store only compares and subtracts them.
 
 #include "stations/FlatIndex.h"
+#include "stations/StationMessages.h"
 
 #include <QChar>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -170,6 +172,9 @@ struct StationListener {
     virtual void distressChanged(const Station&) {}
     // A safety-related message arrived from `from` (already updated with the message).
     virtual void safetyMessageAdded(const SafetyMessage&, const Station& /*from*/) {}
+    // A type 4 or 11 gave the station's UTC (after messageAdded): its clock offset
+    // (clockOffsetMs), nullopt when the UTC was not available.
+    virtual void clockReported(const Station&, std::optional<qint64> /*offsetMs*/) {}
 };
 
 class StationStore {
@@ -249,6 +254,11 @@ public:
     const std::deque<SafetyMessage>& safetyMessages() const { return m_safety; }
     // Raised by every safety message kept and by clear().
     quint64 safetyRevision() const { return m_safetyRevision; }
+    // What stations sent besides their reports (StationMessages.h).
+    const StationMessageTable& messages() const { return m_messages; }
+    // Range (nm) and bearing (degrees true) of a point from the own ship; nullopt without
+    // an own position.
+    std::optional<std::pair<double, double>> rangeBearingOf(double latitude, double longitude) const;
 
     void addListener(StationListener* listener);
     void removeListener(StationListener* listener);
@@ -298,6 +308,8 @@ private:
     // What the latest enter() found beyond the station's fields, for addMessage to tell.
     std::optional<SafetyMessage> m_enteredSafety;
     bool m_enteredDistressChange = false;
+    StationMessageTable m_messages;
+    bool m_clockReported = false; // the message being entered gave a UTC
 
     struct OwnShip {
         std::optional<double> latitude;

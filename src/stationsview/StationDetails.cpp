@@ -93,8 +93,6 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
     if (s.epfd)
         add("Position fixing",
             core::AisEpfdText(*s.epfd).isEmpty() ? QString::number(*s.epfd) : core::AisEpfdText(*s.epfd));
-    if (s.reportedUtcMs)
-        add("Reported UTC", TimeText(*s.reportedUtcMs));
 
     if (s.latitude && s.longitude) {
         add("Position",
@@ -137,6 +135,8 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
         lines << QStringLiteral("Dangerous: CPA and TCPA within the alarm limits");
     else if (store.isStale(s, nowMs))
         lines << QStringLiteral("Stale: not heard for %1 minutes").arg(store.limits().staleSeconds / 60);
+    // UTC and clock offset, then a group per message type beyond the reports.
+    lines << keptMessageLines(s, store.messages().find(s.mmsi));
     return lines.join(QChar('\n'));
 }
 

@@ -5,8 +5,10 @@
 #include "pictures/PlotScale.h"
 #include "pictures/PlotView.h"
 #include "pictures/ReceptionView.h"
+#include "pictures/StorePlotSource.h"
 #include "platform/Dialogs.h"
 #include "reception/Reception.h"
+#include "sim/AisEncode.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -676,4 +678,62 @@ TEST(ReceptionPaint, ResetAsksBeforeForgettingTheAllTimeCoverage)
         EXPECT_DOUBLE_EQ(again.stats().coverage().AllTime()[10], c.keptNm) << c.name;
     }
     platform::MessageBoxLog::Record(false);
+}
+
+namespace {
+// A type 8 of met-hydro data at a position: 12 kn from 240°, 14.5 °C, 1013 hPa.
+core::AisBuffer MetHydro(std::uint32_t mmsi, double lat, double lon)
+{
+    core::AisBitWriter w(360);
+    w.PutUnsigned(0, 6, 8);
+    w.PutUnsigned(8, 30, mmsi);
+    w.PutUnsigned(40, 10, 1);
+    w.PutUnsigned(50, 6, 31);
+    w.PutSigned(56, 25, std::int32_t(std::lround(lon * 60000)));
+    w.PutSigned(81, 24, std::int32_t(std::lround(lat * 60000)));
+    w.PutUnsigned(122, 7, 12);
+    w.PutUnsigned(136, 9, 240);
+    w.PutSigned(154, 11, 145);
+    w.PutUnsigned(182, 9, 214);
+    return core::AisEncodeBuffer(w);
+}
+} // namespace
+
+// A met-hydro label goes beside its station, or, for a sender without a position of its
+// own, at the data's position (with a dot), in the plot's blue.
+TEST(PlotNotes, MetHydroLabelAtTheStationOrAtTheDataPosition)
+{
+    stations::StationStore store;
+    store.setOwnShip(54.0, 10.0, std::nullopt, std::nullopt);
+    core::AisBaseStation b;
+    b.lMmsi = 2320001;
+    b.lLatitude = core::AisCoordinateRaw(54.05);
+    b.lLongitude = core::AisCoordinateRaw(10.0);
+    store.addMessage(core::AisEncodeBuffer(core::AisEncodeBaseStation(b)), kNow, 0, 'A');
+    store.addMessage(MetHydro(2320001, 54.3, 10.3), kNow, 0, 'A');
+    store.addMessage(MetHydro(2320002, 53.94, 10.0), kNow, 0, 'A');
+
+    std::vector<PlotScene::Note> notes = MetHydroNotes(store);
+    ASSERT_EQ(notes.size(), 2u);
+    std::sort(notes.begin(), notes.end(), [](const auto& x, const auto& y) { return x.mmsi < y.mmsi; });
+    EXPECT_EQ(notes[0].text, "12 kn 240° 14.5 °C 1013 hPa");
+    EXPECT_TRUE(notes[0].ownPlace);
+    EXPECT_NEAR(notes[0].rangeNm, 3.0, 0.02) << "the station's own position, not the data's";
+    EXPECT_NEAR(notes[0].bearingDeg, 0.0, 0.1);
+    EXPECT_FALSE(notes[1].ownPlace);
+    EXPECT_NEAR(notes[1].rangeNm, 3.6, 0.02);
+    EXPECT_NEAR(notes[1].bearingDeg, 180.0, 0.1);
+    EXPECT_FALSE(store.find(2320002)->latitude) << "the data's position is not the station's";
+
+    StorePlotSource source(&store);
+    source.ownShip = [](PlotScene& scene) { scene.ownPosition = true; };
+    PlotLayout layout;
+    const QImage image = Painted(source.Scene(), 5, layout);
+    ASSERT_EQ(layout.notes.size(), 2u);
+    for (const PlotLayout::Label& note : layout.notes)
+        EXPECT_GT(Count(image, note.box, Blue), 10) << note.mmsi;
+    PlotScene far = source.Scene();
+    PlotLayout farLayout;
+    Painted(far, 2, farLayout);
+    EXPECT_TRUE(farLayout.notes.empty()) << "beyond the outer ring";
 }

@@ -72,3 +72,43 @@ TEST(Reception, PortEventsRaiseAndClearTheLostDeviceAlarmAtOnce)
     EXPECT_EQ(shown, QStringList()) << "Start begins without the loss";
     platform::Clock::UseSystem();
 }
+
+// The clock alarm: the median of the base stations' latest offsets heard in the last
+// 10 minutes, beyond 10 s; a station whose UTC is not available is left out, and one not
+// heard for 10 minutes no longer counts. Through Reception only base stations count.
+TEST(AlarmWatch, ClockDiffersFromTheBaseStations)
+{
+    const QString differs42 = "Clock differs from base stations by 42 s";
+    AlarmWatch watch;
+    watch.BaseStationClock(2320001, 42 * kSecond, kNoon);
+    EXPECT_EQ(watch.Current(kNoon), QStringList{differs42});
+    watch.BaseStationClock(2320002, -41 * kSecond, kNoon + kSecond);
+    watch.BaseStationClock(2320003, 0, kNoon + kSecond);
+    EXPECT_EQ(watch.Current(kNoon + kSecond), QStringList()) << "median 0 s of 42, -41, 0";
+    watch.BaseStationClock(2320003, 43 * kSecond, kNoon + 2 * kSecond);
+    EXPECT_EQ(watch.Current(kNoon + 2 * kSecond), QStringList{differs42}) << "median 42 s of 42, -41, 43";
+    watch.BaseStationClock(2320003, std::nullopt, kNoon + 3 * kSecond);
+    EXPECT_EQ(watch.Current(kNoon + 3 * kSecond), QStringList()) << "median 0.5 s of 42, -41";
+    watch.BaseStationClock(2320002, 10 * kSecond, kNoon + 4 * kSecond);
+    EXPECT_EQ(watch.Current(kNoon + 4 * kSecond), QStringList{"Clock differs from base stations by 26 s"});
+    EXPECT_EQ(watch.Current(kNoon + 600 * kSecond), QStringList())
+        << "2320001 not heard for 10 minutes; 10 s is no alarm";
+
+    platform::Clock::Set(QDateTime(QDate(2026, 12, 18), QTime(12, 0, 0)));
+    Reception reception;
+    stations::Station mobile;
+    mobile.mmsi = 211000001;
+    mobile.stationClass = stations::StationClass::A;
+    reception.clockReported(mobile, 60 * kSecond); // a mobile's UTC answer does not count
+    reception.CheckAlarms();
+    EXPECT_EQ(reception.alarmTexts(), QStringList());
+    stations::Station base;
+    base.mmsi = 2320001;
+    base.stationClass = stations::StationClass::BaseStation;
+    reception.clockReported(base, -42 * kSecond);
+    reception.CheckAlarms();
+    EXPECT_EQ(reception.alarmTexts(), QStringList{differs42});
+    reception.clockReported(base, 1 * kSecond);
+    reception.CheckAlarms();
+    EXPECT_EQ(reception.alarmTexts(), QStringList());
+}

@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "sim/AisEncode.h"
 #include "stations/StationColumns.h"
+#include "stationsview/StationDetails.h"
 #include "stationsview/StationFilter.h"
 #include "stationsview/StationModel.h"
 #include "stationsview/StationsTab.h"
@@ -800,3 +801,41 @@ TEST_F(StationMemoryWindow, AMemoryThatCannotBeUsedIsOneLineAndTheRunGoesOn)
 }
 
 } // namespace
+
+// The details pane ends with what a station sent besides its reports: its UTC and clock
+// offset, then one group per message type in the order of the types.
+TEST(StationDetailsText, KeptMessagesComeLastInAGroupPerType)
+{
+    const qint64 utcMs = QDateTime(QDate(2026, 12, 18), QTime(12, 0, 0), Qt::UTC).toMSecsSinceEpoch();
+    qputenv("TZ", "UTC0");
+    tzset();
+    stations::StationStore store;
+    core::AisBaseStation b;
+    b.lMmsi = 2320001;
+    b.iYear = 2026, b.iMonth = 12, b.iDay = 18, b.iHour = 12, b.iMinute = 0, b.iSecond = 3;
+    auto add = [&](const core::AisBitWriter& bits) { store.addMessage(core::AisEncodeBuffer(bits), utcMs, 0, 'A'); };
+    core::AisBitWriter dataLink(72);
+    dataLink.PutUnsigned(0, 6, 20);
+    dataLink.PutUnsigned(8, 30, 2320001);
+    dataLink.PutUnsigned(40, 12, 1234);
+    dataLink.PutUnsigned(52, 4, 2);
+    dataLink.PutUnsigned(56, 3, 7);
+    dataLink.PutUnsigned(59, 11, 225);
+    add(dataLink);
+    core::AisBitWriter binary(168);
+    binary.PutUnsigned(0, 6, 8);
+    binary.PutUnsigned(8, 30, 2320001);
+    binary.PutUnsigned(40, 10, 235);
+    binary.PutUnsigned(50, 6, 10);
+    add(binary);
+    add(core::AisEncodeBaseStation(b));
+
+    const QString details = stations::stationDetails(store, *store.find(2320001), utcMs);
+    EXPECT_TRUE(details.endsWith("\nUTC reported: 2026-12-18 12:00:03\nClock offset: +3.0 s\n"
+                                 "Message 8: DAC 235, FI 10, 168 bits\n"
+                                 "Message 20: offset 1234, 2 slots, timeout 7 min, increment 225"))
+        << details.toStdString();
+    EXPECT_EQ(details.count("UTC"), 1) << "the reported UTC is shown once";
+    qunsetenv("TZ");
+    tzset();
+}
