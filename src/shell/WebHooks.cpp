@@ -27,6 +27,7 @@ void frmMain::ComposeWeb()
     web::WebHooks hooks;
     hooks.now = [this] { return m_stationsTab->stationsNowMs(); };
     hooks.reception = [this]() -> const reception::Reception& { return m_pictures->reception(); };
+    hooks.alarms = [this] { return WebAlarmEntries(); };
     hooks.status = [this] {
         web::RunStatus run;
         const bool bPlayback = m_runFlags.m_bPlayback || m_runFlags.m_bPlaybackBurst;

@@ -418,6 +418,8 @@ Reply WebServer::Respond(const QByteArray& method, const QString& path) const
         return ReceptionReply();
     if (path == QLatin1String("/api/status"))
         return Status();
+    if (path == QLatin1String("/api/alarms"))
+        return AlarmsReply(m_hooks.alarms ? m_hooks.alarms() : std::vector<AlarmEntry>());
     const QLatin1String stationPrefix("/api/stations/");
     if (path.startsWith(stationPrefix))
         return Station(path.mid(stationPrefix.size()));

@@ -10,6 +10,8 @@
 // What a client may take is bounded (WebLimits): a request's size, the connections open, the
 // answers left unsent, and the requests a second from one address.
 
+#include "web/WebAlarms.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -64,6 +66,8 @@ struct WebHooks {
     std::function<RunStatus()> status;
     // The reception statistics (made with the Reception tab).
     std::function<const reception::Reception&()> reception;
+    // The window's alarms, newest first (/api/alarms); empty: none.
+    std::function<std::vector<AlarmEntry>()> alarms;
 };
 
 // What one client may take of the server. Every bound holds per connection or per address,
