@@ -180,3 +180,27 @@ TEST_F(AlertsWindow, ApiAlarmsGivesTheListWithNulls)
     EXPECT_EQ(line["state"].toString(), QStringLiteral("Active"));
     EXPECT_TRUE(line["acknowledged"].isNull());
 }
+
+// While the headless service observes the status bar, each change of an alarm is a line of
+// the error stream in the status lines' form; a window nobody observes writes none.
+TEST_F(AlertsWindow, EachChangeIsLoggedWhileTheStatusBarIsObserved)
+{
+    testing::internal::CaptureStderr();
+    List().receptionAlarms({QStringLiteral("No line on #1")});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string());
+
+    StatusBar()->m_panelObserver = [](int, const QString&) {};
+    testing::internal::CaptureStderr();
+    RaiseDistress();
+    List().acknowledgeAll();
+    List().receptionAlarms({});
+    const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStderr()).split('\n');
+    StatusBar()->m_panelObserver = nullptr;
+    ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
+    const QString sTime = kNow.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    EXPECT_TRUE(lines[0].endsWith(sTime + QStringLiteral(" Alarm: raised AIS-SART 970123456 SART ONE: AIS-SART active")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("Alarm: acknowledged AIS-SART 970123456 SART ONE: AIS-SART active")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("Alarm: acknowledged Reception: No line on #1")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("Alarm: cleared Reception: No line on #1")));
+}
