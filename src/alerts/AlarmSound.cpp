@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QAudioDevice>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -27,6 +28,22 @@ SoundSettings ReadSoundSettings(const core::ProfileFile& profile)
     return settings;
 }
 
+namespace {
+// Qt Multimedia reaches the speakers on Linux through a PulseAudio (or PipeWire) server; where
+// none listens, asking it for devices only prints a warning, and the bell is all there is.
+bool SoundServer()
+{
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return true;
+    const QString sRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    for (const QString& sSocket : {sRuntime.isEmpty() ? QString() : sRuntime + QStringLiteral("/pulse/native"),
+                                   QStringLiteral("/run/pulse/native"), QStringLiteral("/var/run/pulse/native")})
+        if (!sSocket.isEmpty() && QFileInfo::exists(sSocket))
+            return true;
+    return false;
+}
+} // namespace
+
 TonePlayer::TonePlayer() = default;
 TonePlayer::~TonePlayer() = default;
 
@@ -34,7 +51,7 @@ void TonePlayer::play()
 {
     if (!m_bChecked) {
         m_bChecked = true;
-        if (!QMediaDevices::audioOutputs().isEmpty()) {
+        if (SoundServer() && !QMediaDevices::audioOutputs().isEmpty()) {
             m_effect = std::make_unique<QSoundEffect>();
             m_effect->setSource(QUrl(QStringLiteral("qrc:/alerts/alarm.wav")));
         }

@@ -34,8 +34,9 @@ struct SoundOutput {
 };
 
 // The tone the program ships (qrc:/alerts/alarm.wav) through Qt Multimedia's QSoundEffect, or
-// the system bell where there is no audio output device. Nothing is opened before the first
-// tone, so a monitor that never sounds never touches the audio system.
+// the system bell where there is no audio output device (or no sound server to ask). Nothing
+// is opened before the first tone, so a monitor that never sounds never touches the audio
+// system.
 class TonePlayer : public SoundOutput {
 public:
     TonePlayer();
