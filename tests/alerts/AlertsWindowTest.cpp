@@ -8,18 +8,26 @@
 #include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
 #include "platform/Clock.h"
+#include "shell/ProfileSettings.h"
+#include "shell/WindowProfile.h"
 #include "shell/frmMain.h"
 #include "support/frmMainTest.h"
 #include "web/WebServer.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -54,6 +62,33 @@ protected:
         s.stationClass = stations::StationClass::AisSart;
         s.distress = stations::Distress::Active;
         List().distressChanged(s);
+    }
+    // Serves the web view on a free loopback port, as a profile with [Web] Enabled=1 does.
+    quint16 Serve()
+    {
+        shell::WebProfileSettings& web = m_profile()->webSettings();
+        web.dEnabled = 1;
+        web.dPort = 0;
+        ComposeWeb();
+        return m_web() ? m_web()->port() : 0;
+    }
+    struct HttpAnswer {
+        int iStatus = 0;
+        QByteArray contentType;
+        QByteArray body;
+    };
+    HttpAnswer Get(const QString& sPath)
+    {
+        QNetworkAccessManager manager;
+        QNetworkReply* reply =
+            manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_web()->port()).arg(sPath))));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        HttpAnswer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                     reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+        reply->deleteLater();
+        return a;
     }
     QRect Of(QWidget* widget) { return QRect(widget->mapTo(w.get(), QPoint(0, 0)), widget->size()); }
 
@@ -141,28 +176,17 @@ TEST_F(AlertsWindow, KeptAlarmsAreReadBackByTheNextStart)
 
 TEST_F(AlertsWindow, ApiAlarmsGivesTheListWithNulls)
 {
-    web::WebHooks hooks;
-    hooks.now = [] { return qint64(0); };
-    hooks.status = [] { return web::RunStatus{}; };
-    hooks.reception = [this]() -> const reception::Reception& { return *m_reception(); };
-    hooks.alarms = [this] {
-        std::vector<web::AlarmEntry> out;
-        for (const alerts::Alarm& a : List().alarms())
-            out.push_back({alerts::alarmKindText(a.kind), a.mmsi, a.name, a.text, alerts::alarmStateText(a.state()),
-                           a.raisedMs, a.acknowledgedMs, a.clearedMs});
-        return out;
-    };
-    web::WebServer server(w->stationStore(), hooks);
-    web::Reply reply = server.Respond("GET", QStringLiteral("/api/alarms"));
-    EXPECT_EQ(reply.iStatus, 200);
-    EXPECT_EQ(reply.body, QByteArray("[]"));
+    ASSERT_NE(Serve(), 0);
+    HttpAnswer a = Get(QStringLiteral("/api/alarms"));
+    EXPECT_EQ(a.iStatus, 200);
+    EXPECT_EQ(a.body, QByteArray("[]"));
 
     List().receptionAlarms({QStringLiteral("No line on #1")});
     RaiseDistress();
     List().acknowledge(List().newestActive()->id);
-    reply = server.Respond("GET", QStringLiteral("/api/alarms"));
-    EXPECT_EQ(reply.mimeType, QByteArray("application/json"));
-    const QJsonArray list = QJsonDocument::fromJson(reply.body).array();
+    a = Get(QStringLiteral("/api/alarms"));
+    EXPECT_EQ(a.contentType, QByteArray("application/json"));
+    const QJsonArray list = QJsonDocument::fromJson(a.body).array();
     ASSERT_EQ(list.size(), 2);
     const QJsonObject distress = list[0].toObject();
     EXPECT_EQ(distress.keys(),
@@ -170,6 +194,7 @@ TEST_F(AlertsWindow, ApiAlarmsGivesTheListWithNulls)
     EXPECT_EQ(distress["kind"].toString(), QStringLiteral("Distress"));
     EXPECT_EQ(distress["mmsi"].toDouble(), double(kSart));
     EXPECT_EQ(distress["name"].toString(), QStringLiteral("SART ONE"));
+    EXPECT_EQ(distress["text"].toString(), QStringLiteral("AIS-SART active"));
     EXPECT_EQ(distress["state"].toString(), QStringLiteral("Acknowledged"));
     EXPECT_EQ(distress["raised"].toString(), QStringLiteral("2026-05-01T22:15:02"));
     EXPECT_EQ(distress["acknowledged"].toString(), QStringLiteral("2026-05-01T22:15:02"));
@@ -179,6 +204,43 @@ TEST_F(AlertsWindow, ApiAlarmsGivesTheListWithNulls)
     EXPECT_TRUE(line["name"].isNull());
     EXPECT_EQ(line["state"].toString(), QStringLiteral("Active"));
     EXPECT_TRUE(line["acknowledged"].isNull());
+    EXPECT_EQ(Get(QStringLiteral("/api/alarms/1")).iStatus, 404) << "read-only, nothing below it";
+}
+
+// The page in a real browser: the banner names the newest active alarm, the Reception page's
+// list holds every alarm, names as text.
+TEST_F(AlertsWindow, PageShowsTheBannerAndTheList)
+{
+    const QString sChromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (sChromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
+    ASSERT_NE(Serve(), 0);
+    List().receptionAlarms({QStringLiteral("No <b>line</b> on #1")});
+    List().acknowledgeAll();
+    RaiseDistress();
+    QTemporaryDir profile;
+    QProcess browser;
+    browser.setProgram(sChromium);
+    browser.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                          QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--window-size=375,812"),
+                          QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom"),
+                          m_web()->url() + QStringLiteral("#reception")});
+    QEventLoop loop;
+    QObject::connect(&browser, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&browser, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    browser.start();
+    // The window serves the browser's requests while it waits (a bound, not a measurement).
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(browser.state(), QProcess::NotRunning) << "chromium did not finish";
+    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    ASSERT_FALSE(dom.isEmpty()) << browser.readAllStandardError().toStdString();
+    EXPECT_TRUE(dom.contains(
+        QStringLiteral("<div id=\"alarmBanner\">ALARM: Distress 970123456 SART ONE: AIS-SART active</div>")))
+        << dom.toStdString();
+    EXPECT_EQ(dom.count(QStringLiteral("<tr class=\"active\">")), 1);
+    EXPECT_TRUE(dom.contains(QStringLiteral("<td>No &lt;b&gt;line&lt;/b&gt; on #1</td>"))) << "a text is not markup";
+    EXPECT_TRUE(dom.contains(QStringLiteral("<td>Acknowledged 2026-05-01 22:15:02</td>")));
 }
 
 // While the headless service observes the status bar, each change of an alarm is a line of
@@ -198,7 +260,8 @@ TEST_F(AlertsWindow, EachChangeIsLoggedWhileTheStatusBarIsObserved)
     StatusBar()->m_panelObserver = nullptr;
     ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
     const QString sTime = kNow.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
-    EXPECT_TRUE(lines[0].endsWith(sTime + QStringLiteral(" Alarm: raised AIS-SART 970123456 SART ONE: AIS-SART active")))
+    EXPECT_TRUE(
+        lines[0].endsWith(sTime + QStringLiteral(" Alarm: raised AIS-SART 970123456 SART ONE: AIS-SART active")))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("Alarm: acknowledged AIS-SART 970123456 SART ONE: AIS-SART active")));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("Alarm: acknowledged Reception: No line on #1")));
