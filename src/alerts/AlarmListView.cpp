@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -72,8 +73,14 @@ AlarmListView::AlarmListView(QWidget* parent, AlarmList& list, std::function<std
 
 void AlarmListView::refresh()
 {
-    if (m_list.revision() != m_shownRevision)
+    if (isVisible() && m_list.revision() != m_shownRevision)
         fill();
+}
+
+void AlarmListView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
 }
 
 void AlarmListView::fill()

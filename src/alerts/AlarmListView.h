@@ -30,12 +30,16 @@ public:
     // station in the window's views.
     AlarmListView(QWidget* parent, AlarmList& list, std::function<std::vector<storage::KeptAlarm>()> history,
                   std::function<void(std::uint32_t)> select);
-    // Shows the list when it changed since the last call.
+    // Shows the list when it changed since it was last shown; nothing while the tab is hidden
+    // (showing it catches up).
     void refresh();
     QTableWidget* table() const { return m_table; }
     QCheckBox* historyBox() const { return m_history; }
     QPushButton* acknowledgeButton() const { return m_acknowledge; }
     QPushButton* acknowledgeAllButton() const { return m_acknowledgeAll; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fill();

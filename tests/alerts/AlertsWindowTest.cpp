@@ -139,8 +139,9 @@ TEST_F(AlertsWindow, AlarmsTabListsNewestFirstAndSelectsTheStation)
     List().receptionAlarms({QStringLiteral("No line on #1")});
     RaiseDistress();
     alerts::AlarmListView& view = m_alerts()->view();
-    view.refresh();
     QTableWidget* table = view.table();
+    EXPECT_EQ(table->rowCount(), 0) << "not filled while the tab is hidden";
+    SSTab()->SetTab(m_alerts()->tabIndex());
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("AIS-SART"));
     EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("970123456 SART ONE"));
@@ -165,6 +166,8 @@ TEST_F(AlertsWindow, KeptAlarmsAreReadBackByTheNextStart)
     CloseWindow();
     w.reset();
     w = std::make_unique<frmMain>();
+    w->show();
+    SSTab()->SetTab(m_alerts()->tabIndex());
     alerts::AlarmListView& view = m_alerts()->view();
     EXPECT_EQ(view.table()->rowCount(), 0) << "a new run's list starts empty";
     view.historyBox()->setChecked(true);
