@@ -11,6 +11,7 @@
 #include "shell/ProfileSettings.h"
 #include "shell/WindowProfile.h"
 #include "shell/frmMain.h"
+#include "sim/AisEncode.h"
 #include "support/frmMainTest.h"
 #include "web/WebServer.h"
 
@@ -35,6 +36,7 @@
 namespace {
 
 constexpr std::uint32_t kSart = 970123456;
+constexpr std::uint32_t kBase = 2320001;
 const QDateTime kNow(QDate(2026, 5, 1), QTime(22, 15, 2));
 
 struct CountingOutput : alerts::SoundOutput {
@@ -54,14 +56,33 @@ protected:
     }
     QString StationMemoryFile() const override { return m_dir.filePath(QStringLiteral("marvolt.db")); }
     alerts::AlarmList& List() { return m_alerts()->list(); }
+    // The window's one-second tick polls the list while a test runs the event loop: the device is
+    // heard now (the clock stands still), and the second alarm is a safety message, which has no
+    // condition for the tick to find ended.
     void RaiseDistress()
     {
+        core::AisPositionA p;
+        p.lMmsi = kSart;
+        p.iNavStatus = 0; // the distress state comes from the test alone
+        p.lLatitude = core::AisCoordinateRaw(49.3);
+        p.lLongitude = core::AisCoordinateRaw(-123.2);
+        w->stationStore().addMessage(core::AisEncodeBuffer(core::AisEncodePositionA(p)), stations::stationTimeMs(kNow),
+                                     0, u'A');
         stations::Station s;
         s.mmsi = kSart;
         s.name = QStringLiteral("SART ONE");
         s.stationClass = stations::StationClass::AisSart;
         s.distress = stations::Distress::Active;
         List().distressChanged(s);
+    }
+    void SafetyMessage(const QString& sText)
+    {
+        stations::Station from;
+        from.mmsi = kBase;
+        stations::SafetyMessage m;
+        m.mmsi = kBase;
+        m.text = sText;
+        List().safetyMessageAdded(m, from);
     }
     // Serves the web view on a free loopback port, as a profile with [Web] Enabled=1 does.
     quint16 Serve()
@@ -109,10 +130,10 @@ TEST_F(AlertsWindow, BannerAndTitleWhileActiveAndTheDesignedPlacesKept)
     const QRect button = Of(lastButton);
 
     RaiseDistress();
-    List().receptionAlarms({QStringLiteral("No line on #1")});
+    SafetyMessage(QStringLiteral("NAVAREA WARNING"));
     ASSERT_FALSE(banner.isHidden());
-    EXPECT_EQ(banner.text(), QStringLiteral("Reception: No line on #1  (2 active)"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("ALARM: Reception active (2 active) - ") + sDesigned);
+    EXPECT_EQ(banner.text(), QStringLiteral("Safety message 2320001: NAVAREA WARNING  (2 active)"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ALARM: Safety message 2320001 active (2 active) - ") + sDesigned);
     EXPECT_EQ(plays, 2) << "the distress alarm, then the newer one";
     EXPECT_EQ(Of(SSTab()->Widget()), tabs) << "the tab control keeps its place";
     EXPECT_EQ(Of(lastButton), button);
@@ -136,7 +157,7 @@ TEST_F(AlertsWindow, AlarmsTabListsNewestFirstAndSelectsTheStation)
 {
     EXPECT_EQ(SSTab()->TabCaption(m_iReceptionTab() + 1), QStringLiteral("Alarms"));
     EXPECT_EQ(m_alerts()->tabIndex(), m_iReceptionTab() + 1);
-    List().receptionAlarms({QStringLiteral("No line on #1")});
+    SafetyMessage(QStringLiteral("NAVAREA WARNING"));
     RaiseDistress();
     alerts::AlarmListView& view = m_alerts()->view();
     QTableWidget* table = view.table();
@@ -185,12 +206,13 @@ TEST_F(AlertsWindow, ApiAlarmsGivesTheListWithNulls)
     EXPECT_EQ(a.body, QByteArray("[]"));
 
     List().receptionAlarms({QStringLiteral("No line on #1")});
+    SafetyMessage(QStringLiteral("NAVAREA WARNING"));
     RaiseDistress();
     List().acknowledge(List().newestActive()->id);
     a = Get(QStringLiteral("/api/alarms"));
     EXPECT_EQ(a.contentType, QByteArray("application/json"));
     const QJsonArray list = QJsonDocument::fromJson(a.body).array();
-    ASSERT_EQ(list.size(), 2);
+    ASSERT_EQ(list.size(), 3);
     const QJsonObject distress = list[0].toObject();
     EXPECT_EQ(distress.keys(),
               (QStringList{"acknowledged", "cleared", "kind", "mmsi", "name", "raised", "state", "text"}));
@@ -202,11 +224,14 @@ TEST_F(AlertsWindow, ApiAlarmsGivesTheListWithNulls)
     EXPECT_EQ(distress["raised"].toString(), QStringLiteral("2026-05-01T22:15:02"));
     EXPECT_EQ(distress["acknowledged"].toString(), QStringLiteral("2026-05-01T22:15:02"));
     EXPECT_TRUE(distress["cleared"].isNull());
-    const QJsonObject line = list[1].toObject();
-    EXPECT_TRUE(line["mmsi"].isNull());
-    EXPECT_TRUE(line["name"].isNull());
-    EXPECT_EQ(line["state"].toString(), QStringLiteral("Active"));
-    EXPECT_TRUE(line["acknowledged"].isNull());
+    const QJsonObject safety = list[1].toObject();
+    EXPECT_EQ(safety["kind"].toString(), QStringLiteral("Safety message"));
+    EXPECT_EQ(safety["mmsi"].toDouble(), double(kBase));
+    EXPECT_TRUE(safety["name"].isNull());
+    EXPECT_EQ(safety["state"].toString(), QStringLiteral("Active"));
+    EXPECT_TRUE(safety["acknowledged"].isNull());
+    EXPECT_TRUE(safety["cleared"].isNull());
+    EXPECT_TRUE(list[2].toObject()["mmsi"].isNull()) << "a reception alarm has no station";
     EXPECT_EQ(Get(QStringLiteral("/api/alarms/1")).iStatus, 404) << "read-only, nothing below it";
 }
 
@@ -218,7 +243,7 @@ TEST_F(AlertsWindow, PageShowsTheBannerAndTheList)
     if (sChromium.isEmpty())
         GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
     ASSERT_NE(Serve(), 0);
-    List().receptionAlarms({QStringLiteral("No <b>line</b> on #1")});
+    SafetyMessage(QStringLiteral("SECURITE <b>GALE</b>"));
     List().acknowledgeAll();
     RaiseDistress();
     QTemporaryDir profile;
@@ -242,8 +267,8 @@ TEST_F(AlertsWindow, PageShowsTheBannerAndTheList)
         QStringLiteral("<div id=\"alarmBanner\">ALARM: Distress 970123456 SART ONE: AIS-SART active</div>")))
         << dom.toStdString();
     EXPECT_EQ(dom.count(QStringLiteral("<tr class=\"active\">")), 1);
-    EXPECT_TRUE(dom.contains(QStringLiteral("<td>No &lt;b&gt;line&lt;/b&gt; on #1</td>"))) << "a text is not markup";
-    EXPECT_TRUE(dom.contains(QStringLiteral("<td>Acknowledged 2026-05-01 22:15:02</td>")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("<td>SECURITE &lt;b&gt;GALE&lt;/b&gt;</td>"))) << "a text is not markup";
+    EXPECT_TRUE(dom.contains(QStringLiteral("<td>Acknowledged 2026-05-01 22:15:02, Cleared 2026-05-01 22:15:02</td>")));
 }
 
 // While the headless service observes the status bar, each change of an alarm is a line of
