@@ -73,10 +73,15 @@ Alerts::~Alerts()
 void Alerts::AlertsLoad(const QString& sProfileRead)
 {
     core::ProfileFile profile;
-    if (!sProfileRead.isEmpty() && profile.Load(sProfileRead))
+    m_webToken.clear();
+    if (!sProfileRead.isEmpty() && profile.Load(sProfileRead)) {
         m_sound.setSettings(ReadSoundSettings(profile));
-    else
+        QString sToken;
+        if (profile.ReadString(u"Web", u"Token", sToken) > 0)
+            m_webToken = sToken.trimmed().toUtf8();
+    } else {
         m_sound.setSettings(SoundSettings{});
+    }
 }
 
 QString Alerts::memoryOpen(const QString& path)

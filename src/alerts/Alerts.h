@@ -58,8 +58,10 @@ public:
            AlertsHooks hooks);
     ~Alerts() override;
 
-    // The [Alarms] keys of the profile read at start (empty: the defaults).
+    // The [Alarms] keys of the profile read at start (empty: the defaults), and [Web] Token.
     void AlertsLoad(const QString& sProfileRead);
+    // The token that lets the web view acknowledge alarms; empty: it may not. Never shown.
+    const QByteArray& webToken() const { return m_webToken; }
     // Keeps the alarms in the database at `path` (empty: none) and reads the kept ones back
     // for the History view; returns the failure, empty when all went well.
     QString memoryOpen(const QString& path);
@@ -94,6 +96,7 @@ private:
     int m_iTab = -1;
     QString m_sDesignedTitle;
     QString m_sShownTitle;
+    QByteArray m_webToken;
     std::unique_ptr<storage::AlarmMemory> m_memory;
     std::unordered_map<quint64, qint64> m_keptRows; // alarm id -> its row in the memory
     std::vector<Alarm> m_run;

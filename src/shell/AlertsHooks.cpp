@@ -72,3 +72,10 @@ std::vector<web::AlarmEntry> frmMain::WebAlarmEntries() const
                        a.raisedMs, a.acknowledgedMs, a.clearedMs});
     return out;
 }
+
+int frmMain::WebAcknowledgeAlarms()
+{
+    const int n = m_alerts->list().activeCount();
+    m_alerts->list().acknowledgeAll();
+    return n;
+}

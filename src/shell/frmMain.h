@@ -98,6 +98,8 @@ private:
     void ShowWindowTitle(const QString& sTitle);
     // The alarm list as the web view serves it, newest first.
     std::vector<web::AlarmEntry> WebAlarmEntries() const;
+    // Acknowledges every active alarm for the web view; returns how many.
+    int WebAcknowledgeAlarms();
     std::unique_ptr<alerts::Alerts> m_alerts;
     // The web view (src/web), served when the profile's [Web] section enables it; made last.
     void ComposeWeb();

@@ -1,10 +1,13 @@
 #pragma once
-// The alarms as the web view serves them (/api/alarms): read-only, newest first, as the
-// window's alarm list holds them when the request comes.
+// The alarms as the web view serves them (/api/alarms), newest first, as the window's alarm
+// list holds them when the request comes; acknowledging them only with the profile's token.
 
 #include <QString>
 
+#include <QByteArray>
+
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace web {
@@ -26,5 +29,15 @@ struct AlarmEntry {
 // ISO 8601 ("yyyy-MM-ddThh:mm:ss", the store's local time); null for a station, a name or a
 // time there is none of.
 Reply AlarmsReply(const std::vector<AlarmEntry>& alarms);
+
+// POST /api/alarms/acknowledge: acknowledges every active alarm when `authorization` (the
+// request's Authorization header) is "Bearer <token>" with the profile's [Web] Token, compared
+// in constant time; 403 when the profile names no token or the request does not carry it.
+// Answers {"acknowledged": n}. The token is never written anywhere.
+Reply AcknowledgeReply(const QByteArray& authorization, const QByteArray& token,
+                       const std::function<int()>& acknowledgeAll);
+
+// Whether a and b are the same bytes, in a time that depends on their lengths only.
+bool SameSecret(const QByteArray& a, const QByteArray& b);
 
 } // namespace web

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,6 +104,21 @@ protected:
         QNetworkAccessManager manager;
         QNetworkReply* reply =
             manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_web()->port()).arg(sPath))));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        HttpAnswer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                     reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+        reply->deleteLater();
+        return a;
+    }
+    HttpAnswer Post(const QString& sPath, const QByteArray& authorization)
+    {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_web()->port()).arg(sPath)));
+        if (!authorization.isEmpty())
+            request.setRawHeader("Authorization", authorization);
+        QNetworkReply* reply = manager.post(request, QByteArray());
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
@@ -233,6 +249,51 @@ TEST_F(AlertsWindow, ApiAlarmsGivesTheListWithNulls)
     EXPECT_TRUE(safety["cleared"].isNull());
     EXPECT_TRUE(list[2].toObject()["mmsi"].isNull()) << "a reception alarm has no station";
     EXPECT_EQ(Get(QStringLiteral("/api/alarms/1")).iStatus, 404) << "read-only, nothing below it";
+}
+
+// Acknowledging over the web: refused without a [Web] Token in the profile and with a wrong
+// one; with the right one every active alarm is acknowledged, and the token is written nowhere.
+TEST_F(AlertsWindow, AcknowledgingOverTheWebNeedsTheProfilesToken)
+{
+    ASSERT_NE(Serve(), 0);
+    RaiseDistress();
+    const QByteArray sAcknowledge = "/api/alarms/acknowledge";
+    EXPECT_EQ(Post(sAcknowledge, "Bearer anything").iStatus, 403) << "no token in the profile";
+
+    const QString sProfile = m_dir.filePath(QStringLiteral("token.Ini"));
+    QFile file(sProfile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Web]\r\nToken=s3cret-Token\r\n");
+    file.close();
+    testing::internal::CaptureStderr();
+    m_alerts()->AlertsLoad(sProfile);
+    ASSERT_NE(Serve(), 0);
+    for (const QByteArray& wrong : {QByteArray("Bearer s3cret-Toke"), QByteArray("Bearer s3cret-Token2"),
+                                    QByteArray("s3cret-Token"), QByteArray()}) {
+        EXPECT_EQ(Post(sAcknowledge, wrong).iStatus, 403) << wrong.constData();
+        EXPECT_EQ(List().activeCount(), 1);
+    }
+    EXPECT_EQ(Post(QStringLiteral("/api/alarms"), "Bearer s3cret-Token").iStatus, 405) << "the list stays read-only";
+    const HttpAnswer a = Post(sAcknowledge, "Bearer s3cret-Token");
+    EXPECT_EQ(a.iStatus, 200);
+    EXPECT_EQ(a.body, QByteArray("{\"acknowledged\":1}"));
+    EXPECT_EQ(List().activeCount(), 0);
+    EXPECT_EQ(List().alarms().front().state(), alerts::AlarmState::Acknowledged);
+    EXPECT_FALSE(QString::fromStdString(testing::internal::GetCapturedStderr()).contains(QStringLiteral("s3cret")));
+}
+
+TEST(WebAlarmToken, SameSecretComparesEveryByte)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {{"token", "token", true}, {"token", "tokeN", false},
+                          {"token", "toke", false}, {"toke", "token", false},
+                          {"", "", true},           {"", "x", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(web::SameSecret(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
 // The page in a real browser: the banner names the newest active alarm, the Reception page's

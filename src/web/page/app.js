@@ -414,4 +414,21 @@ async function pollAlarms() {
   setTimeout(pollAlarms, POLL_MS);
 }
 
+// Acknowledging needs the token of the monitor's profile ([Web] Token); it is sent, never kept.
+async function acknowledgeAlarms(event) {
+  event.preventDefault();
+  let text;
+  try {
+    const reply = await fetch("/api/alarms/acknowledge",
+                              {method: "POST", cache: "no-store", headers: {"Authorization": "Bearer " + $("ackToken").value}});
+    const answer = await reply.json();
+    text = reply.ok ? answer.acknowledged + " acknowledged" : answer.error;
+  } catch (e) {
+    text = "No answer from the monitor";
+  }
+  $("ackResult").textContent = text;
+  drawAlarms(await getJson("/api/alarms"));
+}
+
+$("ackForm").addEventListener("submit", acknowledgeAlarms);
 pollAlarms();
