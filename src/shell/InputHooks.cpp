@@ -38,7 +38,7 @@ void frmMain::ComposeIntake()
     };
     hooks.stationsRunEnding = [this] { m_stationsTab->stationsRunEnding(); };
     hooks.layoutPass = [this] { m_geometry->LayoutPass(); };
-    hooks.setWindowTitle = [this](const QString& sTitle) { setWindowTitle(sTitle); };
+    hooks.setWindowTitle = [this](const QString& sTitle) { ShowWindowTitle(sTitle); };
     m_intake = std::make_unique<input::Intake>(
         input::IntakeControls{{chkCommEnabled[0].get(), chkCommEnabled[1].get()},
                               {txtCommPort[0].get(), txtCommPort[1].get()},

@@ -37,6 +37,7 @@ void frmMain::FormInit()
     m_intake->CommStop();
     m_stationsTab->stationMemoryOpen();
     m_pictures->receptionMemoryOpen();
+    AlertsStart(files.sRead);
     ComposeWeb();
 }
 

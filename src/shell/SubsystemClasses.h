@@ -11,6 +11,9 @@ class LogWriter;
 namespace ais {
 class AisDecoder;
 }
+namespace alerts {
+class Alerts;
+}
 namespace input {
 class Intake;
 }
@@ -42,8 +45,9 @@ namespace targets {
 class TargetTable;
 }
 namespace web {
+struct AlarmEntry;
 class WebServer;
-}
+} // namespace web
 namespace shell {
 class WindowAccess;
 struct WindowControls;

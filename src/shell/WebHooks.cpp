@@ -2,6 +2,7 @@
 // statistics, the run's state, the ports and the own ship; served when the profile says so.
 #include "shell/frmMain.h"
 
+#include "alerts/Alerts.h"
 #include "input/Intake.h"
 #include "pictures/PictureTabs.h"
 #include "platform/BasicControls.h"
@@ -27,6 +28,9 @@ void frmMain::ComposeWeb()
     web::WebHooks hooks;
     hooks.now = [this] { return m_stationsTab->stationsNowMs(); };
     hooks.reception = [this]() -> const reception::Reception& { return m_pictures->reception(); };
+    hooks.alarms = [this] { return WebAlarmEntries(); };
+    hooks.acknowledgeAlarms = [this] { return WebAcknowledgeAlarms(); };
+    hooks.alarmToken = m_alerts->webToken();
     hooks.status = [this] {
         web::RunStatus run;
         const bool bPlayback = m_runFlags.m_bPlayback || m_runFlags.m_bPlaybackBurst;

@@ -26,6 +26,7 @@ stations::StationsTab& WindowAccess::stationsTab() const { return *m_window.m_st
 receiver::Receiver& WindowAccess::receiver() const { return *m_window.m_receiver; }
 reference::ReferenceViews& WindowAccess::reference() const { return *m_window.m_reference; }
 pictures::PictureTabs& WindowAccess::pictures() const { return *m_window.m_pictures; }
+alerts::Alerts& WindowAccess::alerts() const { return *m_window.m_alerts; }
 web::WebServer* WindowAccess::web() const { return m_window.m_web.get(); }
 void WindowAccess::composeWeb() const { m_window.ComposeWeb(); }
 

@@ -37,6 +37,7 @@ public:
     receiver::Receiver& receiver() const;
     reference::ReferenceViews& reference() const;
     pictures::PictureTabs& pictures() const;
+    alerts::Alerts& alerts() const;
     // The web view, null while the profile does not enable it; composeWeb() makes it anew
     // from the profile as the window does at start.
     web::WebServer* web() const;

@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "ais/AisDecoder.h"
+#include "alerts/Alerts.h"
 #include "input/Intake.h"
 #include "output/Output.h"
 #include "pictures/PictureTabs.h"
@@ -58,6 +59,7 @@ frmMain::frmMain(QWidget* parent)
     ComposeIntake();
     ComposeStationsTab();
     ComposePictureTabs();
+    ComposeAlerts();
     ComposeFinish(*this);
     ComposeAis();
     m_reference = std::make_unique<reference::ReferenceViews>(

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <vector>
 
 class frmMain : public QMainWindow, private shell::WindowControls {
     Q_OBJECT
@@ -89,6 +90,17 @@ private:
     // The Plot and Reception tabs and the reception statistics, after the designed tabs.
     void ComposePictureTabs();
     std::unique_ptr<pictures::PictureTabs> m_pictures;
+    // The alarm list, its sound, the banner and the Alarms tab (src/alerts), after Reception;
+    // the title the intake sets goes through ShowWindowTitle, which puts an alarm before it.
+    void ComposeAlerts();
+    // The [Alarms] keys, and the kept alarms in the station memory's file when this copy holds it.
+    void AlertsStart(const QString& sProfileRead);
+    void ShowWindowTitle(const QString& sTitle);
+    // The alarm list as the web view serves it, newest first.
+    std::vector<web::AlarmEntry> WebAlarmEntries() const;
+    // Acknowledges every active alarm for the web view; returns how many.
+    int WebAcknowledgeAlarms();
+    std::unique_ptr<alerts::Alerts> m_alerts;
     // The web view (src/web), served when the profile's [Web] section enables it; made last.
     void ComposeWeb();
     std::unique_ptr<web::WebServer> m_web;

@@ -336,11 +336,15 @@ bool WebServer::Listen(const WebSettings& settings, QString* sError)
         switch (request.method()) {
         case QHttpServerRequest::Method::Get: method = "GET"; break;
         case QHttpServerRequest::Method::Head: method = "HEAD"; break;
+        case QHttpServerRequest::Method::Post: method = "POST"; break;
         default: method = "OTHER"; break;
         }
+        const bool bAcknowledge = method == "POST" && request.url().path() == QLatin1String("/api/alarms/acknowledge");
         const Reply reply =
             TakeToken(request.remoteAddress())
-                ? Respond(method, request.url().path())
+                ? (bAcknowledge
+                       ? AcknowledgeReply(request.value("Authorization"), m_hooks.alarmToken, m_hooks.acknowledgeAlarms)
+                       : Respond(method, request.url().path()))
                 : ErrorReply(429,
                              QStringLiteral("too many requests: at most %1 a second").arg(m_limits.dRequestsPerSecond));
         const QByteArray length = QByteArray::number(reply.body.size());
@@ -418,6 +422,8 @@ Reply WebServer::Respond(const QByteArray& method, const QString& path) const
         return ReceptionReply();
     if (path == QLatin1String("/api/status"))
         return Status();
+    if (path == QLatin1String("/api/alarms"))
+        return AlarmsReply(m_hooks.alarms ? m_hooks.alarms() : std::vector<AlarmEntry>());
     const QLatin1String stationPrefix("/api/stations/");
     if (path.startsWith(stationPrefix))
         return Station(path.mid(stationPrefix.size()));

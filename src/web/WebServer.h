@@ -6,9 +6,12 @@
 // Owns: the HTTP server and its listening socket. Uses: the station store and the reception
 // statistics (read when a request comes, never held), and through WebHooks the stations'
 // clock and the run's state. Every request is answered from memory: no file of the disk is
-// served, only GET (and HEAD) are taken, and a request for anything else is 404 or 405.
+// served, only GET (and HEAD) are taken, and a request for anything else is 404 or 405; the one
+// exception, POST /api/alarms/acknowledge, needs the profile's token (WebAlarms.h).
 // What a client may take is bounded (WebLimits): a request's size, the connections open, the
 // answers left unsent, and the requests a second from one address.
+
+#include "web/WebAlarms.h"
 
 #include <QByteArray>
 #include <QString>
@@ -64,6 +67,12 @@ struct WebHooks {
     std::function<RunStatus()> status;
     // The reception statistics (made with the Reception tab).
     std::function<const reception::Reception&()> reception;
+    // The window's alarms, newest first (/api/alarms); empty: none.
+    std::function<std::vector<AlarmEntry>()> alarms;
+    // POST /api/alarms/acknowledge with this token (the profile's [Web] Token; empty: refused)
+    // acknowledges every active alarm; returns how many.
+    QByteArray alarmToken;
+    std::function<int()> acknowledgeAlarms;
 };
 
 // What one client may take of the server. Every bound holds per connection or per address,

@@ -255,6 +255,8 @@ public:
         return Deferred<T>().web();
     }
     void ComposeWeb() { Access().composeWeb(); }
+    // ---- alarms
+    MARVOLT_PART_POINTER(m_alerts, alerts)
 
 private:
     // Access(), as a type that depends on T: what a template accessor does with a part is

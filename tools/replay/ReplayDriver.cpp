@@ -1,5 +1,6 @@
 #include "ReplayDriver.h"
 
+#include "alerts/Alerts.h"
 #include "input/Intake.h"
 #include "pictures/PictureTabs.h"
 #include "platform/Bars.h"
@@ -19,6 +20,7 @@
 #include "stations/StationStore.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -26,8 +28,8 @@
 #include <type_traits>
 #include <utility>
 
-const char* const kReplayUsage =
-    "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] [--reception] FILE...";
+const char* const kReplayUsage = "usage: marvolt-replay [--profile FILE] [--db FILE] [--nmea] [--quiet] [--stations] "
+                                 "[--reception] [--alarms] FILE...";
 
 namespace {
 // Records are gathered and written in blocks.
@@ -103,10 +105,11 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption reception(QStringLiteral("reception"));
     const QCommandLineOption stations(QStringLiteral("stations"));
+    const QCommandLineOption alarms(QStringLiteral("alarms"));
     QCommandLineParser parser;
     // "-quiet" is the option quiet, not the letters q, u, i, e and t.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, profile, db, nmea, quiet, reception, stations});
+    parser.addOptions({help, profile, db, nmea, quiet, reception, stations, alarms});
     if (!parser.parse(args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty()) {
@@ -143,6 +146,7 @@ bool ParseReplayArguments(int argc, char** argv, ReplayOptions& options, QString
     options.bQuiet = parser.isSet(quiet);
     options.bReception = parser.isSet(reception);
     options.bStations = parser.isSet(stations);
+    options.bAlarms = parser.isSet(alarms);
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
         *psError = QStringLiteral("no file to play");
@@ -284,6 +288,27 @@ void ReplayDriver::PrintStations(const shell::WindowAccess& w)
     }
 }
 
+// Every alarm of the run, oldest first; times in the recording's time and its format, empty
+// when not set.
+void ReplayDriver::PrintAlarms(const shell::WindowAccess& w)
+{
+    const auto time = [](qint64 ms) {
+        return ms ? QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))
+                  : QString();
+    };
+    for (const alerts::Alarm& a : w.alerts().runAlarms()) {
+        std::string s = "Alarm\t";
+        Append(s, alerts::alarmKindText(a.kind));
+        s += '\t' + std::to_string(a.mmsi) + '\t';
+        Append(s, a.text);
+        for (qint64 ms : {a.raisedMs, a.acknowledgedMs, a.clearedMs}) {
+            s += '\t';
+            Append(s, time(ms));
+        }
+        Record(s);
+    }
+}
+
 int ReplayDriver::Run()
 {
     const QFileInfo file(m_options.files.first());
@@ -316,6 +341,7 @@ int ReplayDriver::Run()
     shell::WindowAccess::SetStationMemoryFile(std::nullopt);
     platform::MessageBoxLog::Take(); // boxes of the load, if any, are not the playback's
     w.controls().chkOutputEnabled->SetValue(0);
+    w.alerts().sound().setOutput(nullptr); // nobody listens
 
     if (!m_options.bQuiet) {
         w.logs().m_logObserver = [this, &w](const platform::ListBox& list, const QString& sLine, bool bChecked) {
@@ -344,6 +370,8 @@ int ReplayDriver::Run()
         PrintReception(w);
     if (m_options.bStations)
         PrintStations(w);
+    if (m_options.bAlarms)
+        PrintAlarms(w);
     WriteBuffer();
     errno = 0;
     if ((std::fflush(m_out) != 0 || std::ferror(m_out)) && m_iWriteErrno == 0)

@@ -21,6 +21,10 @@
 //                                              36 sectors from 0 to 350 degrees, nm, 2 decimals
 // and last
 //   Stations<TAB>C0...                         with --stations: one per station, by MMSI
+//   Alarm<TAB>kind<TAB>mmsi<TAB>text<TAB>raised<TAB>acknowledged<TAB>cleared
+//                                              with --alarms: one per alarm of the run, oldest
+//                                              first, times "MM/dd/yyyy hh:mm:ss" of the
+//                                              recording (empty when not set), mmsi 0: none
 //
 // The file may be a pipe (/dev/stdin, <(...)): it is read as a stream to its end. Several
 // files are played as one, in the order given (the days of a daily recording).
@@ -50,6 +54,7 @@ struct ReplayOptions {
     std::optional<QString> sDb;      // station memory; none: no database
     bool bReception = false;         // and the reception statistics after them
     bool bStations = false;          // the station store's table after the end-state records
+    bool bAlarms = false;            // the run's alarms, last
     QStringList files;               // played as one, in this order
 };
 
@@ -71,6 +76,7 @@ private:
     void PrintEnd(const shell::WindowAccess& w);
     void PrintReception(const shell::WindowAccess& w);
     void PrintStations(const shell::WindowAccess& w);
+    void PrintAlarms(const shell::WindowAccess& w);
     const char* ListName(const shell::WindowAccess& w, const platform::ListBox& list) const;
 
     ReplayOptions m_options;

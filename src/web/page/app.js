@@ -367,3 +367,68 @@ function start() {
 }
 
 start();
+
+// ---- alarms: the banner of the active ones and the alarm list (/api/alarms), read-only
+function alarmStation(a) { return a.mmsi === null ? "" : String(a.mmsi) + (a.name === null ? "" : " " + a.name); }
+
+function alarmState(a) {
+  const parts = [];
+  if (a.acknowledged !== null) parts.push("Acknowledged " + a.acknowledged.replace("T", " "));
+  if (a.cleared !== null) parts.push("Cleared " + a.cleared.replace("T", " "));
+  return parts.length ? parts.join(", ") : "Active";
+}
+
+function drawAlarms(alarms) {
+  const active = alarms.filter(a => a.state === "Active");
+  const banner = $("alarmBanner");
+  banner.hidden = active.length === 0;
+  if (active.length) {
+    const a = active[0];
+    banner.textContent = "ALARM: " + a.kind + (a.mmsi === null ? "" : " " + alarmStation(a)) + ": " + a.text +
+        (active.length > 1 ? " (" + active.length + " active)" : "");
+  }
+  const body = $("alarmList").tBodies[0];
+  const rows = document.createDocumentFragment();
+  for (const a of alarms) {
+    const tr = document.createElement("tr");
+    tr.className = a.state === "Active" ? "active" : "";
+    for (const t of [a.raised.replace("T", " "), a.kind, alarmStation(a), a.text, alarmState(a)]) {
+      const td = document.createElement("td"); td.textContent = t; tr.appendChild(td);
+    }
+    rows.appendChild(tr);
+  }
+  if (!alarms.length) {
+    const tr = document.createElement("tr");
+    const td = document.createElement("td"); td.colSpan = 5; td.className = "none"; td.textContent = "None";
+    tr.appendChild(td); rows.appendChild(tr);
+  }
+  body.replaceChildren(rows);
+}
+
+async function pollAlarms() {
+  try {
+    drawAlarms(await getJson("/api/alarms"));
+  } catch (e) {
+    // The status line says when the monitor does not answer.
+  }
+  setTimeout(pollAlarms, POLL_MS);
+}
+
+// Acknowledging needs the token of the monitor's profile ([Web] Token); it is sent, never kept.
+async function acknowledgeAlarms(event) {
+  event.preventDefault();
+  let text;
+  try {
+    const reply = await fetch("/api/alarms/acknowledge",
+                              {method: "POST", cache: "no-store", headers: {"Authorization": "Bearer " + $("ackToken").value}});
+    const answer = await reply.json();
+    text = reply.ok ? answer.acknowledged + " acknowledged" : answer.error;
+  } catch (e) {
+    text = "No answer from the monitor";
+  }
+  $("ackResult").textContent = text;
+  drawAlarms(await getJson("/api/alarms"));
+}
+
+$("ackForm").addEventListener("submit", acknowledgeAlarms);
+pollAlarms();
