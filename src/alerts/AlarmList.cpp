@@ -210,14 +210,42 @@ void AlarmList::poll()
     m_polling = false;
 }
 
+namespace {
+// The condition a reception alarm's text names: its text less a measured figure at its end
+// ("Clock differs from base stations by 42 s" holds as one alarm while the figure moves).
+QStringView ReceptionCondition(const QString& sText)
+{
+    QStringView v(sText);
+    if (v.endsWith(QLatin1String(" s"))) {
+        qsizetype i = v.size() - 2;
+        while (i > 0 && v[i - 1].isDigit())
+            --i;
+        if (i < v.size() - 2)
+            return v.left(i);
+    }
+    return v;
+}
+} // namespace
+
 void AlarmList::receptionAlarms(const QStringList& current)
 {
-    for (Alarm& a : m_alarms)
-        if (a.kind == AlarmKind::Reception && !a.clearedMs && !current.contains(a.text))
+    for (Alarm& a : m_alarms) {
+        if (a.kind != AlarmKind::Reception || a.clearedMs)
+            continue;
+        const QStringView condition = ReceptionCondition(a.text);
+        const auto holds = std::find_if(current.begin(), current.end(),
+                                        [&](const QString& t) { return ReceptionCondition(t) == condition; });
+        if (holds == current.end())
             clear(a);
-    for (const QString& sText : current)
-        if (!open(AlarmKind::Reception, 0, sText))
+    }
+    for (const QString& sText : current) {
+        const QStringView condition = ReceptionCondition(sText);
+        const bool bOpen = std::any_of(m_alarms.begin(), m_alarms.end(), [&](const Alarm& a) {
+            return a.kind == AlarmKind::Reception && !a.clearedMs && ReceptionCondition(a.text) == condition;
+        });
+        if (!bOpen)
             raise(AlarmKind::Reception, nullptr, sText);
+    }
 }
 
 void AlarmList::acknowledge(quint64 id)

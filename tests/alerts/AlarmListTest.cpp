@@ -222,6 +222,19 @@ TEST_F(AlarmListTest, AcknowledgedStaysUntilClearedThenLeaves)
     EXPECT_EQ(list.newestActive()->text, QStringLiteral("No line on #1"));
 }
 
+TEST_F(AlarmListTest, AReceptionAlarmWhoseFigureMovesStaysOneAlarm)
+{
+    list.receptionAlarms({QStringLiteral("Clock differs from base stations by 42 s")});
+    list.receptionAlarms(
+        {QStringLiteral("Clock differs from base stations by 43 s"), QStringLiteral("No line on input #1 for 60 s")});
+    ASSERT_EQ(Of(AlarmKind::Reception).size(), 2u);
+    list.receptionAlarms({QStringLiteral("No line on input #2 for 60 s")});
+    const std::vector<const Alarm*> all = Of(AlarmKind::Reception);
+    ASSERT_EQ(all.size(), 3u) << "another input is another condition";
+    EXPECT_EQ(list.activeCount(), 1);
+    EXPECT_EQ(list.newestActive()->text, QStringLiteral("No line on input #2 for 60 s"));
+}
+
 namespace {
 struct CountingOutput : SoundOutput {
     explicit CountingOutput(int& plays) : m_plays(plays) {}
