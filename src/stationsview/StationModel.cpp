@@ -13,8 +13,12 @@ qint64 Seconds(qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); 
 QBrush Brush(const StationColour& c) { return QBrush(QColor(c.iRed, c.iGreen, c.iBlue)); }
 // The own ship's row: bold on a pale blue, apart from the stations heard.
 constexpr StationColour kOwnShipBackground{221, 235, 255};
+// The cells worked from the position, in italics while it is dead-reckoned.
+bool FromPosition(Column c)
+{
+    return c == Column::Range || c == Column::Bearing || c == Column::Cpa || c == Column::Tcpa;
+}
 } // namespace
-
 
 StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
 
@@ -44,11 +48,20 @@ QVariant StationModel::data(const QModelIndex& index, int role) const
         return columnValue(station(index.row()), column, m_nowMs);
     }
     case Qt::FontRole: {
-        if (!station(index.row()).ownShip)
+        const Station& s = station(index.row());
+        const bool bReckoned = s.deadReckoned() && FromPosition(column);
+        if (!s.ownShip && !bReckoned)
             return QVariant();
         QFont font;
-        font.setBold(true);
+        font.setBold(s.ownShip);
+        font.setItalic(bReckoned);
         return font;
+    }
+    case Qt::ToolTipRole: {
+        const Station& s = station(index.row());
+        if (!s.deadReckoned() || !FromPosition(column))
+            return QVariant();
+        return QStringLiteral("Dead-reckoned %1 s from the last report").arg(s.reckonedSeconds());
     }
     case Qt::BackgroundRole: return station(index.row()).ownShip ? QVariant(Brush(kOwnShipBackground)) : QVariant();
     case Qt::ForegroundRole: {
