@@ -84,8 +84,8 @@ QString Join(const std::vector<int>& numbers)
     return parts.join(u',');
 }
 
-// A cell whose text does not fit shows it whole as its tip, after the model's tip (a
-// dead-reckoned position's) where there is one.
+// A cell whose text does not fit shows it whole as its tip; the model's tip (a
+// dead-reckoned position's) is shown, under that text when both are there.
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
