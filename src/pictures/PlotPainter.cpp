@@ -399,6 +399,7 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
     };
     std::vector<Placed> ranks[kRanks];
     std::vector<QLineF> vectors[kShades];
+    std::vector<QLineF> reckoned;
     int beyond = 0;
     for (const stations::Station* station : scene.stations) {
         const stations::Station& s = *station;
@@ -431,6 +432,15 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
                 ClipToDisc(at, at + Along(*s.cog, *s.sog * kVectorMinutes / 60.0, pixelsPerNm), centre, radius);
             vectors[shade].push_back(v);
             ink.Mark(v);
+        }
+        if (s.deadReckoned()) {
+            // Back along its course to where it last reported itself; under two pixels: none.
+            const double nm = *s.sog * double(s.reckonedMs - s.positionTimeMs) / 3'600'000.0;
+            const QLineF back = ClipToDisc(at, at - Along(*s.cog, nm, pixelsPerNm), centre, radius);
+            if (back.length() >= 2) {
+                reckoned.push_back(back);
+                ink.Mark(back);
+            }
         }
     }
 
@@ -531,6 +541,10 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
             room.Take(*ringBoxes[size_t(i)]);
     }
 
+    QPen dotted = Thin(PlotColours::Stale());
+    dotted.setStyle(Qt::DotLine);
+    p.setPen(dotted);
+    p.drawLines(reckoned.data(), int(reckoned.size()));
     // Vectors under every symbol, one call per colour.
     for (int k = 0; k < kShades; ++k) {
         p.setPen(Thin(shades[k].darker(130)));
@@ -675,6 +689,7 @@ void PlotPainter::Paint(QPainter& p, const QRectF& area, const PlotScene& scene,
             layout->vectors.insert(layout->vectors.end(), list.begin(), list.end());
         if (ownMoving)
             layout->vectors.push_back(ownVector);
+        layout->reckoned = reckoned;
     }
     p.restore();
 }
@@ -693,7 +708,8 @@ QString StationSummary(const stations::Station& s, qint64 nowMs)
            + value(s.bearingDeg, 0, QStringLiteral("°")) + QStringLiteral(", SOG ")
            + value(s.sog, 1, QStringLiteral(" kn")) + QStringLiteral(", COG ") + value(s.cog, 1, QStringLiteral("°"))
            + QStringLiteral(", CPA ") + value(s.cpaNm, 2, QStringLiteral(" nm")) + QStringLiteral(", TCPA ")
-           + value(s.tcpaMin, 1, QStringLiteral(" min")) + QStringLiteral(", age ") + age;
+           + value(s.tcpaMin, 1, QStringLiteral(" min")) + QStringLiteral(", age ") + age
+           + (s.deadReckoned() ? QStringLiteral(", dead-reckoned %1 s").arg(s.reckonedSeconds()) : QString());
 }
 
 } // namespace pictures

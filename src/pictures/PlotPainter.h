@@ -59,6 +59,7 @@ struct PlotLayout {
     std::vector<Label> edgeArrows;     // the arrow's bounds
     std::vector<Label> notes;          // the notes drawn
     std::vector<QLineF> vectors;       // as drawn, the own ship's included
+    std::vector<QLineF> reckoned;      // dotted, from a dead-reckoned station's symbol back to its report
 };
 
 // Colours of the plot, also read by the tests.
@@ -93,8 +94,8 @@ public:
     static void Paint(QPainter& painter, const QRectF& area, const PlotScene& scene, PlotLayout* layout = nullptr);
 };
 
-// One line about a station: name, MMSI, range, bearing, SOG, COG, CPA/TCPA and age
-// (nowMs in the store's time).
+// One line about a station: name, MMSI, range, bearing, SOG, COG, CPA/TCPA, age (nowMs in
+// the store's time) and how long its position is dead-reckoned.
 QString StationSummary(const stations::Station& s, qint64 nowMs);
 
 // A range as the ring labels show it: "0.5 nm", "2.5 nm", "10 nm".

@@ -117,7 +117,9 @@ QVariant columnValue(const Station& s, Column column, qint64 nowMs)
     case Column::Age:
         if (s.lastHeardMs == 0 && s.messages == 0)
             return QVariant();
-        return QVariant::fromValue(qint64(std::floor(double(nowMs - s.lastHeardMs) / 1000.0)));
+        // A report without a position (static data) does not make the position younger.
+        return QVariant::fromValue(
+            qint64(std::floor(double(nowMs - (s.positionTimeMs ? s.positionTimeMs : s.lastHeardMs)) / 1000.0)));
     case Column::Count: break;
     }
     return QVariant();

@@ -47,8 +47,8 @@ bool columnIsNumber(Column column);
 QString columnHeader(Column column);
 
 // The raw value: a number (double, or an integer for MMSI, heading, IMO, messages and
-// age) or a text; invalid when unknown. Age is whole seconds from the last time the
-// station was heard to nowMs.
+// age) or a text; invalid when unknown. Age is whole seconds from the station's latest
+// position to nowMs, or from the last time it was heard when it has none.
 QVariant columnValue(const Station& station, Column column, qint64 nowMs);
 
 // The display text: numbers with the decimals of their column, empty when unknown.

@@ -19,6 +19,27 @@ using core::AisData;
 
 constexpr double kDegToRad = core::kPi / 180.0;
 
+// The whole second of a time (ms), counted down for a time before the epoch.
+qint64 SecondOf(qint64 ms) { return ms >= 0 ? ms / 1000 * 1000 : -((-ms + 999) / 1000 * 1000); }
+
+// A position carried `nm` along `courseDeg` on the local plane (at most the stale time's
+// run, a few miles): latitude by the northing, longitude by the easting at the mean
+// latitude, kept within +-90 and +-180.
+void Carry(double& latitude, double& longitude, double courseDeg, double nm)
+{
+    const double c = courseDeg * kDegToRad;
+    const double to = std::clamp(latitude + nm * std::cos(c) / 60.0, -90.0, 90.0);
+    const double scale = std::cos((latitude + to) * 0.5 * kDegToRad);
+    if (scale > 1e-9) {
+        longitude += nm * std::sin(c) / (60.0 * scale);
+        if (longitude > 180)
+            longitude -= 360;
+        else if (longitude < -180)
+            longitude += 360;
+    }
+    latitude = to;
+}
+
 // The class a message type makes a station; Other for the types that tell none.
 StationClass ClassOf(int type)
 {
@@ -402,6 +423,7 @@ int StationStore::enter(const core::AisDecoded& m, qint64 timeMs, int port, QCha
     // a station, not even that one was heard: its MMSI bits may be anything.
     if (m.type == 0 || m.type >= 28 || m.layout == core::kAisLayoutNone)
         return -1;
+    m_nowMs = timeMs;
     if (timeMs - m_lastExpireMs >= 1000 || timeMs < m_lastExpireMs)
         expire(timeMs);
     m_clockReported = false;
@@ -465,7 +487,8 @@ void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
     const bool bLat = r.number(AisData::Latitude, latitude);
     const bool bLon = r.number(AisData::Longitude, longitude);
     if (bLat && bLon && latitude && longitude) {
-        if (s.latitude != latitude || s.longitude != longitude)
+        // A dead-reckoned station starts again from its new report.
+        if (s.latitude != latitude || s.longitude != longitude || link.fix == Fix::Reckoned)
             link.rangeFor = 0;
         s.latitude = latitude;
         s.longitude = longitude;
@@ -479,6 +502,8 @@ void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
     if (sog != s.sog || cog != s.cog) {
         link.cpaFor = 0;
         s.cpaNm = s.tcpaMin = std::nullopt;
+        if (link.fix == Fix::Reckoned)
+            link.rangeFor = 0;
     }
     r.number(AisData::Heading, s.heading);
     r.number(AisData::TimeStamp, s.timeStamp);
@@ -612,17 +637,45 @@ void StationStore::setOwnShip(std::optional<double> latitude, std::optional<doub
     ++m_revision;
 }
 
+StationStore::Fix StationStore::fixAt(const Station& s, qint64 secondMs) const
+{
+    if (!s.latitude || s.ownShip)
+        return Fix::Reported;
+    const qint64 age = secondMs - s.positionTimeMs;
+    if (age >= qint64(m_limits.staleSeconds) * 1000)
+        return Fix::Stale;
+    if (age >= 1000 && s.sog && s.cog && *s.sog >= kMovingKnots)
+        return Fix::Reckoned;
+    return Fix::Reported;
+}
+
+// The derived fields hold for the own ship's revision, the position's Fix and, while
+// dead-reckoned, the second of the store's clock: a station read many times a second is
+// worked out at most once in it, and the same in every reader.
 void StationStore::refresh(int i, bool withCpa) const
 {
     Link& link = m_links[std::size_t(i)];
     Station& s = m_stations[std::size_t(i)];
-    if (link.rangeFor != m_ownRevision) {
+    const qint64 second = SecondOf(m_nowMs);
+    const Fix fix = fixAt(s, second);
+    if (link.rangeFor != m_ownRevision || fix != link.fix || (fix == Fix::Reckoned && s.reckonedMs != second)) {
         link.rangeFor = m_ownRevision;
         link.cpaFor = 0;
+        link.fix = fix;
         s.rangeNm = s.bearingDeg = s.cpaNm = s.tcpaMin = std::nullopt;
+        s.reckonedMs = 0;
+        s.reckonedLatitude = s.reckonedLongitude = std::nullopt;
+        if (fix == Fix::Reckoned) {
+            double latitude = *s.latitude, longitude = *s.longitude;
+            Carry(latitude, longitude, *s.cog, *s.sog * double(second - s.positionTimeMs) / 3'600'000.0);
+            s.reckonedMs = second;
+            s.reckonedLatitude = latitude;
+            s.reckonedLongitude = longitude;
+        }
         if (m_own.latitude && s.latitude && !s.ownShip) {
             const core::RangeBearing rb =
-                core::RangeBearingCalc(*m_own.latitude, *m_own.longitude, *s.latitude, *s.longitude);
+                core::RangeBearingCalc(*m_own.latitude, *m_own.longitude, s.reckonedLatitude.value_or(*s.latitude),
+                                       s.reckonedLongitude.value_or(*s.longitude));
             s.rangeNm = rb.dRange;
             s.bearingDeg = rb.dBearing >= 360.0 ? rb.dBearing - 360.0 : rb.dBearing;
         }
@@ -631,8 +684,10 @@ void StationStore::refresh(int i, bool withCpa) const
         return;
     link.cpaFor = m_ownRevision;
     s.cpaNm = s.tcpaMin = std::nullopt;
-    if (!s.rangeNm)
+    if (!s.rangeNm || link.fix == Fix::Stale)
         return;
+    const double latitude = s.reckonedLatitude.value_or(*s.latitude);
+    const double longitude = s.reckonedLongitude.value_or(*s.longitude);
 
     // CPA on the local plane around the own ship (nm and knots). A station without a
     // course and speed is stationary only when it cannot move (base station, aid);
@@ -652,13 +707,13 @@ void StationStore::refresh(int i, bool withCpa) const
         ovx = *m_own.sog * std::sin(c);
         ovy = *m_own.sog * std::cos(c);
     }
-    double dLon = *s.longitude - *m_own.longitude;
+    double dLon = longitude - *m_own.longitude;
     if (dLon > 180)
         dLon -= 360;
     else if (dLon < -180)
         dLon += 360;
-    const double x = dLon * 60.0 * std::cos((*s.latitude + *m_own.latitude) * 0.5 * kDegToRad);
-    const double y = (*s.latitude - *m_own.latitude) * 60.0;
+    const double x = dLon * 60.0 * std::cos((latitude + *m_own.latitude) * 0.5 * kDegToRad);
+    const double y = (latitude - *m_own.latitude) * 60.0;
     const double vx = tvx - ovx, vy = tvy - ovy;
     const double v2 = vx * vx + vy * vy;
     if (v2 < 1e-6) {
@@ -675,6 +730,7 @@ void StationStore::refresh(int i, bool withCpa) const
 void StationStore::expire(qint64 nowMs)
 {
     m_lastExpireMs = nowMs;
+    m_nowMs = nowMs;
     const qint64 limit = qint64(m_limits.removeSeconds) * 1000;
     while (m_oldest >= 0 && nowMs - m_stations[std::size_t(m_oldest)].lastHeardMs >= limit)
         removeAt(m_oldest);

@@ -144,6 +144,17 @@ struct Station {
     std::optional<double> cpaNm;
     std::optional<double> tcpaMin; // negative when the closest point is past
 
+    // The position range, bearing and CPA/TCPA are worked from while the station moves (SOG
+    // at least StationStore::kMovingKnots with a course) and its position is younger than
+    // the stale time: the reported one carried along COG at SOG to reckonedMs, the store's
+    // clock in whole seconds. 0 and nullopt: they are worked from the reported position.
+    qint64 reckonedMs = 0;
+    std::optional<double> reckonedLatitude;
+    std::optional<double> reckonedLongitude;
+    bool deadReckoned() const { return reckonedMs != 0; }
+    // Whole seconds the position was carried, 0 when it is not dead-reckoned.
+    qint64 reckonedSeconds() const { return reckonedMs ? (reckonedMs - positionTimeMs) / 1000 : 0; }
+
     quint64 revision = 0; // store revision of this station's latest change
 };
 
@@ -157,7 +168,7 @@ struct StationLimits {
 
 // Told of each message and each signal report, after the station is updated. In these
 // calls range and bearing are up to date; CPA and TCPA are brought up to date when the
-// station is read through at() or find().
+// station is read through at() or find(). Both are at the store's clock (nowMs()).
 struct StationListener {
     virtual ~StationListener() = default;
     virtual void messageAdded(const Station&, int /*messageType*/, int /*port*/, QChar /*channel*/, qint64 /*timeMs*/)
@@ -179,6 +190,10 @@ struct StationListener {
 
 class StationStore {
 public:
+    // Slower, or without a course (COG 360) or speed (SOG 102.3), a station is not
+    // dead-reckoned: at rest its reported course and speed are mostly noise.
+    static constexpr double kMovingKnots = 0.5;
+
     explicit StationStore(StationLimits limits = {});
 
     void setLimits(const StationLimits& limits);
@@ -209,6 +224,11 @@ public:
     // (a station is kept while one heard before it is). addMessage does it too, once
     // per second of message time, so a burst playback ages as it goes.
     void expire(qint64 nowMs);
+    // The store's clock, which dead reckoning runs to: the time of the latest message or
+    // expire(), or of setNow() (a playback's last line). Derived values follow it at most
+    // once per second of it.
+    void setNow(qint64 nowMs) { m_nowMs = nowMs; }
+    qint64 nowMs() const { return m_nowMs; }
     // Empties the store. The identity of a station that leaves the store (cleared,
     // expired or over the cap) is kept as if restored (see restore).
     void clear();
@@ -218,7 +238,9 @@ public:
 
     // Stations in a dense order that changes only with layoutRevision().
     int size() const { return int(m_stations.size()); }
-    // Range, bearing and CPA/TCPA are brought up to date when a station is read.
+    // Range, bearing and CPA/TCPA are brought up to date when a station is read: for the
+    // own ship as it is and the station's position at the store's clock (dead-reckoned,
+    // see Station::reckonedMs); a position older than the stale time gives no CPA/TCPA.
     const Station& at(int index) const;
     const Station* find(std::uint32_t mmsi) const;
     int indexOf(std::uint32_t mmsi) const; // -1 when absent
@@ -264,6 +286,13 @@ public:
     void removeListener(StationListener* listener);
 
 private:
+    // How a station's position stands at the store's clock, for its derived fields.
+    enum class Fix : std::uint8_t {
+        Reported, // as reported: younger than a second, or not moving
+        Reckoned, // dead-reckoned (Station::reckonedMs)
+        Stale,    // older than the stale time: range and bearing as reported, no CPA/TCPA
+    };
+
     // Per station, beside it: its place in the heard order (oldest first, for the cap)
     // and what its derived fields were computed for.
     struct Link {
@@ -272,6 +301,8 @@ private:
         quint64 rangeFor = 0; // m_ownRevision range and bearing were computed for, 0: stale
         quint64 cpaFor = 0;   // the same for CPA and TCPA
         int etaCode = -2;     // packed month, day, hour, minute of `eta`; -1 none, -2 not yet read
+        // The Fix the derived fields were computed for (with Station::reckonedMs, their second).
+        Fix fix = Fix::Reported;
     };
     static constexpr int kPorts = 4;
 
@@ -282,6 +313,7 @@ private:
     void unlink(int index);
     void linkNewest(int index);
     void refresh(int index, bool withCpa) const;
+    Fix fixAt(const Station& s, qint64 secondMs) const;
     int enter(const core::AisDecoded& m, qint64 timeMs, int port, QChar channel);
     void decode(Station& s, Link& link, const core::AisDecoded& m);
     void changed(Station& s);
@@ -302,6 +334,7 @@ private:
     std::uint32_t m_lastOnPort[kPorts] = {};
     QString m_lineSource; // see setLineSource
     qint64 m_lastExpireMs = 0;
+    qint64 m_nowMs = 0; // see setNow
     qint64 m_droppedForCap = 0;
     std::deque<SafetyMessage> m_safety; // see safetyMessages
     quint64 m_safetyRevision = 0;

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <cmath>
+
 namespace stations {
 
 namespace {
@@ -21,6 +23,12 @@ QString TimeText(qint64 ms)
 QString Number(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
 QString YesNo(bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); }
+
+// Whole seconds from `fromMs` to `nowMs`, as the Age column counts them.
+QString SecondsText(qint64 fromMs, qint64 nowMs)
+{
+    return QString::number(qint64(std::floor(double(nowMs - fromMs) / 1000.0))) + QStringLiteral(" s");
+}
 } // namespace
 
 QString messageTypesText(std::uint64_t messageTypes)
@@ -97,8 +105,14 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
     if (s.latitude && s.longitude) {
         add("Position",
             core::LatitudeToString(*s.latitude) + QStringLiteral(" ") + core::LongitudeToString(*s.longitude));
-        if (s.positionTimeMs)
+        if (s.positionTimeMs) {
             add("Position time", TimeText(s.positionTimeMs));
+            add("Position age", SecondsText(s.positionTimeMs, nowMs));
+        }
+        if (s.deadReckoned() && s.reckonedLatitude && s.reckonedLongitude)
+            add("Position", QStringLiteral("dead-reckoned %1 s to ").arg(s.reckonedSeconds())
+                                + core::LatitudeToString(*s.reckonedLatitude) + QStringLiteral(" ")
+                                + core::LongitudeToString(*s.reckonedLongitude));
     }
     if (s.accuracy)
         add("Position accuracy", *s.accuracy ? QStringLiteral("better than 10 m") : QStringLiteral("worse than 10 m"));
@@ -118,10 +132,9 @@ QString stationDetails(const StationStore& store, const Station& s, qint64 nowMs
 
     if (s.firstHeardMs)
         add("First heard", TimeText(s.firstHeardMs));
-    if (s.lastHeardMs) {
-        add("Last heard", TimeText(s.lastHeardMs));
-        add("Age", columnText(s, Column::Age, nowMs) + QStringLiteral(" s"));
-    }
+    if (s.lastHeardMs)
+        add("Last heard", TimeText(s.lastHeardMs) + QStringLiteral(", ") + SecondsText(s.lastHeardMs, nowMs)
+                              + QStringLiteral(" ago"));
     add("Messages", QString::number(s.messages));
     add("Message types", messageTypesText(s.messageTypes));
     if (!s.channel.isNull())

@@ -24,6 +24,12 @@ QVariant DistressBackground(const Station& s)
         return Brush(kDistressDeviceColour);
     return QVariant();
 }
+
+// The cells worked from the position, in italics while it is dead-reckoned.
+bool FromPosition(Column c)
+{
+    return c == Column::Range || c == Column::Bearing || c == Column::Cpa || c == Column::Tcpa;
+}
 } // namespace
 
 StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
@@ -54,11 +60,21 @@ QVariant StationModel::data(const QModelIndex& index, int role) const
         return columnValue(station(index.row()), column, m_nowMs);
     }
     case Qt::FontRole: {
-        if (!station(index.row()).ownShip && station(index.row()).distress != Distress::Active)
+        const Station& s = station(index.row());
+        const bool bReckoned = s.deadReckoned() && FromPosition(column);
+        const bool bBold = s.ownShip || s.distress == Distress::Active;
+        if (!bBold && !bReckoned)
             return QVariant();
         QFont font;
-        font.setBold(true);
+        font.setBold(bBold);
+        font.setItalic(bReckoned);
         return font;
+    }
+    case Qt::ToolTipRole: {
+        const Station& s = station(index.row());
+        if (!s.deadReckoned() || !FromPosition(column))
+            return QVariant();
+        return QStringLiteral("Dead-reckoned %1 s from the last report").arg(s.reckonedSeconds());
     }
     case Qt::BackgroundRole: {
         const Station& s = station(index.row());

@@ -65,8 +65,10 @@ void StationsTab::stationsRunStarting()
 void StationsTab::stationsRunEnding()
 {
     m_bStationsPlaybackClock = m_runFlags.m_bPlayback || m_runFlags.m_bPlaybackBurst;
-    if (m_bStationsPlaybackClock)
+    if (m_bStationsPlaybackClock) {
         m_stationsPlaybackMs = stationTimeMs(m_hooks.playbackTime());
+        m_stationStore.setNow(m_stationsPlaybackMs); // dead reckoning to the last line too
+    }
     stationMemorySave();
 }
 

@@ -85,7 +85,8 @@ QString Join(const std::vector<int>& numbers)
     return parts.join(u',');
 }
 
-// A cell whose text does not fit shows it whole as its tip.
+// A cell whose text does not fit shows it whole as its tip; the model's tip (a
+// dead-reckoned position's) is shown, under that text when both are there.
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -101,8 +102,11 @@ public:
         const QStyle* style = widget ? widget->style() : QApplication::style();
         const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
         const int iMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
-        if (!opt.text.isEmpty() && opt.fontMetrics.horizontalAdvance(opt.text) + iMargin > text.width()) {
-            QToolTip::showText(event->globalPos(), opt.text, view->viewport(), option.rect);
+        const QString sTip = index.data(Qt::ToolTipRole).toString();
+        const bool bCut = !opt.text.isEmpty() && opt.fontMetrics.horizontalAdvance(opt.text) + iMargin > text.width();
+        if (bCut || !sTip.isEmpty()) {
+            const QString sShown = bCut && !sTip.isEmpty() ? opt.text + QChar('\n') + sTip : bCut ? opt.text : sTip;
+            QToolTip::showText(event->globalPos(), sShown, view->viewport(), option.rect);
             return true;
         }
         QToolTip::hideText();

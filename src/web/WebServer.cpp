@@ -78,6 +78,7 @@ QJsonObject StationFields(const stations::StationStore& store, const stations::S
     o.insert(QStringLiteral("latitude"), Optional(s.latitude));
     o.insert(QStringLiteral("longitude"), Optional(s.longitude));
     o.insert(QStringLiteral("stale"), store.isStale(s, nowMs));
+    o.insert(QStringLiteral("deadReckoned"), s.deadReckoned());
     o.insert(QStringLiteral("dangerous"), store.isDangerous(s));
     return o;
 }

@@ -344,6 +344,41 @@ TEST_F(PlotPaint, VectorsStayInsideTheOuterRing)
         EXPECT_FALSE(Dark(image.pixel(Pixel(centre + QPointF(radius + d, 0))))) << d;
 }
 
+// A dead-reckoned station is drawn where it has got to, with a dotted line back along its
+// course to its report (12 kn north for 150 s: 0.5 nm south of it); one reported as it
+// stands has none.
+TEST_F(PlotPaint, ADeadReckonedStationHasALineBackToItsReport)
+{
+    source.list = {Make(211000001, StationClass::A, 1.0, 90, "RECKONED"),
+                   Make(211000002, StationClass::A, 1.0, 270, "REPORTED")};
+    for (Station& s : source.list) {
+        s.sog = 12;
+        s.cog = 0;
+        s.positionTimeMs = kNow - 150'000;
+    }
+    source.list[0].reckonedMs = kNow;
+    PlotLayout layout;
+    const QRectF area(0, 0, 400, 400);
+    const QImage image = Painted(source.Scene(), 2, layout, area.size().toSize());
+    ASSERT_EQ(layout.reckoned.size(), 1u);
+    const QLineF back = layout.reckoned[0];
+    const double pixelsPerNm = PlotPainter::Radius(area) / 2;
+    for (int i = 0; i < 2; ++i) {
+        const QPointF at = *PlotPainter::StationPoint(area, 2, source.list[size_t(i)]);
+        if (i == 0) {
+            EXPECT_NEAR(QLineF(back.p1(), at).length(), 0, 0.01);
+            EXPECT_NEAR(back.p2().x(), at.x(), 0.01);
+            EXPECT_NEAR(back.p2().y(), at.y() + 0.5 * pixelsPerNm, 0.01);
+        }
+        // South of the symbol, clear of it and of the name on its right.
+        const QRectF below(at.x() - 2, at.y() + 10, 4, 0.5 * pixelsPerNm - 12);
+        if (i == 0)
+            EXPECT_GT(Count(image, below, Ink), 5) << "the line is drawn";
+        else
+            EXPECT_EQ(Count(image, below, Ink), 0);
+    }
+}
+
 TEST_F(PlotPaint, RingLabelsKeepClearOfSymbolsVectorsAndNames)
 {
     // Vectors out along the north, south, north-east and south-west lines (where ring labels

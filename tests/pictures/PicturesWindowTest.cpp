@@ -179,6 +179,11 @@ TEST_F(PicturesWindow, AStationHeardIsPlottedAndAClickSelectsItEverywhere)
 TEST_F(PicturesWindow, TheOwnReportIsTheOwnShipWhenTheFixLapses)
 {
     StartAt(true, false);
+    // The station's position stale at once, so not dead-reckoned: its range changes with
+    // the own position alone.
+    stations::StationLimits limits = m_stationStore().limits();
+    limits.staleSeconds = 1;
+    m_stationStore().setLimits(limits);
     Arrive(0, kGll);
     Arrive(0, kAis);
     ASSERT_EQ(m_stationStore().size(), 1);

@@ -5,6 +5,7 @@
 
 #include "StationsSupport.h"
 #include "core/RangeBearing.h"
+#include "stations/StationColumns.h"
 
 #include <QDateTime>
 
@@ -536,6 +537,118 @@ TEST(StationStore, NewCourseOrSpeedAtTheSamePositionRedoesTheCpaOnly)
                      u'A');
     EXPECT_NEAR(*store.at(0).cpaNm, 0.0, 0.01);
     EXPECT_NEAR(*store.at(0).tcpaMin, 24.0, 0.05);
+    store.removeListener(&seen);
+}
+
+// ---- dead reckoning
+// The own ship at 0N 0E, where a minute of latitude or longitude is a mile: x east and y
+// north in nm. Each station reports at kT0 and is read `silentS` later; its position is
+// then carried along its course, the own ship's is its present one. Dangerous: CPA under
+// 0.5 nm within 25 min. Worked by hand:
+// - head on, silent 10 min: 6 nm N at 12 kn south, own at rest: 2 nm run, 4 nm N;
+//   closing at 12 kn, TCPA 20 min, CPA 0 (read at once: 6 nm, TCPA 30).
+// - head on, both moving: own 10 kn N, the station 6 nm N at 12 kn S, 5 min: 5 nm N;
+//   closing at 22 kn, TCPA 5/22 h = 13.64 min.
+// - crossing: own 12 kn N, the station at (3, 3) 12 kn W, 5 min: (2, 3), range
+//   sqrt(13) = 3.606 at 33.69 deg; relative velocity (-12, -12): t = (24 + 36) / 288 h =
+//   12.5 min, closest at (2 - 2.5, 3 - 2.5), CPA 0.707 (from the report: CPA 0 at 15 min).
+// - overtaking: own 10 kn N, the station at (0.3, -2) 16 kn N, 5 min: 1.333 nm run to
+//   (0.3, -0.667), range 0.731 at 180 - atan(0.3 / 0.667) = 155.77 deg; gaining 6 kn,
+//   TCPA 0.667 / 6 h = 6.67 min, CPA 0.3: dangerous.
+// - past the stale time (900 s here): range and bearing from the report, no CPA.
+// - 0.4 kn is at rest: not carried (carried, the bearing would be 89.36); own 10 kn N
+//   alongside at 3 nm E: relative velocity (0, -9.6), TCPA 0, CPA 3.
+// - SOG 102.3 (not available): not carried, and no CPA for a ship without a speed.
+TEST(StationStore, DeadReckonedFromTheLastReport)
+{
+    struct Case {
+        const char* name;
+        double x, y, sog, cog;           // the station's report: nm from the own ship, kn, degrees
+        double ownSog, ownCog;           // kn, degrees
+        int silentS;                     // from the report to the read
+        double range, bearing;           // nm, degrees
+        std::optional<double> cpa, tcpa; // nm, min
+        bool reckoned, dangerous;
+    };
+    constexpr double kNa = 102.3;
+    const Case cases[] = {
+        {"head on, just reported", 0, 6, 12, 180, 0, 0, 0, 6, 0, 0.0, 30.0, false, false},
+        {"head on, silent 10 minutes", 0, 6, 12, 180, 0, 0, 600, 4, 0, 0.0, 20.0, true, true},
+        {"head on, both moving", 0, 6, 12, 180, 10, 0, 300, 5, 0, 0.0, 13.64, true, true},
+        {"crossing from starboard", 3, 3, 12, 270, 12, 0, 300, 3.606, 33.69, 0.707, 12.5, true, false},
+        {"overtaking", 0.3, -2, 16, 0, 10, 0, 300, 0.731, 155.77, 0.3, 6.67, true, true},
+        {"past the stale time", 0, 6, 12, 180, 0, 0, 900, 6, 0, std::nullopt, std::nullopt, false, false},
+        {"0.4 kn is at rest", 3, 0, 0.4, 0, 10, 0, 300, 3, 90, 3.0, 0.0, false, false},
+        {"speed not available", 0, 6, kNa, 180, 0, 0, 60, 6, 0, std::nullopt, std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationStore store({900, 3600, 100, 0.5, 25});
+        store.setOwnShip(0.0, 0.0, c.ownCog, c.ownSog);
+        core::AisPositionA p = PositionA(244000003, c.y / 60, c.x / 60, 0, c.cog);
+        p.iSog = c.sog == kNa ? 1023 : core::AisSogRaw(c.sog);
+        store.addMessage(Buffer(core::AisEncodePositionA(p)), kT0, 0, u'A');
+        store.setNow(kT0 + c.silentS * 1000);
+        const Station& s = store.at(0);
+        ASSERT_TRUE(s.rangeNm);
+        EXPECT_NEAR(*s.rangeNm, c.range, 0.002);
+        EXPECT_NEAR(*s.bearingDeg, c.bearing, 0.05);
+        ASSERT_EQ(s.cpaNm.has_value(), c.cpa.has_value());
+        if (c.cpa) {
+            EXPECT_NEAR(*s.cpaNm, *c.cpa, 0.002);
+        }
+        ASSERT_EQ(s.tcpaMin.has_value(), c.tcpa.has_value());
+        if (c.tcpa) {
+            EXPECT_NEAR(*s.tcpaMin, *c.tcpa, 0.01);
+        }
+        EXPECT_EQ(s.deadReckoned(), c.reckoned);
+        EXPECT_EQ(s.reckonedSeconds(), c.reckoned ? c.silentS : 0);
+        EXPECT_EQ(s.reckonedLatitude.has_value(), c.reckoned);
+        EXPECT_EQ(store.isDangerous(s), c.dangerous);
+    }
+}
+
+// The store's clock moves with messages, expire() (a live run's tick) and setNow(); the
+// derived values follow it once per second, and a new report starts again from itself.
+TEST(StationStore, DeadReckoningFollowsTheStoreClock)
+{
+    struct Seen : StationListener {
+        std::optional<double> range;
+        void messageAdded(const Station& s, int, int, QChar, qint64) override { range = s.rangeNm; }
+    } seen;
+    StationStore store;
+    store.addListener(&seen);
+    store.setOwnShip(0.0, 0.0, std::nullopt, std::nullopt);
+    // 6 nm north at 12 kn south: 0.2 nm a minute.
+    const core::AisBuffer report = Buffer(core::AisEncodePositionA(PositionA(244000004, 0.1, 0, 12, 180)));
+    store.addMessage(report, kT0, 0, u'A');
+    store.expire(kT0 + 60'000);
+    EXPECT_NEAR(*store.at(0).rangeNm, 5.8, 0.002);
+    EXPECT_EQ(store.at(0).reckonedMs, kT0 + 60'000);
+    store.expire(kT0 + 60'999);
+    EXPECT_EQ(store.at(0).reckonedMs, kT0 + 60'000) << "within the second: as worked out";
+    // A report without a position: heard, the position as old as it was, carried to the message.
+    store.addMessage(Buffer(core::AisEncodeStaticVoyage(Voyage(244000004))), kT0 + 120'000, 0, u'A');
+    ASSERT_TRUE(seen.range);
+    EXPECT_NEAR(*seen.range, 5.6, 0.002);
+    EXPECT_EQ(store.at(0).positionTimeMs, kT0);
+    EXPECT_EQ(store.at(0).lastHeardMs, kT0 + 120'000);
+    EXPECT_EQ(columnText(store.at(0), Column::Age, kT0 + 125'000), QStringLiteral("125"));
+    // The same position reported again: not carried any more.
+    store.addMessage(report, kT0 + 180'000, 0, u'A');
+    EXPECT_NEAR(*seen.range, 6.0, 0.002);
+    store.setNow(kT0 + 180'500);
+    EXPECT_FALSE(store.at(0).deadReckoned());
+    EXPECT_NEAR(*store.at(0).tcpaMin, 30.0, 0.01);
+    EXPECT_EQ(columnText(store.at(0), Column::Age, kT0 + 185'000), QStringLiteral("5"));
+    // A position older than the stale time gives no CPA, though the station is heard.
+    StationLimits limits = store.limits();
+    limits.staleSeconds = 60;
+    store.setLimits(limits);
+    store.addMessage(Buffer(core::AisEncodeStaticVoyage(Voyage(244000004))), kT0 + 250'000, 0, u'A');
+    EXPECT_FALSE(store.isStale(store.at(0), kT0 + 250'000));
+    EXPECT_FALSE(store.at(0).cpaNm);
+    EXPECT_NEAR(*store.at(0).rangeNm, 6.0, 0.002);
     store.removeListener(&seen);
 }
 

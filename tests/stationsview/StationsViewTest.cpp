@@ -536,6 +536,41 @@ TEST_F(StationsTab, CutOffTextIsShownWhole)
     EXPECT_GT(types.layout()->lineCount(), 1) << "the long line wraps";
 }
 
+// The runner, silent for 45 s, is shown where it has got to by then (2 nm north at 10 kn
+// south: 0.125 nm on), its cells worked from the position in italics with a tip; its
+// static data since leave the position's age as it was.
+TEST_F(StationsTab, DeadReckonedCellsAreMarked)
+{
+    Traffic();
+    platform::Clock::Advance(45 * 1000);
+    Static(kRunner, QStringLiteral("COAST RUNNER"), QStringLiteral("CFA1234"));
+    ShowStations();
+    const int r = RowOf(kRunner);
+    EXPECT_EQ(Shown().index(r, int(Column::Range)).data().toString(), QStringLiteral("1.9"));
+    EXPECT_EQ(Shown().index(r, int(Column::Age)).data().toString(), QStringLiteral("45"));
+    EXPECT_EQ(Shown().index(RowOf(kYacht), int(Column::Age)).data().toString(), QStringLiteral("45"))
+        << "no position: since last heard";
+    auto italic = [&](int row, Column c) {
+        return Shown().index(row, int(c)).data(Qt::FontRole).value<QFont>().italic();
+    };
+    for (Column c : {Column::Range, Column::Bearing, Column::Cpa, Column::Tcpa})
+        EXPECT_TRUE(italic(r, c)) << int(c);
+    EXPECT_FALSE(italic(r, Column::Name));
+    EXPECT_FALSE(italic(r, Column::Sog));
+    EXPECT_FALSE(italic(RowOf(kTrawler), Column::Range)) << "at rest: not dead-reckoned";
+
+    QToolTip::hideText();
+    const QRect rect = Table().visualRect(Shown().index(r, int(Column::Range)));
+    QHelpEvent help(QEvent::ToolTip, rect.center(), Table().viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(Table().viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Dead-reckoned 45 s from the last report"));
+
+    Table().selectRow(r);
+    const QString sDetails = View().details()->toPlainText();
+    for (const char* line : {"Position: dead-reckoned 45 s to 49°18.", "Position age: 45 s", ", 0 s ago"})
+        EXPECT_TRUE(sDetails.contains(QString::fromUtf8(line))) << line << "\n" << sDetails.toStdString();
+}
+
 TEST_F(StationsTab, ExportWritesTheTableAsSortedAndFiltered)
 {
     Traffic();

@@ -267,17 +267,19 @@ void ReplayDriver::PrintReception(const shell::WindowAccess& w)
     }
 }
 
-// Every station by MMSI, its columns as raw values; Age counts from the last line played.
+// Every station by MMSI, its columns as raw values, at the last line played: Age counts
+// and dead reckoning runs to it.
 void ReplayDriver::PrintStations(const shell::WindowAccess& w)
 {
-    const stations::StationStore& store = w.stationStore();
+    stations::StationStore& store = w.stationStore();
+    store.setNow(stations::stationTimeMs(w.intake().m_dCommTime[0]));
     std::vector<const stations::Station*> sorted;
     sorted.reserve(std::size_t(store.size()));
     for (int i = 0; i < store.size(); ++i)
         sorted.push_back(&store.at(i));
     std::sort(sorted.begin(), sorted.end(),
               [](const stations::Station* a, const stations::Station* b) { return a->mmsi < b->mmsi; });
-    const qint64 nowMs = stations::stationTimeMs(w.intake().m_dCommTime[0]);
+    const qint64 nowMs = store.nowMs();
     for (const stations::Station* s : sorted) {
         std::string sRecord = "Stations";
         for (int c = 0; c < stations::kColumnCount; ++c) {
