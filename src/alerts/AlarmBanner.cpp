@@ -11,7 +11,7 @@ namespace alerts {
 
 QString alarmTitle(const QString& sDesigned, const AlarmList& list)
 {
-    const Alarm* newest = list.newestActive();
+    const Alarm* newest = list.mostUrgentActive();
     if (!newest)
         return sDesigned;
     const int n = list.activeCount();
@@ -49,15 +49,16 @@ bool AlarmBanner::eventFilter(QObject* watched, QEvent* event)
 
 void AlarmBanner::update(const AlarmList& list)
 {
-    const Alarm* newest = list.newestActive();
+    const Alarm* newest = list.mostUrgentActive();
     if (!newest) {
         hide();
         return;
     }
+    // The count first, so that a narrow window cuts the text, not how many there are.
     const int n = list.activeCount();
     QString s = alarmLabel(*newest) + QStringLiteral(": ") + newest->text;
     if (n > 1)
-        s += QStringLiteral("  (%1 active)").arg(n);
+        s = QStringLiteral("%1 active \u00b7 ").arg(n) + s;
     m_label->setText(s);
     m_label->setToolTip(s);
     if (m_area)

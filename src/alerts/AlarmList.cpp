@@ -295,4 +295,22 @@ const Alarm* AlarmList::newestActive() const
     return nullptr;
 }
 
+const Alarm* AlarmList::mostUrgentActive() const
+{
+    const auto urgency = [](AlarmKind k) {
+        switch (k) {
+        case AlarmKind::Distress: return 0;
+        case AlarmKind::Cpa: return 1;
+        case AlarmKind::Safety: return 2;
+        case AlarmKind::Reception: break;
+        }
+        return 3;
+    };
+    const Alarm* best = nullptr;
+    for (const Alarm& a : m_alarms) // newest first
+        if (a.active() && (!best || urgency(a.kind) < urgency(best->kind)))
+            best = &a;
+    return best;
+}
+
 } // namespace alerts

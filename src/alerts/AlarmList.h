@@ -100,6 +100,9 @@ public:
     int activeCount() const;
     // The newest active alarm, null when none.
     const Alarm* newestActive() const;
+    // The active alarm a watch-keeper must see first: distress, then a dangerous CPA, then a
+    // safety message, then the installation's; the newest of its kind.
+    const Alarm* mostUrgentActive() const;
     // Raised by every change.
     quint64 revision() const { return m_revision; }
 

@@ -148,8 +148,10 @@ TEST_F(AlertsWindow, BannerAndTitleWhileActiveAndTheDesignedPlacesKept)
     RaiseDistress();
     SafetyMessage(QStringLiteral("NAVAREA WARNING"));
     ASSERT_FALSE(banner.isHidden());
-    EXPECT_EQ(banner.text(), QStringLiteral("Safety message 2320001: NAVAREA WARNING  (2 active)"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("ALARM: Safety message 2320001 active (2 active) - ") + sDesigned);
+    // The distress outranks the newer safety message; the count comes first.
+    EXPECT_TRUE(banner.text().startsWith(QStringLiteral("2 active \u00b7 AIS-SART 970123456 SART ONE: ")))
+        << banner.text().toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ALARM: AIS-SART 970123456 SART ONE active (2 active) - ") + sDesigned);
     EXPECT_EQ(plays, 2) << "the distress alarm, then the newer one";
     EXPECT_EQ(Of(SSTab()->Widget()), tabs) << "the tab control keeps its place";
     EXPECT_EQ(Of(lastButton), button);
