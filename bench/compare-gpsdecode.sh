@@ -2,10 +2,10 @@
 # Times a full burst replay of real AIS traffic against gpsd's decoder on the same file:
 # the ratio of the two holds on a loaded machine where absolute times do not.
 #
-#   bench/compare-gpsdecode.sh [FILE]
+#   bench/compare-gpsdecode.sh [FILE...]
 #
 # The corpus is one million AIS sentences (SENTENCES to change it) repeating the !AIVDM
-# lines of FILE, or, without FILE, of the captures in ../shared/data beside the project
+# lines of the FILEs, or, without any, of the captures in ../shared/data beside the project
 # (bench/make-corpus.sh --real); with MMSIS=N their messages cycle through N distinct MMSIs
 # (an aggregated feed: bench/make-corpus.sh --real --mmsis N).
 # It runs `marvolt-replay --quiet --nmea CORPUS` (REPLAY_ARGS to change the options) and
@@ -22,12 +22,12 @@ mmsis=${MMSIS:-0}
 read -r -a replay_args <<<"${REPLAY_ARGS:---quiet --nmea}"
 
 if [ $# -ge 1 ]; then
-  sources=("$1")
-  [ -f "$1" ] || { echo "no file $1" >&2; exit 2; }
+  sources=("$@")
+  for f in "$@"; do [ -f "$f" ] || { echo "no file $f" >&2; exit 2; }; done
 elif [ -d "$root/../shared/data" ]; then
   mapfile -t sources < <(ls "$root"/../shared/data/*.log 2>/dev/null)
 else
-  echo "usage: bench/compare-gpsdecode.sh FILE  (no ../shared/data to take captures from)" >&2
+  echo "usage: bench/compare-gpsdecode.sh FILE...  (no ../shared/data to take captures from)" >&2
   exit 2
 fi
 

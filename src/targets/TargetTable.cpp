@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -122,18 +123,11 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
         lPrevious = place.station.Seconds(lDay);
         stations.Heard(place.k, lDay, iTime);
     } else {
-        // The list holds at most as many stations as the station store: a new one beyond
-        // that takes the place of the one heard longest ago.
-        size_t k = place.k;
-        const size_t lMost = static_cast<size_t>(std::max(1, m_hooks.maxStations()));
-        while (stations.Size() >= lMost) {
-            const size_t kOldest = stations.Oldest();
-            cmbTargetTarget.RemoveItem(static_cast<int>(kOldest));
-            if (kOldest < k)
-                --k;
-        }
-        stations.Add(k, TargetStations::Station{lMmsi, iTime, lDay}); // k == Size() appends
-        cmbTargetTarget.ItemInserted(static_cast<int>(k));
+        // The station store's bound is the list's: a station the store drops to make room
+        // leaves the list too (TargetStationLeft), and TargetSort trims what is left over.
+        stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lDay}); // k == Size() appends
+        cmbTargetTarget.ItemInserted(static_cast<int>(place.k));
+        m_bStationAdded = true;
     }
 
     const QString sTime = core::FormatTime(time); // made once a second and shared
@@ -177,7 +171,12 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     if (lNow != lPrevious)
         grid.SetTextMatrix(lRow, ColLast, core::IntegerText(lNow - lPrevious));
 
-    const long lMessages = grid.Rows() - 1;
+    TargetCountsShow();
+}
+
+void TargetTable::TargetCountsShow()
+{
+    const long lMessages = grdTargetData.Rows() - 1;
     const int iTargets = cmbTargetTarget.ListCount();
     // Once the table is full the counts change only with a new station: the text is
     // made again only when they or the fault beside them changed, or the panel was set
@@ -190,7 +189,7 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     sCounts.reserve(48);
     core::AppendInteger(sCounts, iTargets);
     sCounts += QLatin1String(" Targets, ");
-    if (grid.Rows() >= 255)
+    if (grdTargetData.Rows() >= 255)
         sCounts += QLatin1Char('>'); // 254 data rows on
     core::AppendInteger(sCounts, lMessages);
     sCounts += QLatin1String(" Messages");
@@ -200,6 +199,34 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     m_lStatusMessages = lMessages;
     m_sStatusFault = sRunFault;
     StatusBar.SetPanelText(2, m_sStatusText);
+}
+
+void TargetTable::TargetStationLeft(std::uint32_t mmsi)
+{
+    if (mmsi > std::uint32_t(std::numeric_limits<qint32>::max()))
+        return;
+    const TargetStations::Place place = m_targetStations->Find(static_cast<qint32>(mmsi));
+    if (!place.bKnown)
+        return;
+    cmbTargetTarget.RemoveItem(static_cast<int>(place.k));
+    if (m_lStatusMessages >= 0)
+        TargetCountsShow();
+}
+
+// Stations the store never took (messages that name no station of its own) are bounded by
+// the list itself: beyond the store's bound the one heard longest ago goes.
+void TargetTable::TargetStationsBound()
+{
+    if (!m_bStationAdded)
+        return;
+    m_bStationAdded = false;
+    TargetStations& stations = *m_targetStations;
+    const size_t lMost = static_cast<size_t>(std::max(1, m_hooks.maxStations()));
+    if (stations.Size() <= lMost)
+        return;
+    while (stations.Size() > lMost)
+        cmbTargetTarget.RemoveItem(static_cast<int>(stations.Oldest()));
+    TargetCountsShow();
 }
 
 // Writes one cell of the last row, right-centred.
