@@ -154,9 +154,13 @@ void AisDecoder::AisDecodeSog(const core::AisDecoded& Values, qint32 lMessageId)
     m_targets.TargetSetInterval(lMessageId, sSog);
 }
 
+// The course line goes to the log alone: its texts are made when the log is read.
 void AisDecoder::AisDecodeCourse(const core::AisDecoded& Values)
 {
-    AisData(FieldsLine("   Cog=", AisGetCog(Values), ", Heading=", AisGetHeading(Values)));
+    AisData(platform::LazyLine{
+        [](const platform::LazyLine& l) { return core::AisCourseLine(l.lA, static_cast<std::uint32_t>(l.lB)); },
+        nullptr, QString(), nullptr, QString(), QDateTime(), Values.type,
+        static_cast<qint32>(core::AisCourseRaw(Values))});
 }
 
 // ---- field texts
