@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTime>
 #include <deque>
 #include <memory>
 
@@ -32,7 +33,7 @@ struct LazyLine {
     QString sA;
     const char* sLatin1B = nullptr;
     QString sB;
-    QDateTime dTime;
+    QTime tTime; // a time of day: a plain number, copied without a call
     qint32 lA = 0;
     qint32 lB = 0;
 
