@@ -196,7 +196,8 @@ void GridStore::SetText(long lRow, long lCol, const QString& sText)
         if (old == text || (old[n - 1] == text[n - 1] && cell.sText == sText))
             return;
     }
-    cell.sText = sText;
+    // Shared and released inline: QString's assignment is a call into Qt.
+    QString(sText).swap(cell.sText);
     cell.bNumberKnown = false;
     Touched(lRow, lCol, AffectsSpans(lRow, lCol));
 }
