@@ -128,6 +128,7 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
         stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lDay}); // k == Size() appends
         cmbTargetTarget.ItemInserted(static_cast<int>(place.k));
         m_bStationAdded = true;
+        m_iStationBound = std::max(1, m_hooks.maxStations());
     }
 
     const QString sTime = core::FormatTime(time); // made once a second and shared
@@ -177,7 +178,12 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
 void TargetTable::TargetCountsShow()
 {
     const long lMessages = grdTargetData.Rows() - 1;
-    const int iTargets = cmbTargetTarget.ListCount();
+    // While a message's new station may be one over the bound (the store drops its oldest,
+    // or TargetSort trims the list, after the message), the count is the bounded one: the
+    // panel shows no count that no reader would see the list hold.
+    int iTargets = cmbTargetTarget.ListCount();
+    if (m_bStationAdded)
+        iTargets = std::min(iTargets, m_iStationBound);
     // Once the table is full the counts change only with a new station: the text is
     // made again only when they or the fault beside them changed, or the panel was set
     // to something else since.
@@ -209,7 +215,8 @@ void TargetTable::TargetStationLeft(std::uint32_t mmsi)
     if (!place.bKnown)
         return;
     cmbTargetTarget.RemoveItem(static_cast<int>(place.k));
-    if (m_lStatusMessages >= 0)
+    // During a message TargetSort shows the counts once the list is bounded.
+    if (m_lStatusMessages >= 0 && !m_bStationAdded)
         TargetCountsShow();
 }
 
@@ -219,14 +226,12 @@ void TargetTable::TargetStationsBound()
 {
     if (!m_bStationAdded)
         return;
-    m_bStationAdded = false;
     TargetStations& stations = *m_targetStations;
-    const size_t lMost = static_cast<size_t>(std::max(1, m_hooks.maxStations()));
-    if (stations.Size() <= lMost)
-        return;
-    while (stations.Size() > lMost)
+    while (stations.Size() > static_cast<size_t>(m_iStationBound))
         cmbTargetTarget.RemoveItem(static_cast<int>(stations.Oldest()));
-    TargetCountsShow();
+    m_bStationAdded = false;
+    if (m_lStatusMessages >= 0)
+        TargetCountsShow();
 }
 
 // Writes one cell of the last row, right-centred.

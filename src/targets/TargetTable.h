@@ -155,6 +155,7 @@ private:
 
     bool m_bTargetSelecting = false; // the store's selection is being set from the target
     bool m_bStationAdded = false;    // a station joined the list since TargetSort last bounded it
+    int m_iStationBound = 1;         // the store's bound, read when that station joined
 };
 
 } // namespace targets
