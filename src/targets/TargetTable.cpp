@@ -230,7 +230,8 @@ void TargetTable::TargetStationsBound()
     while (stations.Size() > static_cast<size_t>(m_iStationBound))
         cmbTargetTarget.RemoveItem(static_cast<int>(stations.Oldest()));
     m_bStationAdded = false;
-    if (m_lStatusMessages >= 0)
+    // Shown while the message was entered unless a station left the list since.
+    if (m_lStatusMessages >= 0 && cmbTargetTarget.ListCount() != m_iStatusTargets)
         TargetCountsShow();
 }
 
