@@ -161,7 +161,7 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     const long lRow = grid.Rows();
     grid.SetRows(lRow + 1);
     m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, TargetRows::TimeKey(sTime)});
-    grid.SetTextMatrix(lRow, ColMessage, core::IntegerText(m_lTargetMessage));
+    grid.SetTextMatrixInteger(lRow, ColMessage, m_lTargetMessage); // a number never seen before
     grid.SetTextMatrix(lRow, ColMmsi, sMmsi);
     grid.SetTextMatrix(lRow, ColChannel, sChannel);
     grid.SetTextMatrix(lRow, ColTime, sTime);
