@@ -24,7 +24,7 @@ namespace {
 platform::LazyLine FieldsLine(const char* sName1, const QString& sValue1, const char* sName2, const QString& sValue2)
 {
     // Members made as copies, not assigned over defaults.
-    return platform::LazyLine{&platform::LazyLine::Joined, sName1, sValue1, sName2, sValue2, QDateTime(), 0, 0};
+    return platform::LazyLine{&platform::LazyLine::Joined, sName1, sValue1, sName2, sValue2, QTime(), 0, 0};
 }
 } // namespace
 
@@ -92,8 +92,8 @@ void AisDecoder::AisDecodeMessage(short Index, const QString& sChannel)
     const qint32 lMmsi = AisGetMmsi(Values);
     const QDateTime& dTime = m_hooks.lineTime(Index);
     AisData(
-        platform::LazyLine{[](const platform::LazyLine& l) { return core::AisHeaderLine(l.dTime, l.sA, l.lA, l.lB); },
-                           nullptr, sChannel, nullptr, QString(), dTime, lMessageId, lMmsi});
+        platform::LazyLine{[](const platform::LazyLine& l) { return core::AisHeaderLine(l.tTime, l.sA, l.lA, l.lB); },
+                           nullptr, sChannel, nullptr, QString(), dTime.time(), lMessageId, lMmsi});
     m_targets.TargetUpdate(dTime, lMmsi, sChannel, MessageName(lMessageId));
     m_hooks.messageDecoded(Index, sChannel, Values);
     // The lines of the fields the table shows for this type.
@@ -154,9 +154,12 @@ void AisDecoder::AisDecodeSog(const core::AisDecoded& Values, qint32 lMessageId)
     m_targets.TargetSetInterval(lMessageId, sSog);
 }
 
+// The course line goes to the log alone: its texts are made when the log is read.
 void AisDecoder::AisDecodeCourse(const core::AisDecoded& Values)
 {
-    AisData(FieldsLine("   Cog=", AisGetCog(Values), ", Heading=", AisGetHeading(Values)));
+    AisData(platform::LazyLine{
+        [](const platform::LazyLine& l) { return core::AisCourseLine(l.lA, static_cast<std::uint32_t>(l.lB)); },
+        nullptr, QString(), nullptr, QString(), QTime(), Values.type, static_cast<qint32>(core::AisCourseRaw(Values))});
 }
 
 // ---- field texts

@@ -252,6 +252,26 @@ QString AisGetHeading(const AisDecoded& m)
     return HeadingText(row, DecodedRaw(m, row));
 }
 
+std::uint32_t AisCourseRaw(const AisDecoded& m)
+{
+    const std::uint32_t uCog = DecodedRaw(m, AisFieldFind(AisData::Cog, m.type));
+    const std::uint32_t uHeading = DecodedRaw(m, AisFieldFind(AisData::Heading, m.type));
+    return (uCog & 0xFFFFu) | (uHeading << 16);
+}
+
+QString AisCourseLine(int iMessageType, std::uint32_t uCourseRaw)
+{
+    const QString sCog = CogText(AisFieldFind(AisData::Cog, iMessageType), uCourseRaw & 0xFFFFu);
+    const QString sHeading = HeadingText(AisFieldFind(AisData::Heading, iMessageType), uCourseRaw >> 16);
+    QString s;
+    s.reserve(7 + sCog.size() + 10 + sHeading.size());
+    s += QLatin1String("   Cog=");
+    s += sCog;
+    s += QLatin1String(", Heading=");
+    s += sHeading;
+    return s;
+}
+
 AisCoordinate AisGetLatitude(const AisBuffer& buffer, int iMessageType)
 {
     const AisFieldRow* row = AisFieldFind(AisData::Latitude, iMessageType);

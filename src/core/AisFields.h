@@ -79,4 +79,11 @@ QString AisGetHeading(const AisDecoded& m);
 AisCoordinate AisGetLatitude(const AisDecoded& m);
 AisCoordinate AisGetLongitude(const AisDecoded& m);
 
+// The course and heading of a decoded message as raw bits, to be made into the texts of
+// AisGetCog and AisGetHeading later (AisCourseTexts): the course in the low 16 bits, the
+// heading in the high 16 (both fields are narrower), 0 for a field the type does not show.
+std::uint32_t AisCourseRaw(const AisDecoded& m);
+// "   Cog=" AisGetCog ", Heading=" AisGetHeading, from the message type and AisCourseRaw.
+QString AisCourseLine(int iMessageType, std::uint32_t uCourseRaw);
+
 } // namespace core

@@ -44,10 +44,15 @@ QString MessageName(int iMessageId)
 
 QString AisHeaderLine(const QDateTime& dtTime, QStringView sChannel, int iMessageId, std::int32_t lMmsi)
 {
+    return AisHeaderLine(dtTime.time(), sChannel, iMessageId, lMmsi);
+}
+
+QString AisHeaderLine(QTime tTime, QStringView sChannel, int iMessageId, std::int32_t lMmsi)
+{
     QString s;
     s.reserve(80);
     s += QLatin1String("Time=");
-    AppendTime(s, dtTime.time());
+    AppendTime(s, tTime);
     s += QLatin1String(", Ch=");
     s += sChannel;
     s += QLatin1String(", Id=");

@@ -19,6 +19,8 @@ QString MessageName(int iMessageId);
 // 18 and 19 by ", " and the name without its leading number and "=":
 // "Time=09:05:03, Ch=B, Id=1, MMSI=477553000, Position Scheduled".
 QString AisHeaderLine(const QDateTime& dtTime, QStringView sChannel, int iMessageId, std::int32_t lMmsi);
+// The same from the time of day alone, the one part of the time the line shows.
+QString AisHeaderLine(QTime tTime, QStringView sChannel, int iMessageId, std::int32_t lMmsi);
 
 // Alignment codes of a grid cell, all vertically centred.
 enum class CellAlign : std::int16_t { LeftCentre = 1, Centre = 4, RightCentre = 7 };

@@ -94,6 +94,8 @@ public:
 
     const QString& TextMatrix(long lRow, long lCol) const { return m_store.Text(lRow, lCol); }
     void SetTextMatrix(long lRow, long lCol, const QString& sText) { m_store.SetText(lRow, lCol, sText); }
+    // The decimal of lValue (GridStore::SetInteger).
+    void SetTextMatrixInteger(long lRow, long lCol, qint64 lValue) { m_store.SetInteger(lRow, lCol, lValue); }
     // The leading number of a cell's text (core::LeadingNumber; 0 out of range), kept
     // with the cell until its text changes: a numeric sort reads it at every comparison.
     double NumberMatrix(long lRow, long lCol) const { return m_store.Number(lRow, lCol); }

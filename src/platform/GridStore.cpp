@@ -100,9 +100,12 @@ void GridStore::DropRow(Row* row)
         delete row;
         return;
     }
-    // Only what differs from an empty cell is reset: most cells of a row are empty.
+    // Only what differs from an empty cell is reset: most cells of a row are empty. A text
+    // no other string shares leaves its storage to the cell, for SetInteger.
     for (Cell& cell : row->cells) {
-        if (!cell.sText.isNull())
+        if (cell.sText.isDetached())
+            cell.sText.truncate(0);
+        else if (!cell.sText.isNull())
             QString().swap(cell.sText);
         cell.iAlignment = AlignGeneral;
         cell.bBold = false;
@@ -196,7 +199,25 @@ void GridStore::SetText(long lRow, long lCol, const QString& sText)
         if (old == text || (old[n - 1] == text[n - 1] && cell.sText == sText))
             return;
     }
-    cell.sText = sText;
+    // Shared and released inline: QString's assignment is a call into Qt.
+    QString(sText).swap(cell.sText);
+    cell.bNumberKnown = false;
+    Touched(lRow, lCol, AffectsSpans(lRow, lCol));
+}
+
+void GridStore::SetInteger(long lRow, long lCol, qint64 lValue)
+{
+    if (!ValidCell(lRow, lCol))
+        return;
+    Cell& cell = MutableAt(lRow, lCol);
+    if (!cell.sText.isEmpty() || !cell.sText.isDetached()) {
+        QString sText;
+        core::AssignInteger(sText, lValue);
+        SetText(lRow, lCol, sText);
+        return;
+    }
+    // Empty and its own: a decimal is never empty, so the text changes.
+    core::AssignInteger(cell.sText, lValue);
     cell.bNumberKnown = false;
     Touched(lRow, lCol, AffectsSpans(lRow, lCol));
 }

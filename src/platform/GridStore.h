@@ -165,6 +165,10 @@ public:
         return ValidCell(lRow, lCol) ? At(lRow, lCol).sText : kEmpty;
     }
     void SetText(long lRow, long lCol, const QString& sText);
+    // SetText of lValue's decimal; an empty cell of a row that took a removed row's place
+    // writes it into the storage its text of then left (a table's row number costs no
+    // allocation once the table is full).
+    void SetInteger(long lRow, long lCol, qint64 lValue);
     // The leading number of a cell's text (core::LeadingNumber; 0 out of range), kept
     // with the cell until its text changes.
     double Number(long lRow, long lCol) const

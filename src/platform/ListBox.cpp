@@ -103,15 +103,35 @@ QString ListBox::List(int i) const
 
 void ListBox::AddItem(const QString& sItem)
 {
-    m_items.push_back({sItem, {}, false});
+    m_items.emplace_back(sItem);
     Touch();
 }
 
 void ListBox::AddItem(LazyLine&& line)
 {
-    m_items.push_back({QString(), std::move(line), false});
+    m_items.emplace_back(std::move(line));
     Touch();
 }
+
+template <typename Line>
+void ListBox::Append(Line&& line, bool bSelected, int iMost)
+{
+    if (ListCount() > iMost)
+        m_items.pop_front();
+    m_items.emplace_back(std::forward<Line>(line));
+    if (bSelected) {
+        if (!m_bMultiSelect)
+            for (auto& it : m_items)
+                it.bSelected = false;
+        m_items.back().bSelected = true;
+    }
+    m_iListIndex = ListCount() - 1;
+    Touch();
+}
+
+void ListBox::AppendLine(const QString& sLine, bool bSelected, int iMost) { Append(sLine, bSelected, iMost); }
+
+void ListBox::AppendLine(LazyLine&& line, bool bSelected, int iMost) { Append(std::move(line), bSelected, iMost); }
 
 void ListBox::RemoveItem(int i)
 {

@@ -13,8 +13,10 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTime>
 #include <deque>
 #include <memory>
+#include <utility>
 
 class QListView;
 
@@ -32,7 +34,7 @@ struct LazyLine {
     QString sA;
     const char* sLatin1B = nullptr;
     QString sB;
-    QDateTime dTime;
+    QTime tTime; // a time of day: a plain number, copied without a call
     qint32 lA = 0;
     qint32 lB = 0;
 
@@ -50,6 +52,11 @@ public:
     QString List(int i) const;
     void AddItem(const QString& sItem);
     void AddItem(LazyLine&& line);
+    // A log's append in one step: the oldest line goes while the list holds more than
+    // iMost, then the line goes in as the last, selected when bSelected, and becomes the
+    // current line: as RemoveItem(0), AddItem, SetSelected and SetListIndex would do.
+    void AppendLine(const QString& sLine, bool bSelected, int iMost);
+    void AppendLine(LazyLine&& line, bool bSelected, int iMost);
     void RemoveItem(int i);
     void Clear();
     bool Selected(int i) const;
@@ -66,11 +73,16 @@ public:
 
 private:
     struct Item {
+        // Made in place in the list: a line appended moves its parts once.
+        explicit Item(const QString& sLine) : sText(sLine) {}
+        explicit Item(LazyLine&& line) : lazy(std::move(line)) {}
         mutable QString sText;
         mutable LazyLine lazy; // made into sText when first read
         bool bSelected = false;
         const QString& Text() const;
     };
+    template <typename Line>
+    void Append(Line&& line, bool bSelected, int iMost);
     void Touch();
 
     QListView* m_view;

@@ -13,16 +13,7 @@ namespace platform {
 
 void LogWriter::Append(ListBox& list, const QString& sLine, bool bChecked)
 {
-    // The line goes in as the last: one count before it gives its index.
-    int iLast = list.ListCount();
-    if (iLast > kLogLines) {
-        list.RemoveItem(0);
-        --iLast;
-    }
-    list.AddItem(sLine);
-    if (bChecked)
-        list.SetSelected(iLast, true);
-    list.SetListIndex(iLast);
+    list.AppendLine(sLine, bChecked, kLogLines);
     if (m_logObserver)
         m_logObserver(list, sLine, bChecked);
 }
@@ -33,15 +24,7 @@ void LogWriter::Append(ListBox& list, LazyLine&& line, bool bChecked)
         Append(list, line.Make(line), bChecked);
         return;
     }
-    int iLast = list.ListCount();
-    if (iLast > kLogLines) {
-        list.RemoveItem(0);
-        --iLast;
-    }
-    list.AddItem(std::move(line));
-    if (bChecked)
-        list.SetSelected(iLast, true);
-    list.SetListIndex(iLast);
+    list.AppendLine(std::move(line), bChecked, kLogLines);
 }
 
 } // namespace platform

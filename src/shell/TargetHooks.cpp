@@ -13,20 +13,31 @@
 #include <utility>
 
 namespace {
-// Tells the target table of each change of the store's selection while it lives.
+// Tells the target table of each change of the store's selection, and of each station the
+// store drops to make room under its bound, while it lives.
 class SelectionFollower : public stations::StationListener {
 public:
-    SelectionFollower(stations::StationStore& store, std::function<void(std::uint32_t)> follow)
-        : m_store(store), m_follow(std::move(follow))
+    SelectionFollower(stations::StationStore& store, std::function<void(std::uint32_t)> follow,
+                      std::function<void(std::uint32_t)> dropped)
+        : m_store(store), m_follow(std::move(follow)), m_dropped(std::move(dropped))
     {
         m_store.addListener(this);
     }
     ~SelectionFollower() override { m_store.removeListener(this); }
     void selectionChanged(std::uint32_t mmsi) override { m_follow(mmsi); }
+    // Told before the station goes: a store that holds its bound is making room (a station
+    // that expires from a full store goes from the list too); one below it only expires
+    // stations, and the list keeps those.
+    void stationRemoved(const stations::Station& s) override
+    {
+        if (m_store.size() >= m_store.limits().maxStations)
+            m_dropped(s.mmsi);
+    }
 
 private:
     stations::StationStore& m_store;
     std::function<void(std::uint32_t)> m_follow;
+    std::function<void(std::uint32_t)> m_dropped;
 };
 } // namespace
 
@@ -46,5 +57,6 @@ void frmMain::ConnectTargets()
 {
     m_targets->ConnectTargetEvents();
     m_targetSelectionFollower = std::make_unique<SelectionFollower>(
-        m_stationStore, [this](std::uint32_t mmsi) { m_targets->TargetFollowSelection(mmsi); });
+        m_stationStore, [this](std::uint32_t mmsi) { m_targets->TargetFollowSelection(mmsi); },
+        [this](std::uint32_t mmsi) { m_targets->TargetStationLeft(mmsi); });
 }

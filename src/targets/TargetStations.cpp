@@ -10,10 +10,8 @@
 namespace targets {
 
 namespace {
-// Stations gathered at a time: a sixteenth of the list, so each gathering pass over the
-// list is shared by that many removals.
-constexpr size_t kLeastBatch = 64;
-constexpr size_t kBatchShare = 16;
+// The heap's order of ages: the oldest on top.
+constexpr auto kOldestOnTop = [](const auto& a, const auto& b) { return b < a; };
 } // namespace
 
 TargetStations::Place TargetStations::Find(qint32 lMmsi) const
@@ -42,44 +40,37 @@ void TargetStations::Add(size_t k, const Station& station)
 
 void TargetStations::Aged(const Age& age)
 {
-    // m_oldest.front() is the newest of the batch.
-    if (!m_oldest.empty() && age < m_oldest.front())
-        m_oldest.clear();
+    if (!m_bAges)
+        return;
+    m_ages.push_back(age);
+    std::push_heap(m_ages.begin(), m_ages.end(), kOldestOnTop);
+    if (m_ages.size() > 2 * m_stations.size() + 64)
+        MakeHeap();
 }
 
-void TargetStations::Gather() const
+void TargetStations::MakeHeap() const
 {
-    const size_t n = m_stations.size();
-    const size_t batch = std::min(n, std::max(kLeastBatch, n / kBatchShare));
-    m_oldest.clear();
-    m_oldest.reserve(batch);
-    // A heap of the oldest seen so far, its newest on top.
-    for (size_t k = 0; k < n; ++k) {
-        const Age age = AgeOf(std::as_const(m_stations)[k]);
-        if (m_oldest.size() < batch) {
-            m_oldest.push_back(age);
-            std::push_heap(m_oldest.begin(), m_oldest.end());
-        } else if (age < m_oldest.front()) {
-            std::pop_heap(m_oldest.begin(), m_oldest.end());
-            m_oldest.back() = age;
-            std::push_heap(m_oldest.begin(), m_oldest.end());
-        }
-    }
-    std::sort(m_oldest.begin(), m_oldest.end(), [](const Age& a, const Age& b) { return b < a; });
+    m_ages.clear();
+    m_ages.reserve(m_stations.size() + m_stations.size() / 2 + 64);
+    for (size_t k = 0; k < m_stations.size(); ++k)
+        m_ages.push_back(AgeOf(std::as_const(m_stations)[k]));
+    std::make_heap(m_ages.begin(), m_ages.end(), kOldestOnTop);
+    m_bAges = true;
 }
 
 size_t TargetStations::Oldest() const
 {
+    if (!m_bAges)
+        MakeHeap();
     for (;;) {
-        if (m_oldest.empty())
-            Gather();
-        const Age age = m_oldest.back();
+        const Age age = m_ages.front();
         const Place place = Find(age.lMmsi);
-        // A station the batch does not hold is at least as new as the batch's newest, so
-        // the oldest of the batch still here and not heard since is the oldest of all.
+        // Every station has an entry of its current age, and the others are older or of
+        // stations gone: the first on top that is a station's current age is the oldest.
         if (place.bKnown && AgeOf(place.station).lSeconds == age.lSeconds)
             return place.k;
-        m_oldest.pop_back();
+        std::pop_heap(m_ages.begin(), m_ages.end(), kOldestOnTop);
+        m_ages.pop_back();
     }
 }
 
@@ -101,7 +92,8 @@ void TargetStations::Remove(int i)
 void TargetStations::Clear()
 {
     m_stations = core::ChunkedVector<Station>();
-    m_oldest = std::vector<Age>();
+    m_ages = std::vector<Age>();
+    m_bAges = false;
 }
 
 bool TargetStations::Insert(int i, const QString& sText, qint32 lData)

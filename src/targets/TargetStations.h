@@ -7,10 +7,11 @@
 // million stations heard as with ten thousand. No widget.
 //
 // The table bounds the list: beyond its limit the station heard longest ago (Oldest) goes.
-// Oldest keeps a batch of the oldest stations, gathered in one pass over the list, and takes
-// them in turn, passing over those heard since; a time earlier than the batch's newest (a
-// clock set back, another file played) makes it gather again. So a flood of new stations at
-// the limit costs a few comparisons per station, not a pass over the list.
+// Oldest keeps a heap of the stations' ages from its first call on, one entry pushed for each
+// station heard or added since; entries of stations gone or heard since are passed over when
+// they come to the top, and the heap is made again from the list once it holds twice as many
+// entries as stations. So a flood of new stations at the limit costs a few dozen comparisons
+// per station, however many stations share a second, and a list never at its limit no heap.
 #pragma once
 
 #include "core/ChunkedVector.h"
@@ -81,15 +82,15 @@ private:
     {
         return Age{s.lDay == kNoDay ? std::numeric_limits<qint64>::min() : s.Seconds(0), s.lMmsi};
     }
-    // A station took this age: the batch stands only while no station outside it is older
-    // than one in it.
+    // A station took this age.
     void Aged(const Age& age);
-    void Gather() const;
+    void MakeHeap() const;
 
     core::ChunkedVector<Station> m_stations;
-    // The oldest stations when gathered, newest first (the oldest last); entries whose
-    // station has gone or been heard since are passed over.
-    mutable std::vector<Age> m_oldest;
+    // Once Oldest was asked: a heap (the oldest on top) holding each station's current age
+    // and older entries of stations since heard or gone.
+    mutable std::vector<Age> m_ages;
+    mutable bool m_bAges = false;
 };
 
 } // namespace targets

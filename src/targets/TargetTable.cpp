@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -122,18 +123,12 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
         lPrevious = place.station.Seconds(lDay);
         stations.Heard(place.k, lDay, iTime);
     } else {
-        // The list holds at most as many stations as the station store: a new one beyond
-        // that takes the place of the one heard longest ago.
-        size_t k = place.k;
-        const size_t lMost = static_cast<size_t>(std::max(1, m_hooks.maxStations()));
-        while (stations.Size() >= lMost) {
-            const size_t kOldest = stations.Oldest();
-            cmbTargetTarget.RemoveItem(static_cast<int>(kOldest));
-            if (kOldest < k)
-                --k;
-        }
-        stations.Add(k, TargetStations::Station{lMmsi, iTime, lDay}); // k == Size() appends
-        cmbTargetTarget.ItemInserted(static_cast<int>(k));
+        // The station store's bound is the list's: a station the store drops to make room
+        // leaves the list too (TargetStationLeft), and TargetSort trims what is left over.
+        stations.Add(place.k, TargetStations::Station{lMmsi, iTime, lDay}); // k == Size() appends
+        cmbTargetTarget.ItemInserted(static_cast<int>(place.k));
+        m_bStationAdded = true;
+        m_iStationBound = std::max(1, m_hooks.maxStations());
     }
 
     const QString sTime = core::FormatTime(time); // made once a second and shared
@@ -166,7 +161,7 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     const long lRow = grid.Rows();
     grid.SetRows(lRow + 1);
     m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, TargetRows::TimeKey(sTime)});
-    grid.SetTextMatrix(lRow, ColMessage, core::IntegerText(m_lTargetMessage));
+    grid.SetTextMatrixInteger(lRow, ColMessage, m_lTargetMessage); // a number never seen before
     grid.SetTextMatrix(lRow, ColMmsi, sMmsi);
     grid.SetTextMatrix(lRow, ColChannel, sChannel);
     grid.SetTextMatrix(lRow, ColTime, sTime);
@@ -177,8 +172,18 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     if (lNow != lPrevious)
         grid.SetTextMatrix(lRow, ColLast, core::IntegerText(lNow - lPrevious));
 
-    const long lMessages = grid.Rows() - 1;
-    const int iTargets = cmbTargetTarget.ListCount();
+    TargetCountsShow();
+}
+
+void TargetTable::TargetCountsShow()
+{
+    const long lMessages = grdTargetData.Rows() - 1;
+    // While a message's new station may be one over the bound (the store drops its oldest,
+    // or TargetSort trims the list, after the message), the count is the bounded one: the
+    // panel shows no count that no reader would see the list hold.
+    int iTargets = cmbTargetTarget.ListCount();
+    if (m_bStationAdded)
+        iTargets = std::min(iTargets, m_iStationBound);
     // Once the table is full the counts change only with a new station: the text is
     // made again only when they or the fault beside them changed, or the panel was set
     // to something else since.
@@ -190,7 +195,7 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     sCounts.reserve(48);
     core::AppendInteger(sCounts, iTargets);
     sCounts += QLatin1String(" Targets, ");
-    if (grid.Rows() >= 255)
+    if (grdTargetData.Rows() >= 255)
         sCounts += QLatin1Char('>'); // 254 data rows on
     core::AppendInteger(sCounts, lMessages);
     sCounts += QLatin1String(" Messages");
@@ -200,6 +205,34 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     m_lStatusMessages = lMessages;
     m_sStatusFault = sRunFault;
     StatusBar.SetPanelText(2, m_sStatusText);
+}
+
+void TargetTable::TargetStationLeft(std::uint32_t mmsi)
+{
+    if (mmsi > std::uint32_t(std::numeric_limits<qint32>::max()))
+        return;
+    const TargetStations::Place place = m_targetStations->Find(static_cast<qint32>(mmsi));
+    if (!place.bKnown)
+        return;
+    cmbTargetTarget.RemoveItem(static_cast<int>(place.k));
+    // During a message TargetSort shows the counts once the list is bounded.
+    if (m_lStatusMessages >= 0 && !m_bStationAdded)
+        TargetCountsShow();
+}
+
+// Stations the store never took (messages that name no station of its own) are bounded by
+// the list itself: beyond the store's bound the one heard longest ago goes.
+void TargetTable::TargetStationsBound()
+{
+    if (!m_bStationAdded)
+        return;
+    TargetStations& stations = *m_targetStations;
+    while (stations.Size() > static_cast<size_t>(m_iStationBound))
+        cmbTargetTarget.RemoveItem(static_cast<int>(stations.Oldest()));
+    m_bStationAdded = false;
+    // Shown while the message was entered unless a station left the list since.
+    if (m_lStatusMessages >= 0 && cmbTargetTarget.ListCount() != m_iStatusTargets)
+        TargetCountsShow();
 }
 
 // Writes one cell of the last row, right-centred.

@@ -1,7 +1,7 @@
 #pragma once
 // The target table: one row per received AIS message in grdTargetData (at most the latest
-// 255), the stations heard in cmbTargetTarget (ascending MMSI, bounded as the station
-// store), the reporting interval each station's class and speed call for, the sort modes of
+// 255), the stations heard in cmbTargetTarget (ascending MMSI; a station the station store
+// drops for its bound leaves the list, which keeps no more than that bound), the reporting interval each station's class and speed call for, the sort modes of
 // cmbTargetSort, the detail modes of cmbTargetDetail, tracking the selected target, the
 // column tips, and the target counts in panel 2 of the status bar.
 //
@@ -82,6 +82,9 @@ public:
     void TargetSetInterval(qint32 lMessageId, const QString& sSog);
     // Signal and threshold, as shown, into the row of the latest message.
     void TargetSetSignal(const QString& sSignal, const QString& sThreshold);
+    // The station store dropped this station to make room under its bound: it leaves the
+    // station list too (the counts in panel 2 follow).
+    void TargetStationLeft(std::uint32_t mmsi);
     static void GridSetCell(platform::FlexGrid& Grid, qint32 lRow, qint32 lCol, const QString& sText, short iAlignment,
                             bool bBold);
 
@@ -122,6 +125,8 @@ private:
     void TargetRowsMirror();
     void TargetCellWritten(qint32 lRow, qint32 lCol);
     void TargetSetLastRow(qint32 lCol, const QString& sText);
+    void TargetCountsShow();
+    void TargetStationsBound();
 
     platform::ComboBox& cmbTargetSort;
     platform::ComboBox& cmbTargetTarget;
@@ -149,6 +154,8 @@ private:
     float m_sngTipY = 0;
 
     bool m_bTargetSelecting = false; // the store's selection is being set from the target
+    bool m_bStationAdded = false;    // a station joined the list since TargetSort last bounded it
+    int m_iStationBound = 1;         // the store's bound, read when that station joined
 };
 
 } // namespace targets

@@ -257,6 +257,7 @@ void TargetTable::SortCompare(FlexGrid& Grid, qint32 lRow1, qint32 lRow2, short&
 
 void TargetTable::TargetSort()
 {
+    TargetStationsBound();
     FlexGrid& grid = grdTargetData;
     const int iMode = cmbTargetSort.ListIndex();
     if (iMode == 0 || iMode == 1) {

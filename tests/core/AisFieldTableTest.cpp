@@ -163,6 +163,28 @@ TEST(AisFieldTable, NotAvailableAndRangeTexts)
     EXPECT_EQ(AisGetSog(message(9, AisData::Sog, 5), 9), "Err");
 }
 
+// The course line made from raw bits kept for later reads as the texts made at once, for
+// the values at the ends of both fields and for a type that shows neither.
+TEST(AisFieldTable, CourseLineMadeLaterReadsAsItsTexts)
+{
+    for (const int iType : {1, 3, 18, 19, 5}) {
+        for (const auto& [uCog, uHeading] :
+             {std::pair<std::uint32_t, std::uint32_t>{0, 0}, {3599, 359}, {3600, 511}, {4095, 510}}) {
+            SCOPED_TRACE(testing::Message() << "type " << iType << " cog " << uCog << " heading " << uHeading);
+            AisBitWriter w(iType == 5 ? 424 : 168);
+            w.PutUnsigned(0, 6, std::uint32_t(iType));
+            const int iCog = iType >= 18 ? 112 : 116;
+            w.PutUnsigned(iCog, 12, uCog);
+            w.PutUnsigned(iCog + 12, 9, uHeading);
+            const AisBuffer b = AisEncodeBuffer(w);
+            AisDecoded m;
+            AisDecodeFields(b, m);
+            EXPECT_EQ(AisCourseLine(m.type, AisCourseRaw(m)),
+                      QStringLiteral("   Cog=") + AisGetCog(m) + QStringLiteral(", Heading=") + AisGetHeading(m));
+        }
+    }
+}
+
 TEST(AisFieldTable, DecodedMessageReadsAsItsPayload)
 {
     // A message cut short holds the fields before its end; the log still shows the cut
@@ -189,6 +211,8 @@ TEST(AisFieldTable, DecodedMessageReadsAsItsPayload)
         EXPECT_EQ(AisGetSog(m), AisGetSog(b, 1));
         EXPECT_EQ(AisGetCog(m), AisGetCog(b, 1));
         EXPECT_EQ(AisGetHeading(m), AisGetHeading(b, 1));
+        EXPECT_EQ(AisCourseLine(m.type, AisCourseRaw(m)),
+                  QStringLiteral("   Cog=") + AisGetCog(b, 1) + QStringLiteral(", Heading=") + AisGetHeading(b, 1));
         EXPECT_EQ(AisGetLatitude(m).sText, AisGetLatitude(b, 1).sText);
         EXPECT_EQ(AisGetLongitude(m).dDegrees, AisGetLongitude(b, 1).dDegrees);
         for (int f = 0; f < int(AisData::Count); ++f) {

@@ -138,6 +138,36 @@ TEST(GridStore, ARowAddedAfterARemovalStartsEmpty)
     EXPECT_TRUE(store.Text(3, 4).isEmpty());
 }
 
+// A number's cell holds its decimal whether the cell was empty (a fresh row or one that took
+// a removed row's storage) or held a text, and is a change only when its text changes.
+TEST(GridStore, IntegerCellsHoldTheirDecimals)
+{
+    GridStore store(3, 2, kColWidth, kRowHeight);
+    store.SetInteger(1, 0, 42);
+    EXPECT_EQ(store.Text(1, 0), "42");
+    store.SetInteger(1, 0, -9007199254740993LL);
+    EXPECT_EQ(store.Text(1, 0), "-9007199254740993");
+    store.SetInteger(1, 1, 7);
+    EXPECT_EQ(store.Number(1, 1), 7);
+    store.ClearChanges();
+    store.SetInteger(1, 1, 7);
+    EXPECT_FALSE(store.Changes().Any()) << "the same number again changes nothing";
+    store.SetInteger(1, 1, 70);
+    EXPECT_EQ(store.Number(1, 1), 70) << "the number is read again";
+
+    store.RemoveRow(1); // its storage serves the next row
+    store.SetRows(3);
+    EXPECT_TRUE(store.Text(2, 1).isEmpty());
+    store.ClearChanges();
+    store.SetInteger(2, 1, 123456789);
+    EXPECT_EQ(store.Text(2, 1), "123456789");
+    EXPECT_EQ(store.Changes().lFirstRow, 2);
+    EXPECT_EQ(store.Changes().lLastRow, 2);
+    EXPECT_EQ(store.Number(2, 1), 123456789);
+    store.SetInteger(5, 1, 1); // out of range: nothing
+    EXPECT_EQ(store.Rows(), 3);
+}
+
 // The store against a plain table of texts and heights through a long run of random row
 // operations: rows keep their cells and heights wherever they move.
 TEST(GridStore, RowOperationsMatchAPlainTable)

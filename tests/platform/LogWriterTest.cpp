@@ -18,12 +18,13 @@ struct LogWriterCase {
     const char* name;
     bool bLazy;     // appended as a LazyLine
     bool bObserved; // an observer is set
+    bool bMulti;    // a list of many selected lines; else a highlighted line is the only one
 };
 
 class LogWriterTest : public ::testing::TestWithParam<LogWriterCase> {
 protected:
     QWidget page;
-    platform::ListBox list{&page, true};
+    platform::ListBox list{&page, GetParam().bMulti};
     platform::LogWriter logs;
 };
 
@@ -57,7 +58,7 @@ TEST_P(LogWriterTest, SettlesAt101LinesWithTheNewestCurrent)
     EXPECT_EQ(list.List(100), "line 103");
     EXPECT_EQ(list.ListIndex(), 100);
     for (int i = 0; i < list.ListCount(); ++i)
-        EXPECT_EQ(list.Selected(i), (i + 3) % 2 == 0) << i;
+        EXPECT_EQ(list.Selected(i), c.bMulti ? (i + 3) % 2 == 0 : i == 99) << i;
 
     if (c.bObserved) {
         ASSERT_EQ(seen.size(), 103);
@@ -69,9 +70,12 @@ TEST_P(LogWriterTest, SettlesAt101LinesWithTheNewestCurrent)
 }
 
 INSTANTIATE_TEST_SUITE_P(LogWriter, LogWriterTest,
-                         ::testing::Values(LogWriterCase{"Text", false, false}, LogWriterCase{"Lazy", true, false},
-                                           LogWriterCase{"TextObserved", false, true},
-                                           LogWriterCase{"LazyObserved", true, true}),
+                         ::testing::Values(LogWriterCase{"Text", false, false, true},
+                                           LogWriterCase{"Lazy", true, false, true},
+                                           LogWriterCase{"TextObserved", false, true, true},
+                                           LogWriterCase{"LazyObserved", true, true, true},
+                                           LogWriterCase{"TextSingle", false, false, false},
+                                           LogWriterCase{"LazySingle", true, false, false}),
                          testsupport::NamedCase());
 
 } // namespace

@@ -183,6 +183,28 @@ TEST_F(TargetSelection, OneSelectionWithTheStationsTabAndThePlot)
     EXPECT_EQ(m_stationStore().selected(), 0u);
 }
 
+// Beyond the station store's bound the station list holds the store's stations: the one the
+// store drops to make room (heard longest ago: the first of three heard within one second,
+// not the lowest MMSI) leaves the list, and the counts in panel 2 follow.
+TEST_F(TargetSelection, StationListFollowsTheStoreBeyondItsBound)
+{
+    stations::StationLimits limits = m_stationStore().limits();
+    limits.maxStations = 2;
+    m_stationStore().setLimits(limits);
+    TargetGridInit(true);
+    Heard(*this, 366000001, 49.3);
+    Heard(*this, 211000002, 49.2);
+    Heard(*this, 503000003, 49.1);
+    Heard(*this, 211000002, 49.2);
+    QStringList list;
+    for (int i = 0; i < cmbTargetTarget()->ListCount(); ++i)
+        list << cmbTargetTarget()->List(i);
+    EXPECT_EQ(list, (QStringList{"211000002", "503000003"}));
+    EXPECT_EQ(m_stationStore().find(366000001), nullptr);
+    EXPECT_EQ(StatusBar()->PanelText(2), "2 Targets, 4 Messages");
+    EXPECT_EQ(cmbTargetTarget()->Text(), "366000001") << "the selected target is text: it stays";
+}
+
 TEST_F(TargetSelection, TipsNameTheColumnUnderTheMouse)
 {
     Fill({"366000001"});
