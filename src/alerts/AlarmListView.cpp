@@ -48,7 +48,11 @@ AlarmListView::AlarmListView(QWidget* parent, AlarmList& list, std::function<std
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // One line a row: the text takes the room, the other columns their contents'.
+    m_table->setWordWrap(false);
+    for (int c = 0; c < kColumns; ++c)
+        m_table->horizontalHeader()->setSectionResizeMode(c, c == Text ? QHeaderView::Stretch
+                                                                       : QHeaderView::ResizeToContents);
     m_history->setToolTip(QStringLiteral("The alarms kept in marvolt.db below the current ones"));
 
     auto* buttons = new QHBoxLayout;
@@ -98,13 +102,16 @@ void AlarmListView::fill()
     };
     std::vector<Row> rows;
     for (const Alarm& a : m_list.alarms()) {
+        // The kind says what happened; the station column which device or vessel it was.
         QString sStation = a.mmsi ? QString::number(a.mmsi) : QString();
+        if (!a.stationClass.isEmpty() && a.mmsi)
+            sStation = a.stationClass + QLatin1Char(' ') + sStation;
         if (!a.name.isEmpty())
             sStation += QLatin1Char(' ') + a.name;
         rows.push_back({a.id,
                         a.mmsi,
-                        {alarmTimeText(a.raisedMs), a.stationClass.isEmpty() ? alarmKindText(a.kind) : a.stationClass,
-                         sStation, a.text, StateText(a.acknowledgedMs, a.clearedMs)}});
+                        {alarmTimeText(a.raisedMs), alarmKindText(a.kind), sStation, a.text,
+                         StateText(a.acknowledgedMs, a.clearedMs)}});
     }
     if (m_history->isChecked() && m_historyRows) {
         for (const storage::KeptAlarm& k : m_historyRows())

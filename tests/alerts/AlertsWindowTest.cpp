@@ -182,8 +182,8 @@ TEST_F(AlertsWindow, AlarmsTabListsNewestFirstAndSelectsTheStation)
     EXPECT_EQ(table->rowCount(), 0) << "not filled while the tab is hidden";
     SSTab()->SetTab(m_alerts()->tabIndex());
     ASSERT_EQ(table->rowCount(), 2);
-    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("AIS-SART"));
-    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("970123456 SART ONE"));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("Distress"));
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("AIS-SART 970123456 SART ONE"));
     EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("Active"));
     EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("2026-05-01 22:15:02"));
 
