@@ -534,22 +534,6 @@ void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
                 s.reportedUtcMs ? std::optional<qint64>(clockOffsetMs(*s.reportedUtcMs, s.lastHeardMs)) : std::nullopt);
         }
         break;
-    case 6:
-    case 7:
-    case 8:
-    case 10:
-    case 13:
-    case 15:
-    case 16:
-    case 17:
-    case 20:
-    case 22:
-    case 23:
-    case 25:
-    case 26:
-        if (m.payload)
-            m_messages.add(s.mmsi, s.lastHeardMs, core::AisDecodeMessageFields(*m.payload, m.bits));
-        break;
     case 5: {
         r.number(AisData::AisVersion, s.aisVersion);
         r.number(AisData::Imo, s.imo);
@@ -592,7 +576,10 @@ void StationStore::decode(Station& s, Link& link, const core::AisDecoded& m)
             }
         }
         break;
-    default: break;
+    default:
+        if (m.payload && core::AisHasMessageFields(r.layout()))
+            m_messages.add(s.mmsi, s.lastHeardMs, core::AisDecodeMessageFields(*m.payload, m.bits));
+        break;
     }
     r.text(AisData::Name, s.name);
     r.text(AisData::CallSign, s.callSign);
