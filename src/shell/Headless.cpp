@@ -9,8 +9,10 @@
 #include "shell/frmMain.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace shell {
@@ -117,8 +119,19 @@ std::unique_ptr<Headless> Headless::Start(const HeadlessOptions& options, QStrin
     platform::MessageBoxLog::Record(true);
     if (options.sProfile)
         WindowAccess::SetProfileOverride(QFileInfo(*options.sProfile).absoluteFilePath());
+    // A profile in a folder the service may not write (the package's /etc/marvolt): the
+    // station memory goes to the user's data folder (the service's /var/lib/marvolt) in place
+    // of beside the profile.
+    const bool bMemoryAside = options.sProfile && !QFileInfo(QFileInfo(*options.sProfile).absolutePath()).isWritable();
+    if (bMemoryAside) {
+        const QString sData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(sData);
+        WindowAccess::SetStationMemoryFile(QDir(sData).filePath(QStringLiteral("marvolt.db")));
+    }
     service->m_window = std::make_unique<frmMain>();
     WindowAccess::SetProfileOverride(std::nullopt);
+    if (bMemoryAside)
+        WindowAccess::SetStationMemoryFile(std::nullopt);
     const WindowAccess w(*service->m_window);
     platform::StatusBar& status = *w.controls().StatusBar;
     for (int i = 1; i <= kLoggedPanels; ++i)

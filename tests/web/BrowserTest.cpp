@@ -192,13 +192,14 @@ TEST_P(Browser, RowsAreTheStationsAClickShowsDetailsAndThePicturesDraw)
     ASSERT_FALSE(monitor.WaitFor(QStringLiteral("^marvolt: \\S+ State: (Running)$")).isEmpty())
         << monitor.m_err.toStdString();
 
-    // A few vessels and a base station around the own ship, with a GPS, in real time.
+    // Eight vessels and a base station around the own ship, with a GPS, in real time.
     Child sim;
     sim.Start(QStringLiteral(MARVOLT_SIM_EXE),
-              {"--udp", QStringLiteral("127.0.0.1:%1").arg(iPort), "--vessels", "6", "--aids", "0", "--radius", "6",
+              {"--udp", QStringLiteral("127.0.0.1:%1").arg(iPort), "--vessels", "8", "--aids", "0", "--radius", "6",
                "--seed", "7"},
               env);
-    ASSERT_TRUE(Until([&] { return QJsonDocument::fromJson(Get(sWeb + "api/stations")).array().size() >= 4; }))
+    // Enough of them for the table to reach under the details box at a phone's height.
+    ASSERT_TRUE(Until([&] { return QJsonDocument::fromJson(Get(sWeb + "api/stations")).array().size() >= 8; }))
         << monitor.m_err.toStdString() << sim.m_err.toStdString();
 
     QTemporaryDir browserHome;
@@ -278,6 +279,11 @@ TEST_P(Browser, RowsAreTheStationsAClickShowsDetailsAndThePicturesDraw)
             .toObject();
     EXPECT_GE(box.value("left").toDouble(), 0);
     EXPECT_LE(box.value("right").toDouble(), box.value("width").toDouble());
+    // Nothing of the table covers it: what a finger on its title touches is the box.
+    EXPECT_TRUE(page.Evaluate("(() => { const b = document.getElementById('detailsTitle').getBoundingClientRect();"
+                              " const e = document.elementFromPoint(b.left + 4, b.top + b.height / 2);"
+                              " return e !== null && e.closest('#details') !== null; })()")
+                    .toBool());
 
     // The Plot (own ship at the centre, stations within 8 nm) and the coverage have drawn.
     EXPECT_TRUE(Until([&] { return page.Evaluate(ColouredPixels("plotCanvas")).toInt() > 20; }))
@@ -294,7 +300,7 @@ TEST_P(Browser, RowsAreTheStationsAClickShowsDetailsAndThePicturesDraw)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, Browser,
-                         ::testing::Values(WidthCase{"Phone", 375, 812}, WidthCase{"Desktop", 1440, 900}),
+                         ::testing::Values(WidthCase{"Phone", 375, 667}, WidthCase{"Desktop", 1440, 900}),
                          testsupport::NamedCase());
 
 } // namespace
