@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The headless service under a realistic load: marvolt-sim --udp with 1,000 vessels in real
-# time (about 82 lines a second) and $BROWSERS (default 5) headless Chromium processes with
+# The headless service under a realistic load: marvolt-sim --udp with 1,000 vessels paced to
+# $BAUD (default 28800: about 82 lines a second, a busy harbour; 38400 gives about 110, and 0
+# sends the traffic as it comes, about 190) and $BROWSERS (default 5) headless Chromium processes with
 # the web page open (each reads the API every 2 s). After $WARM seconds (default 60) for the
 # station table to fill, prints over $SPAN seconds (default 60):
 #   the service's CPU, % of one core (utime + stime from /proc/PID/stat),
 #   its peak resident memory (VmHWM from /proc/PID/status),
-#   the lines a second it received (from /api/reception).
+#   the lines a second it received (from /api/reception),
+#   the lines it wrote to standard error in that time.
 #   bench/headless-web.sh [BUILD_DIR]      (default build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +16,7 @@ browsers=${BROWSERS:-5}
 warm=${WARM:-60}
 span=${SPAN:-60}
 vessels=${VESSELS:-1000}
+baud=${BAUD:-28800}
 bin=$build/bin
 chromium=$(command -v chromium || true)
 [ -n "$chromium" ] || { echo "chromium is not installed (scripts/setup installs it)" >&2; exit 2; }
@@ -47,7 +50,8 @@ for _ in $(seq 120); do
 done
 [ -n "$url" ] || { echo "the monitor serves no web view:" >&2; cat "$work/monitor.log" >&2; exit 1; }
 
-"$bin/marvolt-sim" --udp "127.0.0.1:$port" --vessels "$vessels" --aids 10 --radius 20 --seed 5 2>"$work/sim.log" &
+"$bin/marvolt-sim" --udp "127.0.0.1:$port" --vessels "$vessels" --aids 10 --radius 20 --seed 5 \
+  --baud "$baud" 2>"$work/sim.log" &
 pids+=($!)
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
        --disable-component-update --disable-sync)
@@ -66,18 +70,20 @@ print(json.load(urllib.request.urlopen(sys.argv[1]+"api/reception"))["ports"][0]
 ticks() { awk '{print $14 + $15}' "/proc/$monitor/stat"; }
 hz=$(getconf CLK_TCK)
 
-echo "== $vessels vessels, $browsers browsers, ${warm} s to fill, then ${span} s measured"
+echo "== $vessels vessels at $baud baud, $browsers browsers, ${warm} s to fill, then ${span} s measured"
 sleep "$warm"
-t0=$(ticks); n0=$(received); s0=$(date +%s.%N)
+t0=$(ticks); n0=$(received); s0=$(date +%s.%N); e0=$(wc -l <"$work/monitor.log")
 sleep "$span"
-t1=$(ticks); n1=$(received); s1=$(date +%s.%N)
+t1=$(ticks); n1=$(received); s1=$(date +%s.%N); e1=$(wc -l <"$work/monitor.log")
 stations=$(python3 -c 'import json,sys,urllib.request
 print(json.load(urllib.request.urlopen(sys.argv[1]+"api/status"))["stations"])' "$url")
 hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$monitor/status")
-awk -v t="$((t1 - t0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" -v n="$((n1 - n0))" -v hwm="$hwm" -v st="$stations" 'BEGIN {
+awk -v t="$((t1 - t0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" -v n="$((n1 - n0))" -v hwm="$hwm" -v st="$stations" \
+  -v err="$((e1 - e0))" 'BEGIN {
   wall = s1 - s0
   printf "stations      %d\n", st
   printf "lines/s       %.1f\n", n / wall
   printf "cpu           %.1f %% of one core\n", 100 * t / hz / wall
   printf "peak rss      %.1f MiB\n", hwm / 1024
+  printf "stderr lines  %d in %.0f s\n", err, wall
 }'

@@ -61,11 +61,19 @@ bool ParseHeadlessArguments(int argc, char** argv, HeadlessOptions& options, boo
     return true;
 }
 
-std::optional<QString> StatusLog::Change(int iPanel, const QString& sText, qint64 nowMs)
+namespace {
+// A text with each run of digits as '#': two texts of one shape differ in their figures only.
+QString Shape(const QString& sText)
 {
     static const QRegularExpression digits(QStringLiteral("\\d+"));
+    return QString(sText).replace(digits, QStringLiteral("#"));
+}
+} // namespace
+
+std::optional<QString> StatusLog::Change(int iPanel, const QString& sText, qint64 nowMs)
+{
     Panel& panel = m_panels[iPanel];
-    if (!panel.sWritten.isNull() && QString(sText).replace(digits, QStringLiteral("#")) == panel.sShape) {
+    if (!panel.sWritten.isNull() && Shape(sText) == panel.sShape) {
         panel.held.reset();
         if (sText == panel.sWritten)
             return std::nullopt;
@@ -92,9 +100,8 @@ std::vector<StatusLog::Line> StatusLog::Due(qint64 nowMs, bool bAll)
 
 QString StatusLog::Write(Panel& panel, const QString& sText, qint64 nowMs)
 {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
-    panel.sWritten = sText.isNull() ? QStringLiteral("") : sText;
-    panel.sShape = QString(sText).replace(digits, QStringLiteral("#"));
+    panel.sWritten = sText.isNull() ? QStringLiteral("") : sText; // not null: written
+    panel.sShape = Shape(sText);
     panel.writtenMs = nowMs;
     return panel.sWritten;
 }
