@@ -116,7 +116,8 @@ WindowProfile::WindowProfile(QMainWindow& window, WindowControls& controls, Wind
                              pictures::PictureTabs& pictures)
     : m_window(window), m_controls(controls), m_geometry(geometry), m_stationStore(stationStore),
       m_stationsTab(stationsTab), m_pictures(pictures), m_web(std::make_unique<WebProfileSettings>()),
-      m_launch(std::make_unique<LaunchProfileSettings>()), m_recording(std::make_unique<RecordingProfileSettings>())
+      m_launch(std::make_unique<LaunchProfileSettings>()),
+      m_recording(std::make_unique<RecordingProfileSettings>())
 {}
 
 WindowProfile::~WindowProfile() = default;
