@@ -24,3 +24,13 @@ foreach(page marvolt marvolt-replay marvolt-sim)
   configure_file("${MARVOLT_PACKAGING_SOURCE}/man/${page}.1" "${out}/${page}.1" @ONLY)
   file(INSTALL DESTINATION "${MARVOLT_DATADIR}/man/man1" TYPE FILE FILES "${out}/${page}.1")
 endforeach()
+
+# The package's copyright and changelog, where Debian keeps them; the changelog compressed as
+# dpkg expects (gzip -9n: no name, no time, so the same sources give the same file).
+file(INSTALL DESTINATION "${MARVOLT_DATADIR}/doc/marvolt" TYPE FILE FILES "${MARVOLT_PACKAGING_SOURCE}/debian/copyright")
+execute_process(COMMAND gzip -9nc "${MARVOLT_PACKAGING_SOURCE}/debian/changelog" OUTPUT_FILE "${out}/changelog.gz"
+                RESULT_VARIABLE marvolt_gzip)
+if(NOT marvolt_gzip EQUAL 0)
+  message(FATAL_ERROR "gzip could not compress the changelog (${marvolt_gzip})")
+endif()
+file(INSTALL DESTINATION "${MARVOLT_DATADIR}/doc/marvolt" TYPE FILE FILES "${out}/changelog.gz")

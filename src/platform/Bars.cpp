@@ -29,6 +29,23 @@ StatusBar::StatusBar(QWidget* parent, const std::vector<PanelSpec>& panels) : Co
         p.label->setContentsMargins(3, 0, 3, 0);
         m_panels.push_back(p);
     }
+    m_side = new QLabel(Widget());
+    m_side->setFrameShape(QFrame::StyledPanel);
+    m_side->setFrameShadow(QFrame::Sunken);
+    m_side->setTextFormat(Qt::PlainText);
+    m_side->setContentsMargins(3, 0, 3, 0);
+    m_side->setVisible(false);
+}
+
+QString StatusBar::SideText() const { return m_side->text(); }
+
+void StatusBar::SetSideText(const QString& s)
+{
+    const bool bChanged = m_side->text() != s;
+    m_side->setText(s);
+    LayoutPanels();
+    if (bChanged && m_panelObserver)
+        m_panelObserver(kSideLine, s);
 }
 
 StatusBar::Panel* StatusBar::At(int i)
@@ -80,7 +97,9 @@ void StatusBar::LayoutPanels()
     auto fixedWidth = [](const Panel& p) {
         return std::max(TwipsToPixels(p.spec.dWidth), p.label->sizeHint().width());
     };
-    int iFixed = 0;
+    const bool bSide = !m_side->text().isEmpty();
+    const int iSide = bSide ? m_side->sizeHint().width() : 0;
+    int iFixed = iSide;
     for (const auto& p : m_panels)
         if (p.bVisible && !p.spec.bSpring)
             iFixed += fixedWidth(p);
@@ -92,7 +111,12 @@ void StatusBar::LayoutPanels()
         int w = p.spec.bSpring ? std::max(TwipsToPixels(p.spec.dWidth), Widget()->width() - iFixed) : fixedWidth(p);
         p.label->setGeometry(x, 0, w, iHeight);
         x += w;
+        if (p.spec.bSpring && bSide) {
+            m_side->setGeometry(x, 0, iSide, iHeight);
+            x += iSide;
+        }
     }
+    m_side->setVisible(bSide);
 }
 
 // ---------------------------------------------------------------- toolbar

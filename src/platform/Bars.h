@@ -38,6 +38,11 @@ public:
     // Called with the panel's number and its new text whenever a panel's text changes (the
     // headless service logs them); not for a text set again unchanged.
     std::function<void(int iPanel, const QString& sText)> m_panelObserver;
+    // A line of our own beside the panels (the web view's address), not one of them: laid out
+    // after the spring panel, hidden while empty, told to the observer as panel kSideLine.
+    static constexpr int kSideLine = 0;
+    QString SideText() const;
+    void SetSideText(const QString& s);
 
 protected:
     void ApplyGeometry() override;
@@ -52,6 +57,7 @@ private:
     Panel* At(int i);
     const Panel* At(int i) const;
     std::vector<Panel> m_panels;
+    QLabel* m_side = nullptr;
 };
 
 class Toolbar : public QObject, public Control {

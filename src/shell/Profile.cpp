@@ -304,7 +304,7 @@ QString WindowProfile::WindowStateText(WindowStatePart part) const
     return QString();
 }
 
-void WindowProfile::ProfileWriteAll(core::ProfileFile& profile) const
+void WindowProfile::ProfileWriteAll(core::ProfileFile& profile, bool bWindowKeys) const
 {
     StationSettings stations = stationsSettings();
     // Minimized or maximized: the window keys keep the last normal-state values.
@@ -312,6 +312,10 @@ void WindowProfile::ProfileWriteAll(core::ProfileFile& profile) const
     const QRect outer = bNormal ? m_geometry.WindowOuterTwips() : QRect();
     for (const ProfileSetting& row : ProfileSettings(stations)) {
         if (std::holds_alternative<WindowSetting>(row.holder) && !bNormal)
+            continue;
+        if (!bWindowKeys
+            && (std::holds_alternative<WindowSetting>(row.holder)
+                || std::holds_alternative<WindowStateSetting>(row.holder)))
             continue;
         const QString sValue =
             std::visit(Overloaded{
@@ -361,6 +365,19 @@ void WindowProfile::ProfileSave()
         sError += QStringLiteral("; ") + sUserError;
     }
     platform::ErrorLine(QStringLiteral("settings not saved: ") + sError);
+}
+
+bool WindowProfile::ProfileSaveWithoutWindow(QString* psError)
+{
+    if (!ProfileWritable(m_sProfileFile)) {
+        *psError = QStringLiteral("%1 cannot be written").arg(m_sProfileFile);
+        return false;
+    }
+    core::ProfileFile profile;
+    if (!profile.Load(m_sProfileFile, psError))
+        return false;
+    ProfileWriteAll(profile, false);
+    return profile.Save(psError);
 }
 
 // The station store's limits as the profile keeps them (section "Station Data"): minutes

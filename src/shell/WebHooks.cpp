@@ -5,6 +5,7 @@
 #include "alerts/Alerts.h"
 #include "input/Intake.h"
 #include "pictures/PictureTabs.h"
+#include "platform/Bars.h"
 #include "platform/BasicControls.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -23,6 +24,8 @@ void frmMain::ComposeWeb()
 {
     m_web.reset();
     const shell::WebProfileSettings& profile = m_profile->webSettings();
+    // Beside the status bar's panels while [Web] is enabled: the address served, or why not.
+    StatusBar->SetSideText(QString());
     if (profile.dEnabled != 1)
         return;
     web::WebHooks hooks;
@@ -59,10 +62,13 @@ void frmMain::ComposeWeb()
                                    .arg(settings.sAddress)
                                    .arg(settings.iPort)
                                    .arg(sError);
-        platform::ErrorLine(sFault);
         m_intake->RunFaultShow(sFault);
+        StatusBar->SetSideText(QStringLiteral("Web view: not served on %1 port %2: %3")
+                                   .arg(settings.sAddress)
+                                   .arg(settings.iPort)
+                                   .arg(sError));
         return;
     }
-    platform::ErrorLine(QStringLiteral("web view at ") + server->url());
+    StatusBar->SetSideText(QStringLiteral("Web view: ") + server->url());
     m_web = std::move(server);
 }

@@ -53,7 +53,11 @@ public:
     void ProfileLoad(const QString& sFrom = QString());
     // Writes m_sProfileFile, or the user's profile when that cannot be written.
     void ProfileSave();
-    void ProfileWriteAll(core::ProfileFile& profile) const;
+    // bWindowKeys false: the window's place and state are left as the file has them.
+    void ProfileWriteAll(core::ProfileFile& profile, bool bWindowKeys = true) const;
+    // Writes m_sProfileFile only, without the window's keys (a window never shown has no place
+    // to keep): the headless service's save. False with the reason when it cannot.
+    bool ProfileSaveWithoutWindow(QString* psError);
     // Every key the profile keeps, bound to its control; stations holds the store's limits.
     std::vector<ProfileSetting> ProfileSettings(StationSettings& stations) const;
     // One stored window value ('T'op, 'L'eft, 'H'eight or 'W'idth, twips), applied at once.

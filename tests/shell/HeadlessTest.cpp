@@ -1,14 +1,17 @@
 // The monitor as a service: `marvolt --headless --profile FILE` with no display, fed on a UDP
 // port on the loopback address, serving its web view, logging its status bar to the error
-// stream and recording as its profile says; a signal to end saves the station memory,
-// leaves the profile as it was and exits with status 0.
+// stream and recording as its profile says; a signal to end saves the station memory and
+// the profile (without the window's place) and exits with status 0. A start whose port is
+// taken is tried again until it opens. The rule of what is logged when (StatusLog) on its own.
 #include "support/CaseName.h"
 #include "support/frmMainTest.h"
 
 #include "platform/Bars.h"
 #include "platform/Clock.h"
+#include "shell/Headless.h"
 #include "shell/frmMain.h"
 
+#include "core/ProfileFile.h"
 #include "stations/StationStore.h"
 #include "storage/StationMemory.h"
 
@@ -128,7 +131,8 @@ TEST_P(Headless, RunsFromItsProfileLogsItsStatusAndSavesTheStationMemoryAtTheEnd
     monitor.Start(sProfile);
     const QString sTime = QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
     const QString sWeb =
-        monitor.WaitFor(QStringLiteral("^marvolt: web view at (http://127\\.0\\.0\\.1:\\d+/)$")).captured(1);
+        monitor.WaitFor(QStringLiteral("^marvolt: %1 Web view: (http://127\\.0\\.0\\.1:\\d+/)$").arg(sTime))
+            .captured(1);
     ASSERT_FALSE(sWeb.isEmpty()) << monitor.m_err.toStdString();
     // The run starts at once and records into the profile's file.
     ASSERT_TRUE(monitor.WaitFor(QStringLiteral("^marvolt: %1 State: Record$").arg(sTime)).hasMatch())
@@ -138,10 +142,11 @@ TEST_P(Headless, RunsFromItsProfileLogsItsStatusAndSavesTheStationMemoryAtTheEnd
     QUdpSocket feed;
     for (const QByteArray& line : kLines)
         ASSERT_GT(feed.writeDatagram(WithChecksum(line) + "\r\n", QHostAddress::LocalHost, iPort), 0);
+    // The first count at once, the next one held back and logged within the count interval.
     ASSERT_TRUE(monitor.WaitFor(QStringLiteral("^marvolt: %1 Status: 2 Targets, 2 Messages$").arg(sTime)).hasMatch())
         << monitor.m_err.toStdString();
-    // One line per change: the counts of one message are logged once.
     EXPECT_EQ(monitor.m_err.count("Status: 1 Targets, 1 Messages\n"), 1) << monitor.m_err.toStdString();
+    EXPECT_EQ(monitor.m_err.count(" Web view: "), 1) << monitor.m_err.toStdString();
 
     const QJsonArray stations = QJsonDocument::fromJson(Get(sWeb + QStringLiteral("api/stations"))).array();
     EXPECT_EQ(stations.size(), 2);
@@ -153,10 +158,29 @@ TEST_P(Headless, RunsFromItsProfileLogsItsStatusAndSavesTheStationMemoryAtTheEnd
     EXPECT_EQ(monitor.m_process.exitCode(), 0) << monitor.m_err.toStdString();
     EXPECT_TRUE(monitor.m_err.contains(" State: Stopped\n")) << monitor.m_err.toStdString();
 
-    // The profile is read, never written.
-    QFile after(sProfile);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), profile);
+    // The profile is written as the window writes it, keeping what it said, less the window's place.
+    core::ProfileFile saved;
+    ASSERT_TRUE(saved.Load(sProfile));
+    const struct {
+        const char* sSection;
+        const char* sKey;
+        const char* sValue; // null: absent
+    } keys[] = {
+        {"Nmea Data", "Enabled #0", "1"},    {"Web", "Enabled", "1"},         {"Web", "Port", "0"},
+        {"Options", "Record File", nullptr}, {"Plot", "Scale", nullptr},      {"Station Data", "Max Stations", nullptr},
+        {"Window Data", "Top", nullptr},     {"Window State", "Tab", nullptr}};
+    for (const auto& k : keys) {
+        QString sValue;
+        const bool bThere = saved.ReadString(QString::fromLatin1(k.sSection), QString::fromLatin1(k.sKey), sValue) > 0;
+        const std::string where = std::string(k.sSection) + "/" + k.sKey;
+        if (QByteArray(k.sSection).startsWith("Window")) {
+            EXPECT_FALSE(bThere) << where;
+        } else {
+            EXPECT_TRUE(bThere) << where;
+            if (k.sValue)
+                EXPECT_EQ(sValue, QLatin1String(k.sValue)) << where;
+        }
+    }
     // Every line heard is recorded, and both stations are in the memory beside the profile.
     QFile record(sRecord);
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
@@ -172,6 +196,111 @@ TEST_P(Headless, RunsFromItsProfileLogsItsStatusAndSavesTheStationMemoryAtTheEnd
 
 INSTANTIATE_TEST_SUITE_P(Signals, Headless, ::testing::Values(EndCase{"SIGTERM", SIGTERM}, EndCase{"SIGHUP", SIGHUP}),
                          testsupport::NamedCase());
+
+// A start whose input port is taken is tried again every 5 s, quietly, the service running
+// meanwhile; once the port is free the run starts and the lines flow.
+TEST(HeadlessRetry, AStartThatFailsIsTriedAgainUntilThePortOpens)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto blocker = std::make_unique<QUdpSocket>();
+    ASSERT_TRUE(blocker->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const quint16 iPort = blocker->localPort();
+    const QString sProfile = dir.filePath(QStringLiteral("service.ini"));
+    {
+        QFile f(sProfile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Nmea Data]\nEnabled #0=1\nComm Port #0=udp://127.0.0.1:" + QByteArray::number(iPort) + "\n");
+    }
+    Monitor monitor;
+    monitor.Start(sProfile);
+    const QString sTime = QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
+    ASSERT_TRUE(
+        monitor.WaitFor(QStringLiteral("^marvolt: %1 State: Stopped; the start is tried again every 5 s$").arg(sTime))
+            .hasMatch())
+        << monitor.m_err.toStdString();
+    EXPECT_TRUE(monitor.m_err.contains("Status: Input Comm - ")) << monitor.m_err.toStdString();
+    // Two tries later it still runs and has said nothing more.
+    monitor.m_process.waitForFinished(11'000);
+    ASSERT_EQ(monitor.m_process.state(), QProcess::Running) << monitor.m_err.toStdString();
+    monitor.m_err += monitor.m_process.readAllStandardError();
+    EXPECT_EQ(monitor.m_err.count("Status: Input Comm - "), 1) << monitor.m_err.toStdString();
+    EXPECT_EQ(monitor.m_err.count("tried again"), 1) << monitor.m_err.toStdString();
+
+    blocker.reset();
+    ASSERT_TRUE(monitor.WaitFor(QStringLiteral("^marvolt: %1 State: Running$").arg(sTime)).hasMatch())
+        << monitor.m_err.toStdString();
+    QUdpSocket feed;
+    ASSERT_GT(feed.writeDatagram(WithChecksum(kLines[0]) + "\r\n", QHostAddress::LocalHost, iPort), 0);
+    EXPECT_TRUE(monitor.WaitFor(QStringLiteral("^marvolt: %1 Status: 1 Targets, 1 Messages$").arg(sTime)).hasMatch())
+        << monitor.m_err.toStdString();
+    monitor.End(SIGINT);
+    EXPECT_EQ(monitor.m_process.exitCode(), 0) << monitor.m_err.toStdString();
+}
+
+// What the service logs of a panel's changes, and when (times in ms of a steady clock).
+struct LogStep {
+    qint64 atMs;
+    int iPanel; // 0: the due texts are asked for (Due)
+    const char* sText;
+    const char* sWritten; // what is written at that step, "|" between lines; "" none
+};
+struct LogCase {
+    const char* name;
+    std::vector<LogStep> steps;
+};
+
+class HeadlessStatusLog : public ::testing::TestWithParam<LogCase> {};
+
+TEST_P(HeadlessStatusLog, WritesWhatSaysSomethingAtOnceAndCountsAtMostEveryTenSeconds)
+{
+    shell::StatusLog log;
+    for (const LogStep& step : GetParam().steps) {
+        QStringList written;
+        if (step.iPanel == 0) {
+            for (const auto& [iPanel, sText] : log.Due(step.atMs, step.sText != nullptr))
+                written << QString::number(iPanel) + QLatin1Char(':') + sText;
+        } else if (const auto sLine = log.Change(step.iPanel, QString::fromLatin1(step.sText), step.atMs)) {
+            written << QString::number(step.iPanel) + QLatin1Char(':') + *sLine;
+        }
+        EXPECT_EQ(written.join(QLatin1Char('|')).toStdString(), step.sWritten) << "at " << step.atMs;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeadlessStatusLog,
+    ::testing::Values(LogCase{"CountsHeldBackAndTheLatestWritten",
+                              {{0, 2, "1 Targets, 1 Messages", "2:1 Targets, 1 Messages"},
+                               {100, 2, "2 Targets, 2 Messages", ""},
+                               {200, 2, "2 Targets, 3 Messages", ""},
+                               {9999, 0, nullptr, ""},
+                               {10000, 0, nullptr, "2:2 Targets, 3 Messages"},
+                               {10001, 0, nullptr, ""},
+                               {20500, 2, "12 Targets, 130 Messages", "2:12 Targets, 130 Messages"}}},
+                      LogCase{"AFaultAtOnceDroppingTheHeldCount",
+                              {{0, 2, "1 Targets, 1 Messages", "2:1 Targets, 1 Messages"},
+                               {100, 2, "2 Targets, 2 Messages", ""},
+                               {200, 2, "Input Comm - Device Lost; 2 Targets, 2 Messages",
+                                "2:Input Comm - Device Lost; 2 Targets, 2 Messages"},
+                               {300, 2, "Input Comm - Device Lost; 2 Targets, 3 Messages", ""},
+                               {20000, 0, nullptr, "2:Input Comm - Device Lost; 2 Targets, 3 Messages"}}},
+                      LogCase{"PanelsApartAndStateChangesAtOnce",
+                              {{0, 1, "Running", "1:Running"},
+                               {0, 2, "1 Targets, 1 Messages", "2:1 Targets, 1 Messages"},
+                               {50, 1, "Record", "1:Record"},
+                               {60, 2, "1 Targets, 2 Messages", ""},
+                               {70, 1, "Stopped", "1:Stopped"},
+                               {80, 2, "", "2:"}}},
+                      LogCase{"AtTheEndEveryHeldCount",
+                              {{0, 1, "Playback 10%", "1:Playback 10%"},
+                               {10, 1, "Playback 11%", ""},
+                               {20, 2, "1 Targets, 1 Messages", "2:1 Targets, 1 Messages"},
+                               {30, 2, "1 Targets, 2 Messages", ""},
+                               {40, 0, "all", "1:Playback 11%|2:1 Targets, 2 Messages"},
+                               {50, 0, "all", ""}}},
+                      LogCase{"TheSameTextAgainIsNoChange",
+                              {{0, 2, "Checksum Error", "2:Checksum Error"}, {20000, 2, "Checksum Error", ""}}}),
+    testsupport::NamedCase());
 
 struct UsageCase {
     const char* name;

@@ -157,6 +157,7 @@ protected:
 TEST_F(WebView, ServedOnlyWhenTheProfileEnablesIt)
 {
     EXPECT_EQ(m_web(), nullptr) << "off by default";
+    EXPECT_EQ(StatusBar()->SideText(), QString()) << "the status bar names no address";
     const shell::WebProfileSettings defaults;
     EXPECT_EQ(defaults.sAddress, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(defaults.dPort, 8100);
@@ -172,6 +173,9 @@ TEST_F(WebView, ServedOnlyWhenTheProfileEnablesIt)
     ASSERT_NE(m_web(), nullptr);
     EXPECT_TRUE(m_web()->url().startsWith(QStringLiteral("http://127.0.0.1:"))) << m_web()->url().toStdString();
     EXPECT_EQ(Get(QStringLiteral("/api/status")).iStatus, 200);
+    // Beside the five panels, which keep their texts.
+    EXPECT_EQ(StatusBar()->SideText(), QStringLiteral("Web view: ") + m_web()->url());
+    EXPECT_EQ(StatusBar()->PanelCount(), 5);
 
     // Written back at unload as they were read.
     m_sProfileFile() = dir.filePath(QStringLiteral("saved.Ini"));
@@ -193,6 +197,11 @@ TEST_F(WebView, APortInUseIsAFaultAndTheWindowGoesOn)
     EXPECT_EQ(m_web(), nullptr);
     EXPECT_TRUE(StatusBar()->PanelText(2).startsWith(QStringLiteral("Web view not served on 127.0.0.1 port ")))
         << StatusBar()->PanelText(2).toStdString();
+    // The reason stays beside the panels when a Start clears panel 2.
+    Toolbar()->Click(QStringLiteral("Start"));
+    EXPECT_TRUE(StatusBar()->SideText().startsWith(
+        QStringLiteral("Web view: not served on 127.0.0.1 port %1: ").arg(taken.serverPort())))
+        << StatusBar()->SideText().toStdString();
 }
 
 // Every column of the Stations tab, as the replay tool's records hold it: numbers as

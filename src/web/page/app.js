@@ -179,7 +179,15 @@ function drawPlot() {
     drawSymbol(ctx, s, x, y);
     if (s.cog !== null && s.sog) drawVector(ctx, x, y, s.cog, s.sog, scale);
     ctx.lineWidth = 1;
-    if (s.name) ctx.fillText(s.name, x + 9, y + 4);
+    if (s.name) {
+      // The name on the side away from the vector: left of a station heading east, right
+      // otherwise, and left too where it would run past the canvas's edge.
+      const east = s.cog !== null && s.sog && Math.sin(s.cog * Math.PI / 180) > 0.2;
+      const left = east || x + 9 + ctx.measureText(s.name).width > size;
+      ctx.textAlign = left ? "right" : "left";
+      ctx.fillText(s.name, left ? x - 9 : x + 9, y + 4);
+      ctx.textAlign = "left";
+    }
     state.hits.push({x, y, mmsi: s.mmsi});
   }
   canvas.dataset.drawn = String(state.hits.length); // the stations drawn, for a reader of the page
