@@ -80,6 +80,9 @@ QJsonObject StationFields(const stations::StationStore& store, const stations::S
     o.insert(QStringLiteral("stale"), store.isStale(s, nowMs));
     o.insert(QStringLiteral("deadReckoned"), s.deadReckoned());
     o.insert(QStringLiteral("dangerous"), store.isDangerous(s));
+    o.insert(QStringLiteral("distress"), s.distress == stations::Distress::Active ? QJsonValue(QStringLiteral("active"))
+                                         : s.distress == stations::Distress::Test ? QJsonValue(QStringLiteral("test"))
+                                                                                  : QJsonValue(QJsonValue::Null));
     return o;
 }
 

@@ -223,7 +223,7 @@ TEST_F(WebView, StationsAreTheStoreColumnsWithTheirTypes)
         previous = mmsi;
         const stations::Station* s = store.find(mmsi);
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(o.size(), stations::kColumnCount + 6); // the columns, sizeText, position, marks
+        EXPECT_EQ(o.size(), stations::kColumnCount + 7); // the columns, sizeText, position, marks
         for (int c = 0; c < stations::kColumnCount; ++c) {
             const auto column = stations::Column(c);
             const QString sRaw = stations::columnRawText(*s, column, nowMs);
@@ -239,6 +239,7 @@ TEST_F(WebView, StationsAreTheStoreColumnsWithTheirTypes)
         EXPECT_EQ(o.value("dangerous").toBool(), mmsi == kRunner) << mmsi;
         EXPECT_FALSE(o.value("stale").toBool()) << mmsi;
         EXPECT_EQ(o.value("deadReckoned").toBool(), s->deadReckoned()) << mmsi;
+        EXPECT_TRUE(o.value("distress").isNull()) << mmsi;
     }
     const QJsonObject yacht = list[1].toObject();
     EXPECT_EQ(yacht.value("name").toString(), QStringLiteral("SEA WIND"));

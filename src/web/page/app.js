@@ -54,7 +54,17 @@ function matchesFilter(s) {
   return [s.name, String(s.mmsi), s.callSign].some(t => t && t.toLowerCase().includes(f));
 }
 
-function rowClass(s) { return s.dangerous ? "dangerous" : (s.stale ? "stale" : ""); }
+// A distress device (AIS-SART, MOB, EPIRB) or a station in distress has colours of its own,
+// over the dangerous and stale ones, as in the window.
+const DISTRESS_CLASSES = ["AIS-SART", "MOB", "EPIRB"];
+function isDistress(s) { return s.distress !== null || DISTRESS_CLASSES.includes(s.class); }
+
+function rowClass(s) {
+  if (s.distress === "active") return "distress-active";
+  if (s.distress === "test") return "distress-test";
+  if (DISTRESS_CLASSES.includes(s.class)) return "distress-device";
+  return s.dangerous ? "dangerous" : (s.stale ? "stale" : "");
+}
 
 function buildHeads() {
   const tr = $("heads");
@@ -144,7 +154,7 @@ async function showDetails(mmsi) {
 }
 
 // ---- plot: own ship at the centre, north up; stations placed by range and bearing
-function stationColour(s) { return s.dangerous ? DANGEROUS : (s.stale ? STALE : ORDINARY); }
+function stationColour(s) { return isDistress(s) || s.dangerous ? DANGEROUS : (s.stale ? STALE : ORDINARY); }
 
 function drawPlot() {
   const canvas = $("plotCanvas");
@@ -169,7 +179,8 @@ function drawPlot() {
   ctx.beginPath(); ctx.arc(mid, mid, 5, 0, 2 * Math.PI); ctx.fill();
   if (own && own.cog !== null && own.sog) drawVector(ctx, mid, mid, own.cog, own.sog, scale);
   state.hits = [];
-  for (const s of state.stations) {
+  const onTop = state.stations.filter(isDistress);
+  for (const s of state.stations.filter(t => !isDistress(t)).concat(onTop)) {
     if (s.range === null || s.bearing === null || s.range > range * 1.05) continue;
     const a = s.bearing * Math.PI / 180;
     const x = mid + Math.sin(a) * s.range * scale, y = mid - Math.cos(a) * s.range * scale;
@@ -202,7 +213,12 @@ function drawVector(ctx, x, y, cog, sog, scale) {
 // station, a diamond for an aid to navigation.
 function drawSymbol(ctx, s, x, y) {
   ctx.beginPath();
-  if (s.class === "Base station") {
+  if (DISTRESS_CLASSES.includes(s.class) || s.distress !== null) {
+    // The distress symbol: a ring with a cross.
+    ctx.arc(x, y, 7, 0, 2 * Math.PI);
+    ctx.moveTo(x - 5, y - 5); ctx.lineTo(x + 5, y + 5);
+    ctx.moveTo(x + 5, y - 5); ctx.lineTo(x - 5, y + 5);
+  } else if (s.class === "Base station") {
     ctx.rect(x - 5, y - 5, 10, 10);
   } else if (s.class === "Aid to navigation") {
     ctx.moveTo(x, y - 7); ctx.lineTo(x + 6, y); ctx.lineTo(x, y + 7); ctx.lineTo(x - 6, y); ctx.closePath();
@@ -391,9 +407,12 @@ function drawAlarms(alarms) {
   const banner = $("alarmBanner");
   banner.hidden = active.length === 0;
   if (active.length) {
-    const a = active[0];
-    banner.textContent = "ALARM: " + a.kind + (a.mmsi === null ? "" : " " + alarmStation(a)) + ": " + a.text +
-        (active.length > 1 ? " (" + active.length + " active)" : "");
+    // The most urgent first, as the window's banner: distress, CPA, safety, the installation's;
+    // the list is newest first, so the first of the most urgent kind is its newest.
+    const urgency = k => ({"Distress": 0, "CPA": 1, "Safety message": 2}[k] ?? 3);
+    const a = active.reduce((best, x) => urgency(x.kind) < urgency(best.kind) ? x : best);
+    banner.textContent = "ALARM: " + (active.length > 1 ? active.length + " active \u00b7 " : "") + a.kind +
+        (a.mmsi === null ? "" : " " + alarmStation(a)) + ": " + a.text;
   }
   const body = $("alarmList").tBodies[0];
   const rows = document.createDocumentFragment();
