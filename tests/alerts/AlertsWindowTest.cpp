@@ -12,6 +12,7 @@
 #include "shell/WindowProfile.h"
 #include "shell/frmMain.h"
 #include "sim/AisEncode.h"
+#include "support/Chromium.h"
 #include "support/frmMainTest.h"
 #include "web/WebServer.h"
 
@@ -302,30 +303,15 @@ TEST(WebAlarmToken, SameSecretComparesEveryByte)
 // list holds every alarm, names as text.
 TEST_F(AlertsWindow, PageShowsTheBannerAndTheList)
 {
-    const QString sChromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (sChromium.isEmpty())
+    if (testsupport::ChromiumPath().isEmpty())
         GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
     ASSERT_NE(Serve(), 0);
     SafetyMessage(QStringLiteral("SECURITE <b>GALE</b>"));
     List().acknowledgeAll();
     RaiseDistress();
-    QTemporaryDir profile;
-    QProcess browser;
-    browser.setProgram(sChromium);
-    browser.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                          QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--window-size=375,812"),
-                          QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom"),
-                          m_web()->url() + QStringLiteral("#reception")});
-    QEventLoop loop;
-    QObject::connect(&browser, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&browser, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    browser.start();
-    // The window serves the browser's requests while it waits (a bound, not a measurement).
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_EQ(browser.state(), QProcess::NotRunning) << "chromium did not finish";
-    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
-    ASSERT_FALSE(dom.isEmpty()) << browser.readAllStandardError().toStdString();
+    QString sError;
+    const QString dom = testsupport::ChromiumDumpDom(m_web()->url() + QStringLiteral("#reception"), 375, 812, &sError);
+    ASSERT_FALSE(dom.isEmpty()) << sError.toStdString();
     EXPECT_TRUE(dom.contains(
         QStringLiteral("<div id=\"alarmBanner\">ALARM: Distress 970123456 SART ONE: AIS-SART active</div>")))
         << dom.toStdString();

@@ -1,6 +1,7 @@
 // The web view against a window with stations fed in: the JSON API over real loopback
 // sockets, the bad requests, the [Web] keys, and the page in a headless Chromium.
 #include "support/CaseName.h"
+#include "support/Chromium.h"
 #include "support/frmMainTest.h"
 
 #include "core/ProfileFile.h"
@@ -439,27 +440,12 @@ INSTANTIATE_TEST_SUITE_P(WebView, WebViewRequests, ::testing::ValuesIn(WebViewRe
 // (8 nm across by default: the runner only) and the coverage (two sectors) are drawn.
 TEST_F(WebView, PageInHeadlessChromium)
 {
-    const QString sChromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (sChromium.isEmpty())
+    if (testsupport::ChromiumPath().isEmpty())
         GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
     ASSERT_NE(Serve(), 0);
-    QTemporaryDir profile;
-    QProcess browser;
-    browser.setProgram(sChromium);
-    browser.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                          QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--window-size=375,812"),
-                          QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom"),
-                          m_web()->url() + QStringLiteral("#316001234")});
-    QEventLoop loop;
-    QObject::connect(&browser, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&browser, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    browser.start();
-    // The window serves the browser's requests while it waits (a bound, not a measurement).
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_EQ(browser.state(), QProcess::NotRunning) << "chromium did not finish";
-    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
-    ASSERT_FALSE(dom.isEmpty()) << browser.readAllStandardError().toStdString();
+    QString sError;
+    const QString dom = testsupport::ChromiumDumpDom(m_web()->url() + QStringLiteral("#316001234"), 375, 812, &sError);
+    ASSERT_FALSE(dom.isEmpty()) << sError.toStdString();
 
     for (std::uint32_t mmsi : {kOdd, kRunner, kYacht})
         EXPECT_TRUE(dom.contains(QStringLiteral("data-mmsi=\"%1\"").arg(mmsi))) << mmsi;
