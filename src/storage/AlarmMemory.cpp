@@ -5,72 +5,29 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <atomic>
-
 namespace storage {
 
 namespace {
-QString NewConnectionName()
-{
-    static std::atomic<int> next{0};
-    return QStringLiteral("marvolt-alarms-%1").arg(next++);
-}
-
 QVariant Optional(const std::optional<qint64>& v)
 {
     return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong));
 }
 } // namespace
 
-AlarmMemory::AlarmMemory(const QString& path, int kept) : m_path(path), m_connection(NewConnectionName()), m_kept(kept)
-{
-    if (path.isEmpty()) {
-        m_error = QStringLiteral("no database");
-        return;
-    }
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        Fail(path, QStringLiteral("the SQLite driver of Qt SQL is not installed"));
-        return;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=500"));
-    if (!db.open()) {
-        Fail(path, db.lastError().text());
-        return;
-    }
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS alarms (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, "
-                                   "mmsi INTEGER NOT NULL, text TEXT NOT NULL, raised INTEGER NOT NULL, "
-                                   "acknowledged INTEGER, cleared INTEGER)"))) {
-        Fail(path, query.lastError().text());
-        return;
-    }
-    m_open = true;
-}
-
-AlarmMemory::~AlarmMemory()
-{
-    if (QSqlDatabase::contains(m_connection)) {
-        QSqlDatabase::database(m_connection, false).close();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-}
-
-bool AlarmMemory::Fail(const QString& what, const QString& reason)
-{
-    m_open = false;
-    m_error = what + QStringLiteral(": ") + (reason.trimmed().isEmpty() ? QStringLiteral("unknown error") : reason);
-    if (QSqlDatabase::contains(m_connection))
-        QSqlDatabase::database(m_connection, false).close();
-    return false;
-}
+AlarmMemory::AlarmMemory(const QString& path, int kept)
+    : m_path(path),
+      m_db(path, "alarms",
+           QStringLiteral("CREATE TABLE IF NOT EXISTS alarms (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, "
+                          "mmsi INTEGER NOT NULL, text TEXT NOT NULL, raised INTEGER NOT NULL, "
+                          "acknowledged INTEGER, cleared INTEGER)")),
+      m_kept(kept)
+{}
 
 bool AlarmMemory::Save(KeptAlarm& alarm)
 {
-    if (!m_open)
+    if (!m_db.isOpen())
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = m_db.database();
     QSqlQuery query(db);
     bool ok;
     if (alarm.row == 0) {
@@ -91,7 +48,7 @@ bool AlarmMemory::Save(KeptAlarm& alarm)
             trim.addBindValue(alarm.row - m_kept);
             ok = trim.exec();
             if (!ok)
-                return Fail(m_path, trim.lastError().text());
+                return m_db.Fail(m_path, trim.lastError().text());
         }
     } else {
         ok = query.prepare(QStringLiteral("UPDATE alarms SET acknowledged = ?, cleared = ? WHERE id = ?"));
@@ -101,22 +58,22 @@ bool AlarmMemory::Save(KeptAlarm& alarm)
         ok = ok && query.exec();
     }
     if (!ok)
-        return Fail(m_path, query.lastError().text());
+        return m_db.Fail(m_path, query.lastError().text());
     return true;
 }
 
 std::vector<KeptAlarm> AlarmMemory::Load(int limit)
 {
     std::vector<KeptAlarm> out;
-    if (!m_open)
+    if (!m_db.isOpen())
         return out;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = m_db.database();
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "SELECT id, kind, mmsi, text, raised, acknowledged, cleared FROM alarms ORDER BY id DESC LIMIT ?"));
     query.addBindValue(limit);
     if (!query.exec()) {
-        Fail(m_path, query.lastError().text());
+        m_db.Fail(m_path, query.lastError().text());
         return out;
     }
     while (query.next()) {

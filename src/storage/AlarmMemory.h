@@ -5,6 +5,8 @@
 // NULL where not set. Bounded to the newest kKept rows. Every failure leaves error() set and
 // the memory closed: the program goes on without it.
 
+#include "storage/SqliteConnection.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -29,13 +31,12 @@ public:
 
     // Opens (creating the table when needed) the database at `path`.
     explicit AlarmMemory(const QString& path, int kept = kKept);
-    ~AlarmMemory();
     AlarmMemory(const AlarmMemory&) = delete;
     AlarmMemory& operator=(const AlarmMemory&) = delete;
 
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_db.isOpen(); }
     const QString& path() const { return m_path; }
-    QString error() const { return m_error; }
+    QString error() const { return m_db.error(); }
 
     // Inserts an alarm with row 0 (setting its row), updates one with a row; drops the
     // oldest rows beyond the bound. False on a failure, which closes the memory.
@@ -44,13 +45,9 @@ public:
     std::vector<KeptAlarm> Load(int limit = kKept);
 
 private:
-    bool Fail(const QString& what, const QString& reason);
-
     QString m_path;
-    QString m_connection;
+    SqliteConnection m_db;
     int m_kept;
-    bool m_open = false;
-    QString m_error;
 };
 
 } // namespace storage

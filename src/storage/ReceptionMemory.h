@@ -5,6 +5,8 @@
 // set and the memory closed: the program goes on without it. The table is reception_coverage
 // (sector, range_nm); marvolt.db's place is storage::DatabaseBesideProfile.
 
+#include "storage/SqliteConnection.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,13 +22,12 @@ public:
 
     // Opens (creating when needed) the database at `path`.
     explicit ReceptionMemory(const QString& path);
-    ~ReceptionMemory();
     ReceptionMemory(const ReceptionMemory&) = delete;
     ReceptionMemory& operator=(const ReceptionMemory&) = delete;
 
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_db.isOpen(); }
     const QString& path() const { return m_path; }
-    QString error() const { return m_error; }
+    QString error() const { return m_db.error(); }
 
     // The coverage kept, or nullopt when there is none or it cannot be read. Rows of sectors
     // outside 0 to sectors - 1 are left alone.
@@ -36,12 +37,8 @@ public:
     bool Save(const Ranges& rangesNm);
 
 private:
-    bool Fail(const QString& what, const QString& reason);
-
     QString m_path;
-    QString m_connection;
-    bool m_open = false;
-    QString m_error;
+    SqliteConnection m_db;
 };
 
 } // namespace storage
