@@ -12,7 +12,7 @@
 #   TABS="Stations Plot"   the tabs to measure (captions; default every tab)
 #   CASES="pty-start pty-max udp-start udp-max"   which cases (default the first three)
 #   PARALLEL=4             monitors measured at once, each on its own display and feed
-#   WARMUP=15              seconds before measuring (the station list fills)
+#   WARMUP=60              seconds before measuring: every vessel heard, the station list full
 #   VESSELS=1000  BAUD=38400  UDP_VESSELS=20000  UDP_BAUD=690000 (about 2,000 lines a second)
 # Prints one row per tab: % of one core per case, and the bytes a second each monitor read.
 # Needs a build (scripts/build); installs xvfb and xauth when they are missing.
@@ -20,7 +20,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${MARVOLT_BUILD_DIR:-$root/build}/bin
 seconds=${1:-30}
-warmup=${WARMUP:-15}
+warmup=${WARMUP:-60}
 parallel=${PARALLEL:-4}
 read -r -a tabs <<<"${TABS:-Input Receiver AIS GPS Targets Messages Diagram About Spec Timing Output Stations Plot Reception}"
 read -r -a cases <<<"${CASES:-pty-start pty-max udp-start}"

@@ -15,7 +15,6 @@ QBrush Brush(const StationColour& c) { return QBrush(QColor(c.iRed, c.iGreen, c.
 constexpr StationColour kOwnShipBackground{221, 235, 255};
 } // namespace
 
-
 StationModel::StationModel(const StationStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
 
 const Station& StationModel::station(int row) const
@@ -72,8 +71,10 @@ QVariant StationModel::headerData(int section, Qt::Orientation orientation, int 
     return columnHeader(Column(section));
 }
 
-bool StationModel::refresh(qint64 nowMs)
+bool StationModel::refresh(qint64 nowMs, int sortColumn, bool bFiltered)
 {
+    if (sortColumn >= kColumnCount)
+        sortColumn = -1;
     if (!m_bFresh || m_store.layoutRevision() != m_layoutRevision || m_store.size() != m_rows) {
         beginResetModel();
         m_rows = m_store.size();
@@ -84,15 +85,60 @@ bool StationModel::refresh(qint64 nowMs)
         m_revision = m_store.revision();
         m_nowMs = nowMs;
         m_bFresh = true;
+        keepSortValues(sortColumn);
         endResetModel();
         return true;
     }
     const bool bChanged = m_store.revision() != m_revision || Seconds(nowMs) != Seconds(m_nowMs);
+    const quint64 since = m_revision;
     m_revision = m_store.revision();
     m_nowMs = nowMs;
-    if (bChanged && m_rows > 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, kColumnCount - 1));
-    return bChanged;
+    if (!bChanged || m_rows == 0)
+        return bChanged;
+    if (sortColumn != m_sortColumn) {
+        // The proxy sorted by the values of its click: all are told once.
+        keepSortValues(sortColumn);
+        if (sortColumn >= 0)
+            emit dataChanged(index(0, sortColumn), index(m_rows - 1, sortColumn));
+    } else if (sortColumn >= 0) {
+        // Runs of rows whose value moved, one signal each.
+        const Column column = Column(sortColumn);
+        int iRunFirst = -1;
+        for (int row = 0; row <= m_rows; ++row) {
+            bool bMoved = false;
+            if (row < m_rows) {
+                QVariant value = columnValue(m_store.at(row), column, m_nowMs);
+                QVariant& kept = m_sortValues[std::size_t(row)];
+                bMoved = value != kept;
+                if (bMoved)
+                    kept = std::move(value);
+            }
+            if (bMoved && iRunFirst < 0)
+                iRunFirst = row;
+            if (!bMoved && iRunFirst >= 0) {
+                emit dataChanged(index(iRunFirst, sortColumn), index(row - 1, sortColumn));
+                iRunFirst = -1;
+            }
+        }
+    }
+    if (bFiltered) {
+        const int filterColumn = sortColumn == int(Column::Name) ? int(Column::Mmsi) : int(Column::Name);
+        for (int row = 0; row < m_rows; ++row)
+            if (m_store.at(row).revision > since)
+                emit dataChanged(index(row, filterColumn), index(row, filterColumn));
+    }
+    return true;
+}
+
+void StationModel::keepSortValues(int sortColumn)
+{
+    m_sortColumn = sortColumn;
+    m_sortValues.clear();
+    if (sortColumn < 0)
+        return;
+    m_sortValues.reserve(std::size_t(m_rows));
+    for (int row = 0; row < m_rows; ++row)
+        m_sortValues.push_back(columnValue(m_store.at(row), Column(sortColumn), m_nowMs));
 }
 
 } // namespace stations

@@ -128,6 +128,12 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
 
     m_table = new QTableView(this);
     m_table->setModel(m_filter);
+    // Rows that moved, came or went are drawn anew by the table itself.
+    const auto laidOut = [this] { m_bShownStale = true; };
+    connect(m_filter, &QAbstractItemModel::modelReset, this, laidOut);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, laidOut);
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, laidOut);
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, laidOut);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(int(Column::Mmsi), Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -218,9 +224,11 @@ void StationsView::refresh()
     if (m_filter->isHeld() && !pointerOverTable())
         releaseHold();
     m_bSyncing = true;
-    m_model->refresh(m_nowMs());
+    m_model->refresh(m_nowMs(), m_filter->sortColumn(), !m_filter->filterText().isEmpty());
     m_bSyncing = false;
-    fitColumns();
+    if (m_bShownStale)
+        fitColumns();
+    repaintChanged();
     showSelected();
     updateDetails();
     updateCount();
@@ -256,6 +264,60 @@ void StationsView::fitColumns()
             header->resizeSection(c, iWanted);
     }
     m_bSizing = false;
+}
+
+// The rows in view against what they showed at the last refresh: a changed cell is
+// repainted and measured, the others cost one read of their text. A table laid out again
+// (m_bShownStale) has been repainted whole by the table and fitted by fitColumns.
+void StationsView::repaintChanged()
+{
+    const bool bStale = m_bShownStale;
+    m_bShownStale = false;
+    const int iRows = m_filter->rowCount();
+    const int iFirst = std::max(0, m_table->rowAt(0));
+    int iLast = m_table->rowAt(std::max(0, m_table->viewport()->height() - 1));
+    if (iLast < 0)
+        iLast = iRows - 1;
+    iLast = std::min(iLast, iFirst + 200);
+    std::vector<ShownRow> shown(std::size_t(std::max(0, iLast - iFirst + 1)));
+    QHeaderView* header = m_table->horizontalHeader();
+    const QFontMetrics metrics(m_table->font());
+    const int iMargin = 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 8;
+    QWidget* viewport = m_table->viewport();
+    m_bSizing = true;
+    for (int r = iFirst; r <= iLast; ++r) {
+        ShownRow& now = shown[std::size_t(r - iFirst)];
+        const QModelIndex first = m_filter->index(r, 0);
+        const Station& s = m_model->station(m_filter->mapToSource(first).row());
+        now.mmsi = s.mmsi;
+        now.bOwnShip = s.ownShip;
+        now.foreground = first.data(Qt::ForegroundRole);
+        now.texts.reserve(kColumnCount);
+        for (int c = 0; c < kColumnCount; ++c)
+            now.texts.push_back(c == 0 ? first.data().toString() : m_filter->index(r, c).data().toString());
+        const int iKept = r - m_iShownFirst;
+        const ShownRow* before =
+            !bStale && iKept >= 0 && iKept < int(m_shown.size()) ? &m_shown[std::size_t(iKept)] : nullptr;
+        const bool bWhole = !before || before->mmsi != now.mmsi || before->bOwnShip != now.bOwnShip
+                            || before->foreground != now.foreground;
+        if (bWhole && !bStale)
+            viewport->update(0, m_table->rowViewportPosition(r), viewport->width(), m_table->rowHeight(r));
+        for (int c = 0; c < kColumnCount; ++c) {
+            const QString& sText = now.texts[std::size_t(c)];
+            if (!bWhole && sText == before->texts[std::size_t(c)])
+                continue;
+            if (!bWhole)
+                viewport->update(m_table->visualRect(m_filter->index(r, c)));
+            if (bStale || m_userWidths.count(c) || header->isSectionHidden(c))
+                continue;
+            const int iWanted = metrics.horizontalAdvance(sText) + iMargin;
+            if (iWanted > header->sectionSize(c))
+                header->resizeSection(c, iWanted);
+        }
+    }
+    m_bSizing = false;
+    m_shown = std::move(shown);
+    m_iShownFirst = iFirst;
 }
 
 void StationsView::resetColumns()

@@ -98,6 +98,7 @@ private:
     void currentChanged();
     void showSelected();
     void fitColumns();
+    void repaintChanged();
     void updateDetails();
     void updateCount();
     std::uint32_t mmsiAt(const QPoint& viewportPos) const;
@@ -125,6 +126,17 @@ private:
     bool m_bSizing = false;          // sections sized by the view, not by the user
     std::vector<int> m_headerWidths; // per column, measured once
     std::set<int> m_userWidths;      // columns the user sized: not fitted any more
+    // What the rows in view showed at the last refresh, from table row m_iShownFirst on: a
+    // refresh repaints the cells whose text or look differs, and measures those texts only.
+    struct ShownRow {
+        std::uint32_t mmsi = 0;
+        bool bOwnShip = false;
+        QVariant foreground;
+        std::vector<QString> texts; // per column
+    };
+    std::vector<ShownRow> m_shown;
+    int m_iShownFirst = 0;
+    bool m_bShownStale = true; // the table was laid out again: repainted whole, fitted whole
     // The press that began the latest click or double-click.
     std::uint32_t m_pressedMmsi = 0;
     quint64 m_pressedTimestamp = 0;
