@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
+
 namespace stations {
 
 namespace {
@@ -24,6 +26,14 @@ const Station& StationModel::station(int row) const
     static const Station kGone;
     const int i = row >= 0 && row < m_rows ? m_store.indexOf(m_mmsi[std::size_t(row)]) : -1;
     return i >= 0 ? m_store.at(i) : kGone;
+}
+
+int StationModel::rowOf(std::uint32_t mmsi) const
+{
+    if (!layoutOwed())
+        return m_store.indexOf(mmsi);
+    const auto it = std::find(m_mmsi.begin(), m_mmsi.end(), mmsi);
+    return it == m_mmsi.end() ? -1 : int(it - m_mmsi.begin());
 }
 
 int StationModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
@@ -71,11 +81,16 @@ QVariant StationModel::headerData(int section, Qt::Orientation orientation, int 
     return columnHeader(Column(section));
 }
 
-bool StationModel::refresh(qint64 nowMs, int sortColumn, bool bFiltered)
+bool StationModel::layoutOwed() const
+{
+    return !m_bFresh || m_store.layoutRevision() != m_layoutRevision || m_store.size() != m_rows;
+}
+
+bool StationModel::refresh(qint64 nowMs, int sortColumn, bool bFiltered, bool bLayout)
 {
     if (sortColumn >= kColumnCount)
         sortColumn = -1;
-    if (!m_bFresh || m_store.layoutRevision() != m_layoutRevision || m_store.size() != m_rows) {
+    if (!m_bFresh || (bLayout && layoutOwed())) {
         beginResetModel();
         m_rows = m_store.size();
         m_mmsi.resize(std::size_t(m_rows));
@@ -107,7 +122,7 @@ bool StationModel::refresh(qint64 nowMs, int sortColumn, bool bFiltered)
         for (int row = 0; row <= m_rows; ++row) {
             bool bMoved = false;
             if (row < m_rows) {
-                QVariant value = columnValue(m_store.at(row), column, m_nowMs);
+                QVariant value = columnValue(station(row), column, m_nowMs);
                 QVariant& kept = m_sortValues[std::size_t(row)];
                 bMoved = value != kept;
                 if (bMoved)
@@ -124,7 +139,7 @@ bool StationModel::refresh(qint64 nowMs, int sortColumn, bool bFiltered)
     if (bFiltered) {
         const int filterColumn = sortColumn == int(Column::Name) ? int(Column::Mmsi) : int(Column::Name);
         for (int row = 0; row < m_rows; ++row)
-            if (m_store.at(row).revision > since)
+            if (station(row).revision > since)
                 emit dataChanged(index(row, filterColumn), index(row, filterColumn));
     }
     return true;
@@ -138,7 +153,7 @@ void StationModel::keepSortValues(int sortColumn)
         return;
     m_sortValues.reserve(std::size_t(m_rows));
     for (int row = 0; row < m_rows; ++row)
-        m_sortValues.push_back(columnValue(m_store.at(row), Column(sortColumn), m_nowMs));
+        m_sortValues.push_back(columnValue(station(row), Column(sortColumn), m_nowMs));
 }
 
 } // namespace stations

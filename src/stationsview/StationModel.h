@@ -32,15 +32,21 @@ public:
     // since the last refresh (that column only), and, when bFiltered, the rows whose station
     // changed (column filterColumn, never sortColumn, so that they are not sorted again).
     // A view repaints the cells it shows that changed itself (StationsView): telling every
-    // changed cell would sort and repaint the whole table at every update. False when
-    // nothing changed.
-    bool refresh(qint64 nowMs, int sortColumn = -1, bool bFiltered = false);
+    // changed cell would sort and repaint the whole table at every update. Without bLayout
+    // stations that came or went wait for a later refresh (the rows keep their stations by
+    // MMSI meanwhile): a reset lays out and repaints the whole table. False when nothing
+    // changed.
+    bool refresh(qint64 nowMs, int sortColumn = -1, bool bFiltered = false, bool bLayout = true);
+    // The store's stations came or went since the rows were laid out.
+    bool layoutOwed() const;
 
     const StationStore& store() const { return m_store; }
     // The station of a row as of the last refresh; between refreshes a station that left
     // the store reads as an empty one, and the others keep their rows.
     const Station& station(int row) const;
     qint64 nowMs() const { return m_nowMs; }
+    // The row of a station as of the last refresh, -1 for none.
+    int rowOf(std::uint32_t mmsi) const;
 
 private:
     void keepSortValues(int sortColumn);

@@ -192,7 +192,7 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     layout->addWidget(m_splitter, 1);
     resetColumns();
 
-    m_pacer = new platform::ViewPacer(m_table, [this] { refresh(); });
+    m_pacer = new platform::ViewPacer(m_table, [this] { refreshPaced(); });
     m_pacer->setParent(this);
     m_listener = std::make_unique<Listener>(m_pacer);
     m_store.addListener(m_listener.get());
@@ -217,14 +217,26 @@ StationsView::~StationsView()
     m_store.removeListener(m_listener.get());
 }
 
-void StationsView::refresh()
+void StationsView::refresh() { refreshWith(true); }
+
+void StationsView::refreshPaced()
+{
+    refreshWith(!m_sinceLayout.isValid() || m_sinceLayout.elapsed() >= kLayoutMs);
+    if (m_model->layoutOwed())
+        m_pacer->Request(); // once the layout is due
+}
+
+void StationsView::refreshWith(bool bLayout)
 {
     // A leave is not always told (a window opened over the table, a grab): the pointer's
     // place is asked too.
     if (m_filter->isHeld() && !pointerOverTable())
         releaseHold();
     m_bSyncing = true;
-    m_model->refresh(m_nowMs(), m_filter->sortColumn(), !m_filter->filterText().isEmpty());
+    const bool bLaidOut = bLayout && m_model->layoutOwed();
+    m_model->refresh(m_nowMs(), m_filter->sortColumn(), !m_filter->filterText().isEmpty(), bLayout);
+    if (bLaidOut)
+        m_sinceLayout.start();
     m_bSyncing = false;
     if (m_bShownStale)
         fitColumns();
@@ -541,7 +553,7 @@ void StationsView::currentChanged()
 void StationsView::showSelected()
 {
     const QModelIndex current = m_table->selectionModel()->currentIndex();
-    const int row = m_store.selected() ? m_store.indexOf(m_store.selected()) : -1;
+    const int row = m_store.selected() ? m_model->rowOf(m_store.selected()) : -1;
     const QModelIndex wanted = row >= 0 ? m_filter->mapFromSource(m_model->index(row, 0)) : QModelIndex();
     if (current.isValid() == wanted.isValid() && (!wanted.isValid() || current.row() == wanted.row())) {
         if (wanted.isValid() && !m_table->selectionModel()->isRowSelected(wanted.row(), QModelIndex()))

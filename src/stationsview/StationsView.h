@@ -20,6 +20,7 @@
 #include "platform/ViewPacer.h"
 #include "stations/StationStore.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -59,8 +60,13 @@ public:
     // Called with the MMSI of a station double-clicked in the table.
     void setPickHandler(std::function<void(std::uint32_t)> pick) { m_pick = std::move(pick); }
 
-    // Brings the view up to the store now (the paced update calls it).
+    // Brings the view up to the store now.
     void refresh();
+    // The paced update: as refresh(), but stations that came or went are laid out at most
+    // once every kLayoutMs (each layout repaints the whole table; the cells follow at every
+    // update).
+    void refreshPaced();
+    static constexpr int kLayoutMs = 1000;
     // Writes the rows and columns as shown, header first, to sPath, whole or not at all
     // (core::CsvWriteFile); false with *psError on failure.
     bool exportCsv(const QString& sPath, QString* psError);
@@ -99,6 +105,7 @@ private:
     void showSelected();
     void fitColumns();
     void repaintChanged();
+    void refreshWith(bool bLayout);
     void updateDetails();
     void updateCount();
     std::uint32_t mmsiAt(const QPoint& viewportPos) const;
@@ -136,7 +143,8 @@ private:
     };
     std::vector<ShownRow> m_shown;
     int m_iShownFirst = 0;
-    bool m_bShownStale = true; // the table was laid out again: repainted whole, fitted whole
+    bool m_bShownStale = true;   // the table was laid out again: repainted whole, fitted whole
+    QElapsedTimer m_sinceLayout; // since the model last laid its rows out
     // The press that began the latest click or double-click.
     std::uint32_t m_pressedMmsi = 0;
     quint64 m_pressedTimestamp = 0;

@@ -374,6 +374,30 @@ TEST_F(StationsTab, AnUpdateRepaintsOnlyTheCellsThatChanged)
     Table().viewport()->removeEventFilter(&spy);
 }
 
+// A paced update lays new stations out at most once a second (each layout repaints the
+// whole table); until then the rows keep their stations, their cells and the selection
+// follow.
+TEST_F(StationsTab, APacedUpdateLaysNewStationsOutOnceASecond)
+{
+    Traffic();
+    ShowStations();
+    Table().sortByColumn(int(Column::Mmsi), Qt::AscendingOrder);
+    View().refresh();
+    m_stationStore().setSelected(kFar);
+    View().refresh();
+    Position(211000001, Lat(49, 16.45), -123, 0, 0); // sorts first
+    Position(kRunner, Lat(49, 18.45), -Lat(123, 11.12), 123, 1800);
+    View().refreshPaced();
+    EXPECT_EQ(Shown().rowCount(), 4) << "laid out less than a second ago";
+    EXPECT_EQ(Shown().index(RowOf(kRunner), int(Column::Sog)).data().toString(), QStringLiteral("12.3"));
+    ASSERT_TRUE(Table().selectionModel()->currentIndex().isValid());
+    EXPECT_EQ(Table().selectionModel()->currentIndex().row(), RowOf(kFar));
+    View().refresh();
+    EXPECT_EQ(Shown().rowCount(), 5);
+    EXPECT_EQ(Order().front(), 211000001u);
+    EXPECT_EQ(Table().selectionModel()->currentIndex().row(), RowOf(kFar));
+}
+
 TEST_F(StationsTab, SelectionIsSharedAndTheDetailsShowEverything)
 {
     Traffic();
