@@ -2,6 +2,7 @@
 
 #include "core/Csv.h"
 #include "platform/Dialogs.h"
+#include "platform/TextCellDelegate.h"
 #include "stations/StationColumns.h"
 #include "stationsview/StationDetails.h"
 #include "stationsview/StationFilter.h"
@@ -85,9 +86,9 @@ QString Join(const std::vector<int>& numbers)
 }
 
 // A cell whose text does not fit shows it whole as its tip.
-class CellDelegate : public QStyledItemDelegate {
+class CellDelegate : public platform::TextCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using platform::TextCellDelegate::TextCellDelegate;
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override
