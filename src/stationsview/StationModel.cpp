@@ -121,7 +121,8 @@ bool StationModel::refresh(qint64 nowMs, int sortColumn, bool bFiltered, bool bL
         int iRunFirst = -1;
         for (int row = 0; row <= m_rows; ++row) {
             bool bMoved = false;
-            if (row < m_rows) {
+            // A row whose station left keeps its place until the next layout.
+            if (row < m_rows && station(row).mmsi != 0) {
                 QVariant value = columnValue(station(row), column, m_nowMs);
                 QVariant& kept = m_sortValues[std::size_t(row)];
                 bMoved = value != kept;
