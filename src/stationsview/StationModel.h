@@ -47,6 +47,14 @@ public:
     qint64 nowMs() const { return m_nowMs; }
     // The row of a station as of the last refresh, -1 for none.
     int rowOf(std::uint32_t mmsi) const;
+    // The value of a row in column as the last refresh read it (SortRole then), or null
+    // when the refresh kept another column: the proxy compares these while sorting.
+    const QVariant* sortValue(int row, int column) const
+    {
+        return column == m_sortColumn && row >= 0 && std::size_t(row) < m_sortValues.size()
+                   ? &m_sortValues[std::size_t(row)]
+                   : nullptr;
+    }
 
 private:
     void keepSortValues(int sortColumn);
