@@ -22,6 +22,7 @@ bin=${MARVOLT_BUILD_DIR:-$root/build}/bin
 seconds=${1:-30}
 warmup=${WARMUP:-60}
 parallel=${PARALLEL:-4}
+udp_base=${UDP_PORT:-23000} # the first of the UDP ports, one per measurement
 read -r -a tabs <<<"${TABS:-Input Receiver AIS GPS Targets Messages Diagram About Spec Timing Output Stations Plot Reception}"
 read -r -a cases <<<"${CASES:-pty-start pty-max udp-start}"
 [ -x "$bin/marvolt" ] && [ -x "$bin/marvolt-sim" ] || { echo "build first: scripts/build" >&2; exit 2; }
@@ -32,7 +33,15 @@ if ! command -v xvfb-run >/dev/null; then
 fi
 
 work=$(mktemp -d /tmp/marvolt-live.XXXXXX)
-trap 'for p in $(jobs -p); do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+# Cut short: every monitor first (its xvfb-run then ends and takes the X server along), then
+# the feeds, each by the process id it wrote.
+stop_all() {
+  cat "$work"/*/pid 2>/dev/null | xargs -r kill 2>/dev/null || true
+  cat "$work"/*/feed 2>/dev/null | xargs -r kill 2>/dev/null || true
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap stop_all EXIT
 trap 'exit 130' INT TERM
 hz=$(getconf CLK_TCK)
 
@@ -48,11 +57,12 @@ measure() {
   pty-*)
     "$bin/marvolt-sim" --pty --vessels "${VESSELS:-1000}" --baud "${BAUD:-38400}" >"$dir/sim.out" 2>"$dir/sim.err" &
     sim=$!
+    echo "$sim" >"$dir/feed"
     for _ in $(seq 50); do [ -s "$dir/sim.out" ] && break; sleep 0.1; done
     port=$(head -n1 "$dir/sim.out")
     ;;
   udp-*)
-    port=udp://127.0.0.1:$((23000 + slot))
+    port=udp://127.0.0.1:$((udp_base + slot))
     ;;
   esac
   {
@@ -79,9 +89,10 @@ measure() {
   mpid=$(cat "$dir/pid")
   if [[ $kase == udp-* ]]; then
     sleep 2 # the window is up and bound before the first datagram
-    "$bin/marvolt-sim" --udp "127.0.0.1:$((23000 + slot))" --vessels "${UDP_VESSELS:-20000}" \
+    "$bin/marvolt-sim" --udp "127.0.0.1:$((udp_base + slot))" --vessels "${UDP_VESSELS:-20000}" \
       --baud "${UDP_BAUD:-690000}" >"$dir/sim.out" 2>"$dir/sim.err" &
     sim=$!
+    echo "$sim" >"$dir/feed"
   fi
   sleep "$warmup"
   local t0 r0 t1 r1
