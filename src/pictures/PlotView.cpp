@@ -150,13 +150,14 @@ PlotTab::~PlotTab() = default;
 
 void PlotTab::Poll()
 {
-    if (m_source.Revision() != m_shownRevision)
+    if (m_source.Revision() != m_shownRevision && (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= kFollowMs))
         m_pacer->Request();
 }
 
 void PlotTab::Refresh()
 {
     m_shownRevision = m_source.Revision();
+    m_sinceShown.start();
     const PlotScene scene = m_source.Scene();
     QString text = QStringLiteral("No station selected");
     for (const stations::Station* s : scene.stations)

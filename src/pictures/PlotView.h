@@ -7,6 +7,7 @@
 
 #include "pictures/PlotPainter.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -78,6 +79,10 @@ public:
     QLabel& line() { return *m_line; }
     // Brings the plot and the line up to date now.
     void Refresh();
+    // Least time between two repaints that follow the store, in milliseconds: a repaint
+    // draws every station, and a symbol moves a pixel in seconds at the plot's scales. A
+    // selection repaints at once.
+    static constexpr int kFollowMs = 1000;
 
 private:
     void Poll();
@@ -88,6 +93,7 @@ private:
     QTimer* m_poll;
     std::unique_ptr<platform::ViewPacer> m_pacer;
     quint64 m_shownRevision = ~quint64(0);
+    QElapsedTimer m_sinceShown; // since the last Refresh
 };
 
 } // namespace pictures

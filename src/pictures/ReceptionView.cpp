@@ -81,6 +81,8 @@ QColor CoverageChart::LastHourColour() { return QColor(20, 80, 160); }
 
 void CoverageChart::SetRanges(const reception::Coverage::Sectors& lastHour, const reception::Coverage::Sectors& allTime)
 {
+    if (lastHour == m_lastHour && allTime == m_allTime)
+        return;
     m_lastHour = lastHour;
     m_allTime = allTime;
     double longest = 0;
@@ -256,7 +258,11 @@ ReceptionTab::ReceptionTab(reception::Reception& reception, QWidget* parent)
     m_pages->addTab(ports, QStringLiteral("Ports"));
 
     connect(m_reset, &QPushButton::clicked, this, [this] { AskAndReset(); });
-    m_pacer = std::make_unique<platform::ViewPacer>(this, [this] { Refresh(); });
+    m_pacer = std::make_unique<platform::ViewPacer>(this, [this] { RefreshPages(false); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (m_stalePages.count(m_pages->currentWidget()))
+            RefreshPages(false);
+    });
     m_poll->setInterval(platform::ViewPacer::kIntervalMs);
     connect(m_poll, &QTimer::timeout, this, [this] { Poll(); });
     m_poll->start();
@@ -309,18 +315,34 @@ void ReceptionTab::Poll()
         m_pacer->Request();
 }
 
-void ReceptionTab::Refresh()
+void ReceptionTab::Refresh() { RefreshPages(true); }
+
+void ReceptionTab::RefreshPages(bool bAll)
 {
     m_shownRevision = m_reception.revision();
     m_shownSecond = platform::Clock::Now().toMSecsSinceEpoch() / 1000;
+    const QWidget* shown = m_pages->currentWidget();
+    const auto due = [&](const QWidget* page) {
+        if (bAll || page == shown) {
+            m_stalePages.erase(page);
+            return true;
+        }
+        m_stalePages.insert(page);
+        return false;
+    };
     const reception::ReceptionStats& stats = m_reception.stats();
     const qint64 now = stats.latestMs();
-    m_coverage->SetRanges(stats.coverage().LastHour(now), stats.coverage().AllTime());
-    m_coverage->SetEmptyText(
-        CoverageEmptyText(m_reception.ownPosition ? m_reception.ownPosition() : true, m_reception.resetAt()));
-    RefreshTraffic(now);
-    RefreshSignal(now);
-    RefreshPorts();
+    if (due(m_coverage)) {
+        m_coverage->SetRanges(stats.coverage().LastHour(now), stats.coverage().AllTime());
+        m_coverage->SetEmptyText(
+            CoverageEmptyText(m_reception.ownPosition ? m_reception.ownPosition() : true, m_reception.resetAt()));
+    }
+    if (due(m_trafficView))
+        RefreshTraffic(now);
+    if (due(m_signalView))
+        RefreshSignal(now);
+    if (due(m_pages->widget(m_pages->count() - 1)))
+        RefreshPorts();
     m_pacer->Sent();
 }
 
@@ -337,13 +359,21 @@ void ReceptionTab::RefreshTraffic(qint64 nowMs)
         s.append(QPointF(x, m.stations));
         highest = std::max({highest, m.channelA, m.channelB, m.stations});
     }
+    const QString title = minutes.empty() ? QStringLiteral("Each minute is drawn once it has ended") : QString();
+    if (title != m_trafficView->chart()->title())
+        m_trafficView->chart()->setTitle(title);
+    // Whole minutes change once a minute.
+    if (m_bTrafficSet && a == m_trafficPoints[0] && b == m_trafficPoints[1] && s == m_trafficPoints[2])
+        return;
+    m_bTrafficSet = true;
     m_channelA->replace(a);
     m_channelB->replace(b);
     m_stations->replace(s);
     m_trafficY->setRange(0, RoundUp(std::max(highest, 1)));
     m_trafficY->applyNiceNumbers();
-    m_trafficView->chart()->setTitle(minutes.empty() ? QStringLiteral("Each minute is drawn once it has ended")
-                                                     : QString());
+    m_trafficPoints[0] = std::move(a);
+    m_trafficPoints[1] = std::move(b);
+    m_trafficPoints[2] = std::move(s);
 }
 
 void ReceptionTab::RefreshSignal(qint64 nowMs)
@@ -358,9 +388,13 @@ void ReceptionTab::RefreshSignal(qint64 nowMs)
         low = std::min(low, p.dbm);
         high = std::max(high, p.dbm);
     }
+    if (m_bSignalSet && points == m_signalPoints)
+        return;
+    m_bSignalSet = true;
     m_signal->replace(points);
     m_signalX->setRange(0, RoundUp(farthest));
     m_signalY->setRange(std::floor(low / 10) * 10, std::ceil(high / 10) * 10);
+    m_signalPoints = std::move(points);
 }
 
 void ReceptionTab::RefreshPorts()

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class QChartView;
@@ -74,6 +75,10 @@ public:
 
     // Brings every part up to date now.
     void Refresh();
+    // Brings the page in view up to date (all of them when bAll); a page left behind is
+    // brought up to date when it is shown. Parts whose values did not change are left as
+    // they are: a chart laid out again costs far more than comparing its points.
+    void RefreshPages(bool bAll);
     // The banner's text; "No alarms" when all is well.
     void ShowAlarms(const QStringList& alarms);
 
@@ -116,6 +121,11 @@ private:
     QTableWidget* m_sources;
     QTimer* m_poll;
     std::unique_ptr<platform::ViewPacer> m_pacer;
+    std::set<const QWidget*> m_stalePages; // pages not brought up to date while out of view
+    QList<QPointF> m_trafficPoints[3];     // channel A, B, stations, as last set
+    QList<QPointF> m_signalPoints;         // as last set
+    bool m_bTrafficSet = false;            // points and axes set at least once
+    bool m_bSignalSet = false;
     quint64 m_shownRevision = ~quint64(0);
     qint64 m_shownSecond = -1;
 };

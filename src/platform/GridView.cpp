@@ -1,6 +1,7 @@
 #include "platform/GridView.h"
 
 #include "platform/Control.h"
+#include "platform/TextCellDelegate.h"
 #include "platform/ViewPacer.h"
 
 #include <QAbstractTableModel>
@@ -17,18 +18,18 @@ namespace {
 
 // Draws a merged block's text in the part of the block in view: a block of many rows
 // would otherwise centre its text far below the rows shown. Cells of one row draw as usual.
-class SpanInViewDelegate : public QStyledItemDelegate {
+class SpanInViewDelegate : public TextCellDelegate {
 public:
-    explicit SpanInViewDelegate(QTableView* view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit SpanInViewDelegate(QTableView* view) : TextCellDelegate(view), m_view(view) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (option.rect.height() <= m_view->rowHeight(index.row())) {
-            QStyledItemDelegate::paint(painter, option, index);
+            TextCellDelegate::paint(painter, option, index);
             return;
         }
         QStyleOptionViewItem inView(option);
         inView.rect = option.rect.intersected(m_view->viewport()->rect());
-        QStyledItemDelegate::paint(painter, inView, index);
+        TextCellDelegate::paint(painter, inView, index);
     }
 
 private:

@@ -105,8 +105,12 @@ bool StationFilter::lessThan(const QModelIndex& left, const QModelIndex& right) 
         if (bHeldA != bHeldB)
             return bAscending ? bHeldA : bHeldB;
     }
-    const QVariant a = left.data(StationModel::SortRole);
-    const QVariant b = right.data(StationModel::SortRole);
+    // The values the model kept at its refresh, which it tells of when they move; read
+    // anew for a column it did not keep.
+    const QVariant* keptA = m_model.sortValue(left.row(), left.column());
+    const QVariant* keptB = m_model.sortValue(right.row(), right.column());
+    const QVariant a = keptA ? *keptA : left.data(StationModel::SortRole);
+    const QVariant b = keptB ? *keptB : right.data(StationModel::SortRole);
     const bool bEmptyA = !a.isValid();
     const bool bEmptyB = !b.isValid();
     if (bEmptyA != bEmptyB) // empty cells last either way

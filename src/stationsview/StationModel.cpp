@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
+
 namespace stations {
 
 namespace {
@@ -41,6 +43,14 @@ const Station& StationModel::station(int row) const
     static const Station kGone;
     const int i = row >= 0 && row < m_rows ? m_store.indexOf(m_mmsi[std::size_t(row)]) : -1;
     return i >= 0 ? m_store.at(i) : kGone;
+}
+
+int StationModel::rowOf(std::uint32_t mmsi) const
+{
+    if (!layoutOwed())
+        return m_store.indexOf(mmsi);
+    const auto it = std::find(m_mmsi.begin(), m_mmsi.end(), mmsi);
+    return it == m_mmsi.end() ? -1 : int(it - m_mmsi.begin());
 }
 
 int StationModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
@@ -107,9 +117,16 @@ QVariant StationModel::headerData(int section, Qt::Orientation orientation, int 
     return columnHeader(Column(section));
 }
 
-bool StationModel::refresh(qint64 nowMs)
+bool StationModel::layoutOwed() const
 {
-    if (!m_bFresh || m_store.layoutRevision() != m_layoutRevision || m_store.size() != m_rows) {
+    return !m_bFresh || m_store.layoutRevision() != m_layoutRevision || m_store.size() != m_rows;
+}
+
+bool StationModel::refresh(qint64 nowMs, int sortColumn, bool bFiltered, bool bLayout)
+{
+    if (sortColumn >= kColumnCount)
+        sortColumn = -1;
+    if (!m_bFresh || (bLayout && layoutOwed())) {
         beginResetModel();
         m_rows = m_store.size();
         m_mmsi.resize(std::size_t(m_rows));
@@ -119,15 +136,61 @@ bool StationModel::refresh(qint64 nowMs)
         m_revision = m_store.revision();
         m_nowMs = nowMs;
         m_bFresh = true;
+        keepSortValues(sortColumn);
         endResetModel();
         return true;
     }
     const bool bChanged = m_store.revision() != m_revision || Seconds(nowMs) != Seconds(m_nowMs);
+    const quint64 since = m_revision;
     m_revision = m_store.revision();
     m_nowMs = nowMs;
-    if (bChanged && m_rows > 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, kColumnCount - 1));
-    return bChanged;
+    if (!bChanged || m_rows == 0)
+        return bChanged;
+    if (sortColumn != m_sortColumn) {
+        // The proxy sorted by the values of its click: all are told once.
+        keepSortValues(sortColumn);
+        if (sortColumn >= 0)
+            emit dataChanged(index(0, sortColumn), index(m_rows - 1, sortColumn));
+    } else if (sortColumn >= 0) {
+        // Runs of rows whose value moved, one signal each.
+        const Column column = Column(sortColumn);
+        int iRunFirst = -1;
+        for (int row = 0; row <= m_rows; ++row) {
+            bool bMoved = false;
+            // A row whose station left keeps its place until the next layout.
+            if (row < m_rows && station(row).mmsi != 0) {
+                QVariant value = columnValue(station(row), column, m_nowMs);
+                QVariant& kept = m_sortValues[std::size_t(row)];
+                bMoved = value != kept;
+                if (bMoved)
+                    kept = std::move(value);
+            }
+            if (bMoved && iRunFirst < 0)
+                iRunFirst = row;
+            if (!bMoved && iRunFirst >= 0) {
+                emit dataChanged(index(iRunFirst, sortColumn), index(row - 1, sortColumn));
+                iRunFirst = -1;
+            }
+        }
+    }
+    if (bFiltered) {
+        const int filterColumn = sortColumn == int(Column::Name) ? int(Column::Mmsi) : int(Column::Name);
+        for (int row = 0; row < m_rows; ++row)
+            if (station(row).revision > since)
+                emit dataChanged(index(row, filterColumn), index(row, filterColumn));
+    }
+    return true;
+}
+
+void StationModel::keepSortValues(int sortColumn)
+{
+    m_sortColumn = sortColumn;
+    m_sortValues.clear();
+    if (sortColumn < 0)
+        return;
+    m_sortValues.reserve(std::size_t(m_rows));
+    for (int row = 0; row < m_rows; ++row)
+        m_sortValues.push_back(columnValue(station(row), Column(sortColumn), m_nowMs));
 }
 
 } // namespace stations

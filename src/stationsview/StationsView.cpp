@@ -2,6 +2,7 @@
 
 #include "core/Csv.h"
 #include "platform/Dialogs.h"
+#include "platform/TextCellDelegate.h"
 #include "stations/StationColumns.h"
 #include "stationsview/SafetyMessages.h"
 #include "stationsview/StationDetails.h"
@@ -87,9 +88,9 @@ QString Join(const std::vector<int>& numbers)
 
 // A cell whose text does not fit shows it whole as its tip; the model's tip (a
 // dead-reckoned position's) is shown, under that text when both are there.
-class CellDelegate : public QStyledItemDelegate {
+class CellDelegate : public platform::TextCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using platform::TextCellDelegate::TextCellDelegate;
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override
@@ -133,6 +134,12 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
 
     m_table = new QTableView(this);
     m_table->setModel(m_filter);
+    // Rows that moved, came or went are drawn anew by the table itself.
+    const auto laidOut = [this] { m_bShownStale = true; };
+    connect(m_filter, &QAbstractItemModel::modelReset, this, laidOut);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, laidOut);
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, laidOut);
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, laidOut);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(int(Column::Mmsi), Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -199,7 +206,7 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     layout->addWidget(m_safetySplitter, 1);
     resetColumns();
 
-    m_pacer = new platform::ViewPacer(m_table, [this] { refresh(); });
+    m_pacer = new platform::ViewPacer(m_table, [this] { refreshPaced(); });
     m_pacer->setParent(this);
     m_listener = std::make_unique<Listener>(m_pacer);
     m_store.addListener(m_listener.get());
@@ -224,16 +231,30 @@ StationsView::~StationsView()
     m_store.removeListener(m_listener.get());
 }
 
-void StationsView::refresh()
+void StationsView::refresh() { refreshWith(true); }
+
+void StationsView::refreshPaced()
+{
+    refreshWith(!m_sinceLayout.isValid() || m_sinceLayout.elapsed() >= kLayoutMs);
+    if (m_model->layoutOwed())
+        m_pacer->Request(); // once the layout is due
+}
+
+void StationsView::refreshWith(bool bLayout)
 {
     // A leave is not always told (a window opened over the table, a grab): the pointer's
     // place is asked too.
     if (m_filter->isHeld() && !pointerOverTable())
         releaseHold();
     m_bSyncing = true;
-    m_model->refresh(m_nowMs());
+    const bool bLaidOut = bLayout && m_model->layoutOwed();
+    m_model->refresh(m_nowMs(), m_filter->sortColumn(), !m_filter->filterText().isEmpty(), bLayout);
+    if (bLaidOut)
+        m_sinceLayout.start();
     m_bSyncing = false;
-    fitColumns();
+    if (m_bShownStale)
+        fitColumns();
+    repaintChanged();
     showSelected();
     updateDetails();
     updateCount();
@@ -270,6 +291,63 @@ void StationsView::fitColumns()
             header->resizeSection(c, iWanted);
     }
     m_bSizing = false;
+}
+
+// The rows in view against what they showed at the last refresh: a changed cell is
+// repainted and measured, the others cost one read of their text. A table laid out again
+// (m_bShownStale) has been repainted whole by the table and fitted by fitColumns.
+void StationsView::repaintChanged()
+{
+    const bool bStale = m_bShownStale;
+    m_bShownStale = false;
+    const int iRows = m_filter->rowCount();
+    const int iFirst = std::max(0, m_table->rowAt(0));
+    int iLast = m_table->rowAt(std::max(0, m_table->viewport()->height() - 1));
+    if (iLast < 0)
+        iLast = iRows - 1;
+    iLast = std::min(iLast, iFirst + 200);
+    std::vector<ShownRow> shown(std::size_t(std::max(0, iLast - iFirst + 1)));
+    QHeaderView* header = m_table->horizontalHeader();
+    const QFontMetrics metrics(m_table->font());
+    const int iMargin = 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 8;
+    QWidget* viewport = m_table->viewport();
+    m_bSizing = true;
+    for (int r = iFirst; r <= iLast; ++r) {
+        ShownRow& now = shown[std::size_t(r - iFirst)];
+        const QModelIndex first = m_filter->index(r, 0);
+        const Station& s = m_model->station(m_filter->mapToSource(first).row());
+        now.mmsi = s.mmsi;
+        now.bOwnShip = s.ownShip;
+        now.bReckoned = s.deadReckoned();
+        now.foreground = first.data(Qt::ForegroundRole);
+        now.background = first.data(Qt::BackgroundRole);
+        now.texts.reserve(kColumnCount);
+        for (int c = 0; c < kColumnCount; ++c)
+            now.texts.push_back(c == 0 ? first.data().toString() : m_filter->index(r, c).data().toString());
+        const int iKept = r - m_iShownFirst;
+        const ShownRow* before =
+            !bStale && iKept >= 0 && iKept < int(m_shown.size()) ? &m_shown[std::size_t(iKept)] : nullptr;
+        const bool bWhole = !before || before->mmsi != now.mmsi || before->bOwnShip != now.bOwnShip
+                            || before->bReckoned != now.bReckoned || before->foreground != now.foreground
+                            || before->background != now.background;
+        if (bWhole && !bStale)
+            viewport->update(0, m_table->rowViewportPosition(r), viewport->width(), m_table->rowHeight(r));
+        for (int c = 0; c < kColumnCount; ++c) {
+            const QString& sText = now.texts[std::size_t(c)];
+            if (!bWhole && sText == before->texts[std::size_t(c)])
+                continue;
+            if (!bWhole)
+                viewport->update(m_table->visualRect(m_filter->index(r, c)));
+            if (bStale || m_userWidths.count(c) || header->isSectionHidden(c))
+                continue;
+            const int iWanted = metrics.horizontalAdvance(sText) + iMargin;
+            if (iWanted > header->sectionSize(c))
+                header->resizeSection(c, iWanted);
+        }
+    }
+    m_bSizing = false;
+    m_shown = std::move(shown);
+    m_iShownFirst = iFirst;
 }
 
 void StationsView::resetColumns()
@@ -502,7 +580,7 @@ void StationsView::currentChanged()
 void StationsView::showSelected()
 {
     const QModelIndex current = m_table->selectionModel()->currentIndex();
-    const int row = m_store.selected() ? m_store.indexOf(m_store.selected()) : -1;
+    const int row = m_store.selected() ? m_model->rowOf(m_store.selected()) : -1;
     const QModelIndex wanted = row >= 0 ? m_filter->mapFromSource(m_model->index(row, 0)) : QModelIndex();
     if (current.isValid() == wanted.isValid() && (!wanted.isValid() || current.row() == wanted.row())) {
         if (wanted.isValid() && !m_table->selectionModel()->isRowSelected(wanted.row(), QModelIndex()))

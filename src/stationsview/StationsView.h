@@ -21,6 +21,7 @@
 #include "platform/ViewPacer.h"
 #include "stations/StationStore.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,8 +62,13 @@ public:
     // Called with the MMSI of a station double-clicked in the table.
     void setPickHandler(std::function<void(std::uint32_t)> pick) { m_pick = std::move(pick); }
 
-    // Brings the view up to the store now (the paced update calls it).
+    // Brings the view up to the store now.
     void refresh();
+    // The paced update: as refresh(), but stations that came or went are laid out at most
+    // once every kLayoutMs (each layout repaints the whole table; the cells follow at every
+    // update).
+    void refreshPaced();
+    static constexpr int kLayoutMs = 1000;
     // Writes the rows and columns as shown, header first, to sPath, whole or not at all
     // (core::CsvWriteFile); false with *psError on failure.
     bool exportCsv(const QString& sPath, QString* psError);
@@ -103,6 +109,8 @@ private:
     void currentChanged();
     void showSelected();
     void fitColumns();
+    void repaintChanged();
+    void refreshWith(bool bLayout);
     void updateDetails();
     void updateCount();
     std::uint32_t mmsiAt(const QPoint& viewportPos) const;
@@ -132,6 +140,20 @@ private:
     bool m_bSizing = false;          // sections sized by the view, not by the user
     std::vector<int> m_headerWidths; // per column, measured once
     std::set<int> m_userWidths;      // columns the user sized: not fitted any more
+    // What the rows in view showed at the last refresh, from table row m_iShownFirst on: a
+    // refresh repaints the cells whose text or look differs, and measures those texts only.
+    struct ShownRow {
+        std::uint32_t mmsi = 0;
+        bool bOwnShip = false;
+        bool bReckoned = false; // the position cells in italics
+        QVariant foreground;
+        QVariant background;        // a distress row's
+        std::vector<QString> texts; // per column
+    };
+    std::vector<ShownRow> m_shown;
+    int m_iShownFirst = 0;
+    bool m_bShownStale = true;   // the table was laid out again: repainted whole, fitted whole
+    QElapsedTimer m_sinceLayout; // since the model last laid its rows out
     // The press that began the latest click or double-click.
     std::uint32_t m_pressedMmsi = 0;
     quint64 m_pressedTimestamp = 0;

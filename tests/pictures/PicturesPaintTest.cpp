@@ -7,6 +7,7 @@
 #include "pictures/ReceptionView.h"
 #include "pictures/StorePlotSource.h"
 #include "platform/Dialogs.h"
+#include "platform/ViewPacer.h"
 #include "reception/Reception.h"
 #include "sim/AisEncode.h"
 
@@ -562,6 +563,34 @@ TEST(CoveragePaint, SectorsOfTheLastHourOverAllTime)
     };
     for (const Case& c : cases)
         EXPECT_EQ(QColor(image.pixel(at(c.nm, c.bearing))), c.colour) << c.name;
+}
+
+// The plot follows the store at most once a second: a repaint draws every station.
+TEST(PlotTabPaint, FollowsTheStoreAtMostOnceASecond)
+{
+    FakeSource source;
+    source.list = {Make(211000001, StationClass::A, 3, 45)};
+    PlotTab tab(source);
+    tab.resize(400, 400);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    struct PaintCount : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    tab.view().installEventFilter(&paints);
+    tab.Refresh();
+    QCoreApplication::processEvents();
+    paints.n = 0;
+    ++source.revision; // a change just after a repaint
+    QTest::qWait(2 * platform::ViewPacer::kIntervalMs);
+    EXPECT_EQ(paints.n, 0) << "not within a second of the last repaint";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.n > 0; }, 5000));
+    tab.view().removeEventFilter(&paints);
 }
 
 TEST(ReceptionPaint, TabShowsCountsAlarmsAndSignalPoints)

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -321,6 +322,81 @@ TEST_F(StationsTab, FilterMatchesNameMmsiOrCallSignAsYouType)
         EXPECT_TRUE(View().countLabel()->text().startsWith(QStringLiteral("%1 shown of 4 heard").arg(expected.size())))
             << c.name << ": " << View().countLabel()->text().toStdString();
     }
+}
+
+// A refresh repaints the cells whose text changed, not the table; what it does not
+// repaint still follows: the filter, and the widths of the columns in view.
+TEST_F(StationsTab, AnUpdateRepaintsOnlyTheCellsThatChanged)
+{
+    Traffic();
+    ShowStations();
+    Table().sortByColumn(int(Column::Mmsi), Qt::AscendingOrder);
+    View().refresh();
+    QRegion painted;
+    struct PaintSpy : QObject {
+        QRegion* region;
+        explicit PaintSpy(QRegion* r) : region(r) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } spy(&painted);
+    QCoreApplication::processEvents();
+    Table().viewport()->installEventFilter(&spy);
+    painted = QRegion();
+
+    // The far one gets under way: its speed, course and count change, nothing else does.
+    Position(kFar, Lat(49, 6.45), -Lat(123, 11.12), 50, 900);
+    View().refresh();
+    QCoreApplication::processEvents();
+    const int row = RowOf(kFar);
+    const QRect band(0, Table().rowViewportPosition(row), Table().viewport()->width(), Table().rowHeight(row));
+    EXPECT_FALSE(painted.isEmpty());
+    EXPECT_EQ(painted.subtracted(QRegion(band)), QRegion()) << "only the far one's row";
+    EXPECT_FALSE(painted.intersects(Table().visualRect(Shown().index(row, int(Column::Name)))))
+        << "only the cells that changed";
+
+    // A station named while filtered out comes in; a longer name widens its column.
+    View().filterBox()->setText(QStringLiteral("north"));
+    EXPECT_EQ(Order(), std::vector<std::uint32_t>{});
+    const int iNameWidth = Table().horizontalHeader()->sectionSize(int(Column::Name));
+    Static(kTrawler, QStringLiteral("NORTHERN LIGHTS"), QStringLiteral("CGX9"));
+    View().refresh();
+    EXPECT_EQ(Order(), std::vector<std::uint32_t>{kTrawler});
+    View().filterBox()->clear();
+    View().refresh();
+    Static(kFar, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QStringLiteral("CGX8")); // the widest name there is
+    View().refresh();
+    EXPECT_GT(Table().horizontalHeader()->sectionSize(int(Column::Name)), iNameWidth);
+    EXPECT_GE(Table().horizontalHeader()->sectionSize(int(Column::Name)),
+              Table().fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWWWWWWWWWWWW")));
+    Table().viewport()->removeEventFilter(&spy);
+}
+
+// A paced update lays new stations out at most once a second (each layout repaints the
+// whole table); until then the rows keep their stations, their cells and the selection
+// follow.
+TEST_F(StationsTab, APacedUpdateLaysNewStationsOutOnceASecond)
+{
+    Traffic();
+    ShowStations();
+    Table().sortByColumn(int(Column::Mmsi), Qt::AscendingOrder);
+    View().refresh();
+    m_stationStore().setSelected(kFar);
+    View().refresh();
+    Position(211000001, Lat(49, 16.45), -123, 0, 0); // sorts first
+    Position(kRunner, Lat(49, 18.45), -Lat(123, 11.12), 123, 1800);
+    View().refreshPaced();
+    EXPECT_EQ(Shown().rowCount(), 4) << "laid out less than a second ago";
+    EXPECT_EQ(Shown().index(RowOf(kRunner), int(Column::Sog)).data().toString(), QStringLiteral("12.3"));
+    ASSERT_TRUE(Table().selectionModel()->currentIndex().isValid());
+    EXPECT_EQ(Table().selectionModel()->currentIndex().row(), RowOf(kFar));
+    View().refresh();
+    EXPECT_EQ(Shown().rowCount(), 5);
+    EXPECT_EQ(Order().front(), 211000001u);
+    EXPECT_EQ(Table().selectionModel()->currentIndex().row(), RowOf(kFar));
 }
 
 TEST_F(StationsTab, SelectionIsSharedAndTheDetailsShowEverything)
