@@ -358,6 +358,14 @@ TEST_F(StationsTab, AnUpdateRepaintsOnlyTheCellsThatChanged)
     EXPECT_FALSE(painted.intersects(Table().visualRect(Shown().index(row, int(Column::Name)))))
         << "only the cells that changed";
 
+    // A text that puts the station in distress changes no cell's text, only its row's look:
+    // the whole row is repainted.
+    painted = QRegion();
+    Message(core::AisEncodeSafetyBroadcast(kFar, u"SART ACTIVE"));
+    View().refresh();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.contains(Table().visualRect(Shown().index(RowOf(kFar), int(Column::Name))).center()));
+
     // A station named while filtered out comes in; a longer name widens its column.
     View().filterBox()->setText(QStringLiteral("north"));
     EXPECT_EQ(Order(), std::vector<std::uint32_t>{});
