@@ -133,6 +133,7 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
 
     const QString sTime = core::FormatTime(time); // made once a second and shared
 
+    TargetTrim(); // a message entered without its TargetSort
     TargetRowsMirror();
     if (grid.Rows() > kTargetKeep) {
         const qint32 lOldest = m_lTargetMessage - kTargetKeep;
@@ -147,6 +148,10 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
         while (bFound && m_targetRows.Consecutive() && m_targetRows.Count() > 1 && m_targetRows.Lowest() <= lOldest) {
             const qint32 r = m_targetRows.Find(m_targetRows.Lowest());
             bFound = r >= 1;
+            if (bFound && m_targetRows.Lowest() == lOldest) {
+                m_lTrimRow = r; // the last to go: TargetSort takes it out
+                break;
+            }
             if (bFound)
                 remove(r);
         }
@@ -175,9 +180,22 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     TargetCountsShow();
 }
 
+void TargetTable::TargetTrim()
+{
+    if (m_lTrimRow == 0)
+        return;
+    const qint32 lRow = m_lTrimRow;
+    m_lTrimRow = 0;
+    grdTargetData.RemoveItem(lRow);
+    m_targetRows.Remove(lRow);
+    if (m_lTargetRow > lRow)
+        --m_lTargetRow;
+}
+
 void TargetTable::TargetCountsShow()
 {
-    const long lMessages = grdTargetData.Rows() - 1;
+    const long lRows = grdTargetData.Rows() - (m_lTrimRow != 0 ? 1 : 0); // the row going is not counted
+    const long lMessages = lRows - 1;
     // While a message's new station may be one over the bound (the store drops its oldest,
     // or TargetSort trims the list, after the message), the count is the bounded one: the
     // panel shows no count that no reader would see the list hold.
@@ -195,7 +213,7 @@ void TargetTable::TargetCountsShow()
     sCounts.reserve(48);
     core::AppendInteger(sCounts, iTargets);
     sCounts += QLatin1String(" Targets, ");
-    if (grdTargetData.Rows() >= 255)
+    if (lRows >= 255)
         sCounts += QLatin1Char('>'); // 254 data rows on
     core::AppendInteger(sCounts, lMessages);
     sCounts += QLatin1String(" Messages");
@@ -294,6 +312,7 @@ void TargetTable::TargetSetInterval(qint32 lMessageId, const QString& sSog)
 
 void TargetTable::TargetSetSignal(const QString& sSignal, const QString& sThreshold)
 {
+    TargetTrim();
     if (m_lTargetRow == -1)
         return;
     FlexGrid& grid = grdTargetData;
