@@ -165,7 +165,10 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     ++m_lTargetMessage;
     const long lRow = grid.Rows();
     grid.SetRows(lRow + 1);
-    m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, TargetRows::TimeKey(sTime)});
+    // A valid time's text is "hh:mm:ss": its key hhmmss comes from the seconds without reading it.
+    const qint32 iTimeKey =
+        time.isValid() ? iTime / 3600 * 10000 + iTime / 60 % 60 * 100 + iTime % 60 : TargetRows::TimeKey(sTime);
+    m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, iTimeKey});
     grid.SetTextMatrixInteger(lRow, ColMessage, m_lTargetMessage); // a number never seen before
     grid.SetTextMatrix(lRow, ColMmsi, sMmsi);
     grid.SetTextMatrix(lRow, ColChannel, sChannel);
@@ -206,9 +209,12 @@ void TargetTable::TargetCountsShow()
     // made again only when they or the fault beside them changed, or the panel was set
     // to something else since.
     const QString& sRunFault = m_hooks.runFault();
-    if (iTargets == m_iStatusTargets && lMessages == m_lStatusMessages && sRunFault == m_sStatusFault
-        && StatusBar.PanelText(2) == m_sStatusText)
-        return;
+    if (iTargets == m_iStatusTargets && lMessages == m_lStatusMessages && sRunFault == m_sStatusFault) {
+        // The panel's text is usually the very string put there: one pointer compare.
+        const QString sPanel = StatusBar.PanelText(2);
+        if (sPanel.constData() == m_sStatusText.constData() || sPanel == m_sStatusText)
+            return;
+    }
     QString sCounts;
     sCounts.reserve(48);
     core::AppendInteger(sCounts, iTargets);
