@@ -145,7 +145,7 @@ private:
     TargetRows m_targetRows;
     // A full table's row that goes for the latest message's (0: none): it stays until
     // TargetSort, which takes it out while it places the latest row, in one move of rows.
-    // Between TargetUpdate and TargetSort only; every other reader takes it out first.
+    // Set between TargetUpdate and TargetSort only; the other entry points take it out first.
     qint32 m_lTrimRow = 0;
 
     // The target counts in panel 2: the text last put there and what it was made of.
