@@ -150,6 +150,12 @@ public:
     // Moves one data row to another place, the rows between closing up: what a sort gives
     // when only that row is out of order and its place is known.
     void MoveRow(long lFrom, long lTo) { m_store.MoveRow(lFrom, lTo); }
+    // RemoveItem(lRemove), then MoveRow(Rows() - 1, lTo), in one move (GridStore::RemoveRowPlaceLast).
+    void RemoveItemPlaceLast(long lRemove, long lTo)
+    {
+        m_store.RemoveRowPlaceLast(lRemove, lTo);
+        ClampCurrentRow();
+    }
     // Empties every cell and resets its alignment and bold flag; sizes stay.
     void Clear() { m_store.Clear(); }
 

@@ -508,6 +508,30 @@ void GridStore::RemoveRow(long lRow)
     m_changes.bLayout = true;
 }
 
+void GridStore::RemoveRowPlaceLast(long lRemove, long lTo)
+{
+    const long lLast = m_lRows - 1;
+    if (m_listener || lRemove < m_lFixedRows || lRemove >= lLast || lTo < m_lFixedRows || lTo >= lLast) {
+        RemoveRow(lRemove);
+        MoveRow(m_lRows - 1, lTo);
+        return;
+    }
+    Row* const gone = m_rows[static_cast<size_t>(lRemove)];
+    Row** const rows = m_rows.data();
+    // The last row's slot is the one that goes: the rows between shift over the removed one.
+    if (lTo <= lRemove)
+        std::memmove(rows + lTo + 1, rows + lTo, static_cast<size_t>(lRemove - lTo) * sizeof(Row*));
+    else
+        std::memmove(rows + lRemove, rows + lRemove + 1, static_cast<size_t>(lTo - lRemove) * sizeof(Row*));
+    rows[lTo] = rows[lLast];
+    m_rows.pop_back();
+    DropRow(gone);
+    --m_lRows;
+    ++m_uRowLayoutStamp;
+    MarkRows(std::min(lRemove, lTo), m_lRows);
+    m_changes.bLayout = true;
+}
+
 void GridStore::Clear()
 {
     for (Row* row : m_rows)

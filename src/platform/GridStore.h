@@ -232,6 +232,10 @@ public:
     void RemoveRow(long lRow);
     // Moves one data row to another place, the rows between closing up.
     void MoveRow(long lFrom, long lTo);
+    // RemoveRow(lRemove), then MoveRow(Rows() - 1, lTo) as the rows stand after it, in one
+    // move of the rows between the two places: a full table's oldest row going while its
+    // newest, the last, takes its sorted place. lRemove is not the last row.
+    void RemoveRowPlaceLast(long lRemove, long lTo);
     // Empties every cell and resets its alignment and bold flag; sizes stay.
     void Clear();
 

@@ -92,11 +92,43 @@ void TargetRows::Remove(qint32 lRow)
     m_keys.erase(m_keys.begin() + lRow);
     if (lRow <= m_lSorted)
         --m_lSorted;
+    Removed(lMessage);
+}
+
+void TargetRows::Removed(qint32 lMessage)
+{
     // The oldest or the newest leaves consecutive numbers consecutive.
     if (m_bConsecutive && lMessage == m_lLowest)
         m_lLowest = Count() > 1 ? m_lLowest + 1 : 0;
     else if (!m_bConsecutive || lMessage != m_lLowest + Count() - 1)
         Recount();
+}
+
+void TargetRows::RemovePlaceLast(qint32 lRemove, qint32 lTo)
+{
+    const qint32 lLast = Count() - 1;
+    if (lRemove < 1 || lRemove >= lLast || lTo < 1 || lTo >= lLast) {
+        Remove(lRemove);
+        Move(Count() - 1, lTo);
+        return;
+    }
+    const qint32 lMessage = Message(lRemove);
+    // The last slot is the one that goes: the rows between shift over the removed one.
+    const auto place = [lRemove, lTo](auto& v) {
+        auto* const p = v.data();
+        const auto last = v.back();
+        if (lTo <= lRemove)
+            std::memmove(p + lTo + 1, p + lTo, static_cast<size_t>(lRemove - lTo) * sizeof *p);
+        else
+            std::memmove(p + lRemove, p + lRemove + 1, static_cast<size_t>(lTo - lRemove) * sizeof *p);
+        p[lTo] = last;
+        v.pop_back();
+    };
+    place(m_messages);
+    place(m_keys);
+    if (lRemove <= m_lSorted)
+        --m_lSorted;
+    Removed(lMessage);
 }
 
 void TargetRows::Move(qint32 lFrom, qint32 lTo)

@@ -57,6 +57,9 @@ public:
     void Append(const Row& row);
     void Remove(qint32 lRow);
     void Move(qint32 lFrom, qint32 lTo);
+    // Remove(lRemove), then Move(Count() - 1, lTo) as the rows stand after it, in one move
+    // of the rows between (FlexGrid::RemoveItemPlaceLast). lRemove is not the last row.
+    void RemovePlaceLast(qint32 lRemove, qint32 lTo);
 
     // The data row of message lMessage, -1 when none has it. While the data rows hold
     // consecutive message numbers (Consecutive()) each number is in one row at most.
@@ -100,6 +103,8 @@ public:
 
 private:
     void Recount();
+    // Bookkeeping of Lowest() and Consecutive() after the row of lMessage left.
+    void Removed(qint32 lMessage);
 
     // The message numbers apart, side by side for Find; the sort keys together.
     struct Keys {

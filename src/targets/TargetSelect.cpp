@@ -33,6 +33,7 @@ void TargetTable::GridGetRowCol(platform::FlexGrid& Grid, float X, float Y, qint
 
 void TargetTable::chkTargetTrack_Click()
 {
+    TargetTrim();
     platform::FlexGrid& grid = grdTargetData;
     const bool bRedraw = grid.Redraw();
     grid.SetRedraw(false);
@@ -52,6 +53,7 @@ void TargetTable::chkTargetTrack_Click()
 
 void TargetTable::grdTargetData_Click()
 {
+    TargetTrim();
     platform::FlexGrid& grid = grdTargetData;
     // The header cell names the column, not a station: a click on it selects nothing.
     if (grid.MouseCol() != ColMmsi || grid.MouseRow() < grid.FixedRows())
@@ -93,6 +95,7 @@ void TargetTable::grdTargetData_DblClick()
 
 void TargetTable::grdTargetData_MouseMove(int /*Button*/, int /*Shift*/, float X, float Y)
 {
+    TargetTrim();
     if (X == m_sngTipX && Y == m_sngTipY)
         return;
     m_sngTipX = X;

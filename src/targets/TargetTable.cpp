@@ -133,6 +133,7 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
 
     const QString sTime = core::FormatTime(time); // made once a second and shared
 
+    TargetTrim(); // a message entered without its TargetSort
     TargetRowsMirror();
     if (grid.Rows() > kTargetKeep) {
         const qint32 lOldest = m_lTargetMessage - kTargetKeep;
@@ -147,6 +148,10 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
         while (bFound && m_targetRows.Consecutive() && m_targetRows.Count() > 1 && m_targetRows.Lowest() <= lOldest) {
             const qint32 r = m_targetRows.Find(m_targetRows.Lowest());
             bFound = r >= 1;
+            if (bFound && m_targetRows.Lowest() == lOldest) {
+                m_lTrimRow = r; // the last to go: TargetSort takes it out
+                break;
+            }
             if (bFound)
                 remove(r);
         }
@@ -160,7 +165,10 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     ++m_lTargetMessage;
     const long lRow = grid.Rows();
     grid.SetRows(lRow + 1);
-    m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, TargetRows::TimeKey(sTime)});
+    // A valid time's text is "hh:mm:ss": its key hhmmss comes from the seconds without reading it.
+    const qint32 iTimeKey =
+        time.isValid() ? iTime / 3600 * 10000 + iTime / 60 % 60 * 100 + iTime % 60 : TargetRows::TimeKey(sTime);
+    m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, iTimeKey});
     grid.SetTextMatrixInteger(lRow, ColMessage, m_lTargetMessage); // a number never seen before
     grid.SetTextMatrix(lRow, ColMmsi, sMmsi);
     grid.SetTextMatrix(lRow, ColChannel, sChannel);
@@ -175,9 +183,22 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     TargetCountsShow();
 }
 
+void TargetTable::TargetTrim()
+{
+    if (m_lTrimRow == 0)
+        return;
+    const qint32 lRow = m_lTrimRow;
+    m_lTrimRow = 0;
+    grdTargetData.RemoveItem(lRow);
+    m_targetRows.Remove(lRow);
+    if (m_lTargetRow > lRow)
+        --m_lTargetRow;
+}
+
 void TargetTable::TargetCountsShow()
 {
-    const long lMessages = grdTargetData.Rows() - 1;
+    const long lRows = grdTargetData.Rows() - (m_lTrimRow != 0 ? 1 : 0); // the row going is not counted
+    const long lMessages = lRows - 1;
     // While a message's new station may be one over the bound (the store drops its oldest,
     // or TargetSort trims the list, after the message), the count is the bounded one: the
     // panel shows no count that no reader would see the list hold.
@@ -188,14 +209,17 @@ void TargetTable::TargetCountsShow()
     // made again only when they or the fault beside them changed, or the panel was set
     // to something else since.
     const QString& sRunFault = m_hooks.runFault();
-    if (iTargets == m_iStatusTargets && lMessages == m_lStatusMessages && sRunFault == m_sStatusFault
-        && StatusBar.PanelText(2) == m_sStatusText)
-        return;
+    if (iTargets == m_iStatusTargets && lMessages == m_lStatusMessages && sRunFault == m_sStatusFault) {
+        // The panel's text is usually the very string put there: one pointer compare.
+        const QString sPanel = StatusBar.PanelText(2);
+        if (sPanel.constData() == m_sStatusText.constData() || sPanel == m_sStatusText)
+            return;
+    }
     QString sCounts;
     sCounts.reserve(48);
     core::AppendInteger(sCounts, iTargets);
     sCounts += QLatin1String(" Targets, ");
-    if (grdTargetData.Rows() >= 255)
+    if (lRows >= 255)
         sCounts += QLatin1Char('>'); // 254 data rows on
     core::AppendInteger(sCounts, lMessages);
     sCounts += QLatin1String(" Messages");
@@ -294,6 +318,7 @@ void TargetTable::TargetSetInterval(qint32 lMessageId, const QString& sSog)
 
 void TargetTable::TargetSetSignal(const QString& sSignal, const QString& sThreshold)
 {
+    TargetTrim();
     if (m_lTargetRow == -1)
         return;
     FlexGrid& grid = grdTargetData;

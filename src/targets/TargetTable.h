@@ -121,6 +121,7 @@ public:
 
 private:
     void TargetSortLastRow();
+    void TargetTrim();
     void TargetRowsRebuild();
     void TargetRowsMirror();
     void TargetCellWritten(qint32 lRow, qint32 lCol);
@@ -142,6 +143,10 @@ private:
     // owns it), m_targetRows mirrors the grid's rows and knows how many are in order.
     TargetStations* m_targetStations = nullptr;
     TargetRows m_targetRows;
+    // A full table's row that goes for the latest message's (0: none): it stays until
+    // TargetSort, which takes it out while it places the latest row, in one move of rows.
+    // Set between TargetUpdate and TargetSort only; the other entry points take it out first.
+    qint32 m_lTrimRow = 0;
 
     // The target counts in panel 2: the text last put there and what it was made of.
     int m_iStatusTargets = -1;

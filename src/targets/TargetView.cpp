@@ -69,6 +69,7 @@ void TargetTable::ConnectTargetEvents()
 
 void TargetTable::TargetGridInit(bool bClear)
 {
+    TargetTrim();
     FlexGrid& grid = grdTargetData;
     // Before the first start the grid has its design shape; a layout then makes the
     // empty table at once.
@@ -149,6 +150,14 @@ void TargetTable::TargetSortRows()
     bool bKeys = m_lSortCount >= 0 && m_lSortCount <= 2;
     for (qint32 k = 1; k <= m_lSortCount && bKeys; ++k)
         bKeys = KnownDirection(m_lSortDirection[static_cast<size_t>(k)]);
+    // The row going stays for the one-row-to-place way when it is among the sorted rows
+    // and those rows without it would still be more than one: the place found among them
+    // with it is then the place found without it.
+    if (m_lTrimRow != 0) {
+        const qint32 lSorted = m_targetRows.Sorted();
+        if (!bKeys || lSorted < 2 || lSorted != m_targetRows.Count() - 2 || m_lTrimRow > lSorted)
+            TargetTrim();
+    }
     const qint32 lLast = static_cast<qint32>(grid.Rows()) - 1;
     if (bKeys) {
         m_targetRows.SetSorted(std::clamp(m_targetRows.Sorted(), 1, lLast)); // one row is in order
@@ -210,6 +219,26 @@ void TargetTable::TargetSortLastRow()
         SortCompare(grid, lRow, lLast, iCmp);
         return iCmp > 0;
     });
+    if (m_lTrimRow != 0) {
+        // The row going and the place found with it: the grid and the index without it.
+        const qint32 lTrim = m_lTrimRow;
+        m_lTrimRow = 0;
+        const qint32 lTo = lPlace > lTrim ? lPlace - 1 : lPlace;
+        grid.RemoveItemPlaceLast(lTrim, lTo);
+        m_targetRows.RemovePlaceLast(lTrim, lTo);
+        const qint32 lNewLast = lLast - 1;
+        if (m_lTargetRow == lLast) {
+            m_lTargetRow = lTo;
+        } else {
+            // Up by one past the row going, then down by one from lTo on.
+            qint32 r = m_lTargetRow > lTrim ? m_lTargetRow - 1 : m_lTargetRow;
+            if (r >= lTo && r < lNewLast)
+                ++r;
+            m_lTargetRow = r;
+        }
+        m_targetRows.SetSorted(lNewLast);
+        return;
+    }
     if (lPlace < lLast) {
         grid.MoveRow(lLast, lPlace);
         m_targetRows.Move(lLast, lPlace);
@@ -260,6 +289,8 @@ void TargetTable::TargetSort()
     TargetStationsBound();
     FlexGrid& grid = grdTargetData;
     const int iMode = cmbTargetSort.ListIndex();
+    if (iMode != 0 && iMode != 1)
+        TargetTrim();
     if (iMode == 0 || iMode == 1) {
         // The latest message's row is usually the last one: the sort then takes it along.
         const qint32 lLast = static_cast<qint32>(grid.Rows()) - 1;
@@ -267,6 +298,7 @@ void TargetTable::TargetSort()
             && m_targetRows.Message(lLast) == m_lTargetMessage)
             m_lTargetRow = lLast;
         TargetSortRows();
+        TargetTrim(); // a table of one row to place with no keys to place it by
     }
 
     TargetRowsMirror();
@@ -308,6 +340,7 @@ void TargetTable::cmbTargetSort_Click()
 {
     if (!cmbTargetSort.HasFocus())
         return;
+    TargetTrim();
     grdTargetData.SetRedraw(false);
     TargetSortRows();
     grdTargetData.SetRedraw(true);

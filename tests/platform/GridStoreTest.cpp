@@ -186,7 +186,7 @@ TEST(GridStore, RowOperationsMatchAPlainTable)
         const auto pick = [&](long lFrom) {
             return lFrom + static_cast<long>(random() % static_cast<unsigned>(lRows - lFrom));
         };
-        switch (random() % 6) {
+        switch (random() % 7) {
         case 0:
         case 1: { // append a row and write some of its cells
             store.SetRows(lRows + 1);
@@ -223,6 +223,27 @@ TEST(GridStore, RowOperationsMatchAPlainTable)
             plain[static_cast<size_t>(r)].dHeight = dHeight;
             break;
         }
+        case 5:
+            if (lRows > 2) {
+                // The oldest row going while the newest takes its place: the two operations
+                // on a twin store record the same changes.
+                const long lRemove = 1 + static_cast<long>(random() % static_cast<unsigned>(lRows - 2));
+                const long lTo = 1 + static_cast<long>(random() % static_cast<unsigned>(lRows - 2));
+                GridStore twin(lRows, 1, kColWidth, kRowHeight);
+                twin.ClearChanges();
+                twin.RemoveRow(lRemove);
+                twin.MoveRow(twin.Rows() - 1, lTo);
+                store.ClearChanges();
+                store.RemoveRowPlaceLast(lRemove, lTo);
+                EXPECT_EQ(store.Changes().lFirstRow, twin.Changes().lFirstRow) << "step " << step;
+                EXPECT_EQ(store.Changes().lLastRow, twin.Changes().lLastRow) << "step " << step;
+                EXPECT_TRUE(store.Changes().bLayout);
+                plain.erase(plain.begin() + lRemove);
+                PlainRow moved = plain.back();
+                plain.pop_back();
+                plain.insert(plain.begin() + lTo, moved);
+            }
+            break;
         default:
             if (lRows > 40) { // shrink from the end now and then
                 store.SetRows(20);

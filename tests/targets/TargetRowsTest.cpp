@@ -100,12 +100,22 @@ TEST(TargetRows, FollowsAppendsRemovalsAndMovesOfTheGrid)
             model.erase(model.begin() + lFrom);
             model.insert(model.begin() + lTo, row);
         } else {
-            // The oldest, as trimming does.
+            // The oldest, as trimming does; or, when it is not the last row, the oldest going
+            // while the last row takes a place.
             const auto oldest = std::min_element(model.begin() + 1, model.end(),
                                                  [](const auto& a, const auto& b) { return a.lMessage < b.lMessage; });
             const qint32 lRow = static_cast<qint32>(oldest - model.begin());
-            index.Remove(lRow);
-            model.erase(model.begin() + lRow);
+            if (iWhat == 19 && lRow < iRows - 1) {
+                const qint32 lTo = 1 + draw(iRows - 2);
+                index.RemovePlaceLast(lRow, lTo);
+                model.erase(model.begin() + lRow);
+                const TargetRows::Row row = model.back();
+                model.pop_back();
+                model.insert(model.begin() + lTo, row);
+            } else {
+                index.Remove(lRow);
+                model.erase(model.begin() + lRow);
+            }
         }
 
         ASSERT_EQ(index.Count(), static_cast<qint32>(model.size())) << "step " << step;
@@ -171,6 +181,11 @@ TEST(TargetRows, SortedRowsFollowRemovalsAndKeyChanges)
     EXPECT_EQ(index.Sorted(), 4) << "a row below the sorted ones";
     index.Unsort(3);
     EXPECT_EQ(index.Sorted(), 2);
+    index.SetSorted(3);
+    index.RemovePlaceLast(1, 2);
+    EXPECT_EQ(index.Sorted(), 2) << "a sorted row went";
+    index.RemovePlaceLast(3, 1);
+    EXPECT_EQ(index.Sorted(), 2) << "a row below the sorted ones went";
 }
 
 // A new last row goes after the sorted rows of equal keys, as a stable sort puts it.
