@@ -274,6 +274,10 @@ private:
             i += iEnd + 4 - iOld;
             const QByteArray head = scan.head.left(iEnd);
             scan.head.clear();
+            if (const int iStatus = HeadFault(head); iStatus == 400)
+                return Refuse(socket, Refusal(400, "Bad Request"));
+            else if (iStatus == 505)
+                return Refuse(socket, Refusal(505, "HTTP Version Not Supported"));
             if (!HeaderValue(head, "transfer-encoding").isEmpty())
                 return Refuse(socket, Refusal(411, "Length Required"));
             const QByteArray length = HeaderValue(head, "content-length");
@@ -283,6 +287,30 @@ private:
                 return Refuse(socket, Refusal(413, "Content Too Large"));
             scan.iBodyLeft = iLength;
         }
+    }
+    // What is wrong with a request's head as HTTP/1.x has it (0: nothing): a request line of
+    // a method, a target from the root and the version, then header lines of a name and a
+    // colon. The server would close the connection on such a head without a word.
+    static int HeadFault(const QByteArray& head)
+    {
+        const QList<QByteArray> lines = head.split('\n');
+        const QByteArray line = lines.front().endsWith('\r') ? lines.front().chopped(1) : lines.front();
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty() || (parts[1][0] != '/' && parts[1] != "*"))
+            return 400;
+        for (char c : parts[0])
+            if (c < 'A' || c > 'Z')
+                return 400;
+        if (!parts[2].startsWith("HTTP/"))
+            return 400;
+        if (parts[2] != "HTTP/1.1" && parts[2] != "HTTP/1.0")
+            return 505;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype iColon = lines[i].indexOf(':');
+            if (iColon <= 0 || lines[i].left(iColon).contains(' '))
+                return 400;
+        }
+        return 0;
     }
     // Answers ahead of the server, which then sees nothing more of the connection.
     void Refuse(QTcpSocket* socket, const QByteArray& answer)

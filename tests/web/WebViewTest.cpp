@@ -313,6 +313,10 @@ public:
             {"post", "POST /api/stations HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n",
              "HTTP/1.1 405 Method Not Allowed"},
             {"delete", "DELETE /api/status HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+            {"not a request line", "GARBAGE\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+            {"binary noise", "\x01\x02 \x7f\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+            {"a header without a colon", "GET / HTTP/1.1\r\nHost x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+            {"another version", "GET / HTTP/9.9\r\nHost: x\r\n\r\n", "HTTP/1.1 505 HTTP Version Not Supported"},
             {"the page", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK"},
         };
     }
