@@ -26,15 +26,7 @@ constexpr std::uint32_t kShip = 244000001;
 
 core::AisBuffer Report(std::uint32_t mmsi, double lat, double lon, double sog, double cog)
 {
-    core::AisPositionA p;
-    p.lMmsi = mmsi;
-    p.iNavStatus = 0;
-    p.lLatitude = core::AisCoordinateRaw(lat);
-    p.lLongitude = core::AisCoordinateRaw(lon);
-    p.iSog = core::AisSogRaw(sog);
-    p.iCog = core::AisCogRaw(cog);
-    p.iHeading = int(cog);
-    return core::AisEncodeBuffer(core::AisEncodePositionA(p));
+    return core::AisEncodeBuffer(core::AisEncodePositionA(core::AisPositionUnderWay(mmsi, lat, lon, sog, cog)));
 }
 
 struct AlarmListTest : ::testing::Test {

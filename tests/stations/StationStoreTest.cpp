@@ -26,15 +26,7 @@ constexpr qint64 kT0 = 1'700'000'000'000; // ms
 
 core::AisPositionA PositionA(std::uint32_t mmsi, double lat, double lon, double sog, double cog)
 {
-    core::AisPositionA p;
-    p.lMmsi = mmsi;
-    p.iNavStatus = 0;
-    p.lLatitude = core::AisCoordinateRaw(lat);
-    p.lLongitude = core::AisCoordinateRaw(lon);
-    p.iSog = core::AisSogRaw(sog);
-    p.iCog = core::AisCogRaw(cog);
-    p.iHeading = int(cog);
-    return p;
+    return core::AisPositionUnderWay(mmsi, lat, lon, sog, cog);
 }
 
 core::AisStaticVoyage Voyage(std::uint32_t mmsi)

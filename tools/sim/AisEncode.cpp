@@ -165,6 +165,19 @@ AisFieldSequence<139> PutClassBPosition(AisFieldSequence<46> f, const ClassB& m)
 
 } // namespace
 
+AisPositionA AisPositionUnderWay(std::uint32_t lMmsi, double dLatitude, double dLongitude, double dSog, double dCog)
+{
+    AisPositionA p;
+    p.lMmsi = lMmsi;
+    p.iNavStatus = 0;
+    p.lLatitude = AisCoordinateRaw(dLatitude);
+    p.lLongitude = AisCoordinateRaw(dLongitude);
+    p.iSog = AisSogRaw(dSog);
+    p.iCog = AisCogRaw(dCog);
+    p.iHeading = int(dCog);
+    return p;
+}
+
 AisBitWriter AisEncodePositionA(const AisPositionA& m)
 {
     AisBitWriter w;

@@ -218,6 +218,9 @@ struct AisPositionA {
     std::uint32_t lRadio = 0; // 19-bit communication state
 };
 AisBitWriter AisEncodePositionA(const AisPositionA& m);
+// A class A under way using engine at a position in degrees, SOG in knots and COG in degrees,
+// heading along the course.
+AisPositionA AisPositionUnderWay(std::uint32_t lMmsi, double dLatitude, double dLongitude, double dSog, double dCog);
 
 // Type 4: base station report, 168 bits. The date and time are UTC.
 struct AisBaseStation {
