@@ -1,4 +1,5 @@
 #include "stationsview/SafetyMessages.h"
+#include "stationsview/RowTable.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -98,13 +99,7 @@ SafetyMessagesPane::SafetyMessagesPane(const StationStore& store, std::function<
     m_title = new QLabel(QStringLiteral("Safety messages"), this);
     m_table = new QTableView(this);
     m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    ShapeAsRowTable(m_table);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     const QFontMetrics metrics(m_table->font());

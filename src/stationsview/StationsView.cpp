@@ -1,4 +1,5 @@
 #include "stationsview/StationsView.h"
+#include "stationsview/RowTable.h"
 
 #include "core/Csv.h"
 #include "platform/Dialogs.h"
@@ -142,13 +143,7 @@ StationsView::StationsView(StationStore& store, std::function<qint64()> nowMs, Q
     connect(m_filter, &QAbstractItemModel::rowsRemoved, this, laidOut);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(int(Column::Mmsi), Qt::AscendingOrder);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    ShapeAsRowTable(m_table);
     m_holdTimer = new QTimer(this);
     m_holdTimer->setObjectName(QStringLiteral("holdTimer"));
     m_holdTimer->setSingleShot(true);
