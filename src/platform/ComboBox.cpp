@@ -1,6 +1,7 @@
 #include "platform/ComboBox.h"
 
 #include "core/ChunkedVector.h"
+#include "platform/ViewPacer.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -252,7 +253,7 @@ void ComboBox::FlushDue()
     // Out of sight (the window shown, the box not, as on a hidden tab): a list that grows
     // by a station at a time would have the view insert or reset at every pass for nobody.
     // The Show event brings it up to date.
-    if (m_bFlushPending && !m_view->isVisible() && m_view->window()->isVisible())
+    if (m_bFlushPending && ((!m_view->isVisible() && m_view->window()->isVisible()) || ViewPacer::Unseen()))
         return;
     if (m_bFlushPending)
         Flush();
