@@ -1,9 +1,11 @@
 #include "platform/ComboBox.h"
 
 #include "core/ChunkedVector.h"
+#include "platform/ViewPacer.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 
 namespace platform {
@@ -21,8 +23,9 @@ Q_DECLARE_TYPEINFO(platform::ComboBoxText, Q_RELOCATABLE_TYPE);
 namespace platform {
 
 namespace {
-// Added items the view is told of one by one before the next pass; past that it reloads.
-constexpr size_t kMostInserts = 32;
+// Added or removed items the view is told of one by one before the next pass; past that it
+// reloads.
+constexpr size_t kMostChanges = 32;
 
 // A combo's own store: the texts as given. A list of many thousand items takes one in the
 // middle at a steady cost.
@@ -46,8 +49,9 @@ private:
 } // namespace
 
 // Reads the combo's items in place; its row count is what the view has been told. It tells
-// the view of added rows one by one, or has it reload after a removal or when many were
-// added: neither copies the list.
+// the view of added and removed rows one by one, or has it reload when many changed: neither
+// copies the list. A reload resets the view's edit text and lays it out again, which a full
+// station list, one station in and the oldest out, would otherwise do at every pass.
 class ComboBoxModel : public QAbstractListModel {
 public:
     ComboBoxModel(QObject* parent, const ComboBox& combo) : QAbstractListModel(parent), m_combo(combo) {}
@@ -61,7 +65,8 @@ public:
             return m_combo.m_items->Text(r);
         return {};
     }
-    void Update(const std::vector<int>& inserts, bool bReload)
+    // changes: i for an item added at i, -1 - i for one removed from i, in order.
+    void Update(const std::vector<int>& changes, bool bReload)
     {
         if (bReload) {
             beginResetModel();
@@ -69,10 +74,16 @@ public:
             endResetModel();
             return;
         }
-        for (const int i : inserts) {
-            beginInsertRows(QModelIndex(), i, i);
-            ++m_iRows;
-            endInsertRows();
+        for (const int i : changes) {
+            if (i >= 0) {
+                beginInsertRows(QModelIndex(), i, i);
+                ++m_iRows;
+                endInsertRows();
+            } else {
+                beginRemoveRows(QModelIndex(), -1 - i, -1 - i);
+                --m_iRows;
+                endRemoveRows();
+            }
         }
     }
 
@@ -90,6 +101,7 @@ ComboBox::ComboBox(QWidget* parent, Style style)
     m_model = new ComboBoxModel(this, *this);
     m_view->setModel(m_model);
     m_view->setCurrentIndex(-1);
+    m_view->installEventFilter(this);
 
     QObject::connect(m_view, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (m_bUpdatingView)
@@ -181,10 +193,15 @@ void ComboBox::ItemInserted(int i)
 {
     if (m_iListIndex >= i && i < ListCount() - 1)
         ++m_iListIndex;
-    if (m_viewInserts.size() >= kMostInserts)
+    ViewChange(i);
+}
+
+void ComboBox::ViewChange(int iChange)
+{
+    if (m_viewChanges.size() >= kMostChanges)
         Reload();
     else if (!m_bViewReload)
-        m_viewInserts.push_back(i);
+        m_viewChanges.push_back(iChange);
     Touch();
 }
 
@@ -197,7 +214,7 @@ void ComboBox::RemoveItem(int i)
         m_iListIndex = -1;
     else if (m_iListIndex > i)
         --m_iListIndex;
-    Reload();
+    ViewChange(-1 - i);
 }
 
 void ComboBox::SetItems(std::unique_ptr<ComboBoxItems> items)
@@ -219,7 +236,7 @@ void ComboBox::Clear()
 void ComboBox::Reload()
 {
     m_bViewReload = true;
-    m_viewInserts.clear();
+    m_viewChanges.clear();
     Touch();
 }
 
@@ -228,15 +245,33 @@ void ComboBox::Touch()
     if (m_bFlushPending)
         return;
     m_bFlushPending = true;
-    QMetaObject::invokeMethod(this, &ComboBox::Flush, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ComboBox::FlushDue, Qt::QueuedConnection);
+}
+
+void ComboBox::FlushDue()
+{
+    // Out of sight (the window shown, the box not, as on a hidden tab): a list that grows
+    // by a station at a time would have the view insert or reset at every pass for nobody.
+    // The Show event brings it up to date.
+    if (m_bFlushPending && ((!m_view->isVisible() && m_view->window()->isVisible()) || ViewPacer::Unseen()))
+        return;
+    if (m_bFlushPending)
+        Flush();
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Show && m_bFlushPending)
+        Flush();
+    return false;
 }
 
 void ComboBox::Flush()
 {
     m_bFlushPending = false;
     m_bUpdatingView = true;
-    m_model->Update(m_viewInserts, m_bViewReload);
-    m_viewInserts.clear();
+    m_model->Update(m_viewChanges, m_bViewReload);
+    m_viewChanges.clear();
     m_bViewReload = false;
     m_bUpdatingView = false;
     ShowSelection();

@@ -54,7 +54,11 @@ public:
     void ItemInserted(int i);
 
     QComboBox* View() const { return m_view; }
+    // Brings the view up to date now, in sight or not.
     void Flush();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void Click();
@@ -62,6 +66,8 @@ signals:
 
 private:
     void Touch();
+    void FlushDue();
+    void ViewChange(int iChange);
     void Reload();
     void ShowSelection();
 
@@ -69,12 +75,13 @@ private:
     ComboBoxModel* m_model;
     Style m_style;
     std::unique_ptr<ComboBoxItems> m_items;
-    // What the view has not been told yet: the places of the items added since, in
-    // order, or that it must reload (after a removal).
-    std::vector<int> m_viewInserts;
+    // What the view has not been told yet: the items added (i) and removed (-1 - i) since,
+    // in order, or that it must reload.
+    std::vector<int> m_viewChanges;
     bool m_bViewReload = false;
     int m_iListIndex = -1;
     QString m_sEditText;
+    // A flush is owed: queued, or waiting for the view to be shown.
     bool m_bFlushPending = false;
     bool m_bUpdatingView = false;
     friend class ComboBoxModel;

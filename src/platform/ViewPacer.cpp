@@ -7,6 +7,13 @@
 
 namespace platform {
 
+namespace {
+bool g_bUnseen = false;
+} // namespace
+
+void ViewPacer::SetUnseen(bool bUnseen) { g_bUnseen = bUnseen; }
+bool ViewPacer::Unseen() { return g_bUnseen; }
+
 ViewPacer::ViewPacer(QWidget* view, std::function<void()> flush) : m_view(view), m_flush(std::move(flush))
 {
     m_timer.setSingleShot(true);
@@ -19,6 +26,8 @@ void ViewPacer::Request()
     if (m_bPending)
         return;
     m_bPending = true;
+    if (g_bUnseen)
+        return;
     const qint64 msSince = m_sinceSent.isValid() ? m_sinceSent.elapsed() : kIntervalMs;
     m_timer.start(static_cast<int>(std::max<qint64>(0, kIntervalMs - msSince)));
 }

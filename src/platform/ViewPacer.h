@@ -35,6 +35,11 @@ public:
     // The view is up to date.
     void Sent();
 
+    // No view of this process is shown, ever (the headless service): views are not told of
+    // changes at all, and their stores stay the only truth.
+    static void SetUnseen(bool bUnseen);
+    static bool Unseen();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

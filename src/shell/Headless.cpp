@@ -3,6 +3,7 @@
 #include "platform/Bars.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/ViewPacer.h"
 #include "shell/WindowAccess.h"
 #include "shell/WindowControls.h"
 #include "shell/WindowProfile.h"
@@ -112,6 +113,7 @@ Headless::~Headless()
 {
     Stop();
     platform::MessageBoxLog::Record(false);
+    platform::ViewPacer::SetUnseen(false);
 }
 
 std::unique_ptr<Headless> Headless::Start(const HeadlessOptions& options, QString* psError)
@@ -135,6 +137,8 @@ std::unique_ptr<Headless> Headless::Start(const HeadlessOptions& options, QStrin
         QDir().mkpath(sData);
         WindowAccess::SetStationMemoryFile(QDir(sData).filePath(QStringLiteral("marvolt.db")));
     }
+    // Nobody looks at the window: its lists, grids and boxes keep their stores only.
+    platform::ViewPacer::SetUnseen(true);
     service->m_window = std::make_unique<frmMain>();
     WindowAccess::SetProfileOverride(std::nullopt);
     if (bMemoryAside)

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,12 @@ TEST(ComboBoxView, FollowsInsertsAndRemovals)
         combo.RemoveItem(1);
         combo.AddItem(QStringLiteral("950"));
         ExpectViewShowsStore(combo);
+        combo.SetListIndex(combo.ListCount() - 2);
+        combo.RemoveItem(0); // before the selection, which moves up
+        combo.RemoveItem(combo.ListCount() - 1);
+        combo.AddItem(QStringLiteral("99"), 0);
+        ExpectViewShowsStore(combo);
+        EXPECT_EQ(combo.View()->currentIndex(), combo.ListIndex());
         combo.Clear();
         ExpectViewShowsStore(combo);
     }
@@ -102,6 +109,29 @@ TEST(ComboBoxView, ReadsAndFollowsAStoreOfItsOwn)
     EXPECT_EQ(combo.List(0), "50");
     combo.SetItemData(3, 9);
     EXPECT_EQ(numbers.m_numbers[3].second, 9);
+}
+
+// On a page out of sight in a shown window the view is left as it was while stations come;
+// shown, it is brought up to date at once, selection and edit text included.
+TEST(ComboBoxView, OutOfSightCatchesUpWhenShown)
+{
+    QWidget window;
+    auto* page = new QWidget(&window);
+    ComboBox combo(page, ComboBox::DropDownCombo);
+    combo.AddItem(QStringLiteral("100"));
+    combo.SetText(QStringLiteral("100"));
+    window.show();
+    ExpectViewShowsStore(combo);
+    page->hide();
+    for (int i = 0; i < 40; ++i)
+        combo.AddItem(QString::number(200 + i), i % 2 ? 0 : -1);
+    combo.RemoveItem(3);
+    combo.SetText(QStringLiteral("205"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo.View()->count(), 1) << "a hidden view is not told of each change";
+    page->show();
+    ExpectViewShowsStore(combo);
+    EXPECT_EQ(combo.View()->lineEdit()->text(), "205");
 }
 
 } // namespace

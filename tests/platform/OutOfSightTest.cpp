@@ -1,10 +1,13 @@
 // Views on a page that is not shown (a tab behind another) follow their store only once
 // the page is shown: a live feed then costs no view work for the tabs nobody looks at.
+#include "platform/ComboBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListBox.h"
+#include "platform/ViewPacer.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QListView>
 #include <QScrollBar>
@@ -155,6 +158,35 @@ TEST_F(OutOfSightTest, FlushReachesTheViewWhateverIsShown)
     grid.SetRedraw(true);
     grid.Flush();
     EXPECT_EQ(grid.View()->model()->rowCount(), 2);
+}
+
+// A process whose window is never shown (the headless service) tells no view of changes,
+// though a window never shown otherwise follows its stores; an explicit flush still does.
+TEST(Unseen, NoViewIsToldOfChanges)
+{
+    struct Seen {
+        ~Seen() { platform::ViewPacer::SetUnseen(false); }
+    } seen;
+    platform::ViewPacer::SetUnseen(true);
+    QWidget window;
+    platform::ListBox list{&window, false};
+    platform::FlexGrid grid{&window};
+    platform::ComboBox combo{&window, platform::ComboBox::DropDownList};
+    const int iGridRows = grid.View()->model()->rowCount();
+    grid.SetRedraw(false);
+    grid.SetRows(4);
+    grid.SetRedraw(true);
+    for (int i = 0; i < 3; ++i) {
+        list.AddItem(QString::number(i));
+        combo.AddItem(QString::number(i));
+    }
+    QTest::qWait(2 * platform::ViewPacer::kIntervalMs);
+    EXPECT_EQ(list.View()->model()->rowCount(), 0);
+    EXPECT_EQ(grid.View()->model()->rowCount(), iGridRows);
+    EXPECT_EQ(combo.View()->count(), 0);
+    EXPECT_EQ(list.ListCount(), 3);
+    list.Flush();
+    EXPECT_EQ(list.View()->model()->rowCount(), 3);
 }
 
 } // namespace
