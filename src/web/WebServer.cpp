@@ -464,11 +464,17 @@ Reply WebServer::Respond(const QByteArray& method, const QString& path) const
 
 Reply WebServer::Stations() const
 {
+    StationsAnswer& kept = m_stationsAnswer;
+    const qint64 steadyMs = m_limits.now ? m_limits.now() : SteadyMs();
+    if (kept.valid && kept.layoutRevision == m_store.layoutRevision() && steadyMs - kept.builtMs >= 0
+        && steadyMs - kept.builtMs < 1000)
+        return kept.reply;
     const qint64 nowMs = m_hooks.now();
     QJsonArray list;
     for (const stations::Station* s : ByMmsi(m_store))
         list.append(StationFields(m_store, *s, nowMs));
-    return JsonReply(QJsonDocument(list));
+    kept = {m_store.layoutRevision(), steadyMs, JsonReply(QJsonDocument(list)), true};
+    return kept.reply;
 }
 
 Reply WebServer::Station(const QString& sMmsi) const

@@ -142,6 +142,16 @@ private:
     std::map<QString, Bucket> m_buckets; // by client address
     Guard* m_guard = nullptr;            // owned by m_server
     quint16 m_port = 0;
+    // The station list as last answered: browsers polling together share one build. Taken
+    // again for a second of the steady clock while no station came or went, so an answer is
+    // at most a second old (ages and fields of the stations listed).
+    struct StationsAnswer {
+        quint64 layoutRevision = 0;
+        qint64 builtMs = 0;
+        Reply reply;
+        bool valid = false;
+    };
+    mutable StationsAnswer m_stationsAnswer;
 };
 
 } // namespace web

@@ -436,6 +436,33 @@ TEST_F(WebView, RequestsBeyondTheRateAre429)
     EXPECT_EQ(Raw(get), QByteArray("HTTP/1.1 429 Too Many Requests"));
 }
 
+// Browsers polling together share one build of the station list: for a second while no station
+// came or went; a new station, or the second past, builds it anew.
+TEST_F(WebView, StationListIsSharedForASecondWhileNoStationComesOrGoes)
+{
+    ASSERT_NE(Serve(), 0);
+    qint64 nowMs = 1000;
+    web::WebLimits limits = m_web()->limits();
+    limits.now = [&] { return nowMs; };
+    m_web()->setLimits(limits);
+    const auto sogOf = [&](std::uint32_t mmsi) {
+        for (const QJsonValue& v : GetJson(QStringLiteral("/api/stations")).toArray())
+            if (v.toObject().value("mmsi").toInteger() == mmsi)
+                return v.toObject().value("sog").toDouble();
+        return -1.0;
+    };
+    const double before = sogOf(kRunner);
+    Position(kRunner, Minutes(49, 18.45), -Minutes(123, 11.12), 150, 1800);
+    nowMs += 999;
+    EXPECT_EQ(sogOf(kRunner), before) << "the answer of this second";
+    nowMs += 1;
+    EXPECT_EQ(sogOf(kRunner), 15.0) << "a second on";
+    Position(kRunner, Minutes(49, 18.45), -Minutes(123, 11.12), 200, 1800);
+    Position(244000777, Minutes(49, 17.0), -Minutes(123, 11.0), 0, 0);
+    EXPECT_EQ(sogOf(kRunner), 20.0) << "a station came: built anew";
+    EXPECT_GE(sogOf(244000777), 0.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(WebView, WebViewRequests, ::testing::ValuesIn(WebViewRequests::Cases()),
                          testsupport::NamedCase());
 
