@@ -84,7 +84,13 @@ private:
         int value = -1; // -1: empty
     };
 
-    std::size_t home(std::uint32_t key) const { return std::size_t((key * 0x9E3779B1u) >> 7) & m_mask; }
+    // Fibonacci hashing: the top bits of the 64-bit product, which every key bit reaches.
+    // MMSIs of a feed often step evenly (a fleet's series, a range of ones); the low bits of
+    // a 32-bit product repeat over such steps and make long probe runs.
+    std::size_t home(std::uint32_t key) const
+    {
+        return std::size_t((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
 
     void grow()
     {
@@ -92,6 +98,9 @@ private:
         old.swap(m_slots);
         m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
         m_mask = m_slots.size() - 1;
+        m_shift = 64;
+        for (std::size_t n = m_slots.size(); n > 1; n >>= 1)
+            --m_shift;
         m_size = 0;
         for (const Slot& s : old)
             if (s.value >= 0)
@@ -100,6 +109,7 @@ private:
 
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
+    int m_shift = 64; // 64 - log2 of the slot count
     std::size_t m_size = 0;
 };
 

@@ -284,10 +284,11 @@ int StationStore::create(std::uint32_t mmsi, qint64 timeMs)
     s.mmsi = mmsi;
     s.firstHeardMs = timeMs;
     s.flag = core::AisMidCountry(core::AisMmsiMid(mmsi));
-    const auto restored = m_restored.find(mmsi);
+    const auto restored = m_restoredIds.find(mmsi) >= 0 ? m_restored.find(mmsi) : m_restored.end();
     if (restored != m_restored.end()) {
         takeIdentity(s, restored->second);
         m_restored.erase(restored);
+        m_restoredIds.erase(mmsi);
     } else if (m_recall) {
         Station remembered;
         if (m_recall(mmsi, remembered))
@@ -317,8 +318,10 @@ void StationStore::keepIdentity(Station& s)
 {
     if (int(m_restored.size()) >= std::max(1, m_limits.maxStations))
         return;
-    if (!s.name.isEmpty() || !s.callSign.isEmpty() || s.imo || s.shipTypeCode || VoyageOf(s).heardMs)
+    if (!s.name.isEmpty() || !s.callSign.isEmpty() || s.imo || s.shipTypeCode || VoyageOf(s).heardMs) {
+        m_restoredIds.set(s.mmsi, 0);
         m_restored[s.mmsi] = std::move(s);
+    }
 }
 
 void StationStore::removeAt(int i)
@@ -797,6 +800,7 @@ void StationStore::restore(const Station& identity)
     }
     if (int(m_restored.size()) >= std::max(1, m_limits.maxStations) && !m_restored.count(identity.mmsi))
         return;
+    m_restoredIds.set(identity.mmsi, 0);
     m_restored[identity.mmsi] = identity;
 }
 

@@ -323,6 +323,9 @@ private:
     mutable std::vector<Link> m_links;
     FlatIndex m_index;
     std::unordered_map<std::uint32_t, Station> m_restored;
+    // The MMSIs of m_restored in 8 bytes each: a new station looks here first, not in the
+    // map's scattered nodes of whole stations.
+    FlatIndex m_restoredIds;
     Recall m_recall;
     int m_oldest = -1;
     int m_newest = -1;

@@ -114,9 +114,8 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
     const qint64 lNow = qint64(lDay) * 86400 + iTime;
     TargetStations& stations = *m_targetStations;
     const TargetStations::Place place = stations.Find(lMmsi);
-    const QString sMmsi = stations.MmsiText(lMmsi);
     if (cmbTargetTarget.Text().isEmpty())
-        cmbTargetTarget.SetText(sMmsi);
+        cmbTargetTarget.SetText(stations.MmsiText(lMmsi));
     qint64 lPrevious = lNow;
     if (place.bKnown) {
         // A station the list took from elsewhere has its time of day only: on this date.
@@ -170,7 +169,9 @@ void TargetTable::TargetUpdate(const QDateTime& dTime, qint32 lMmsi, const QStri
         time.isValid() ? iTime / 3600 * 10000 + iTime / 60 % 60 * 100 + iTime % 60 : TargetRows::TimeKey(sTime);
     m_targetRows.Append(TargetRows::Row{m_lTargetMessage, lMmsi, iTimeKey});
     grid.SetTextMatrixInteger(lRow, ColMessage, m_lTargetMessage); // a number never seen before
-    grid.SetTextMatrix(lRow, ColMmsi, sMmsi);
+    // Written into the storage the recycled row's cell kept: with many stations an MMSI's
+    // text is seldom one made before.
+    grid.SetTextMatrixInteger(lRow, ColMmsi, lMmsi);
     grid.SetTextMatrix(lRow, ColChannel, sChannel);
     grid.SetTextMatrix(lRow, ColTime, sTime);
     grid.SetRow(lRow);
