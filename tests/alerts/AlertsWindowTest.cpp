@@ -13,6 +13,7 @@
 #include "shell/frmMain.h"
 #include "sim/AisEncode.h"
 #include "support/Chromium.h"
+#include "support/Http.h"
 #include "support/frmMainTest.h"
 #include "web/WebServer.h"
 
@@ -34,6 +35,8 @@
 #include <QToolBar>
 
 #include <memory>
+
+using testsupport::HttpAnswer;
 
 namespace {
 
@@ -95,38 +98,10 @@ protected:
         ComposeWeb();
         return m_web() ? m_web()->port() : 0;
     }
-    struct HttpAnswer {
-        int iStatus = 0;
-        QByteArray contentType;
-        QByteArray body;
-    };
-    HttpAnswer Get(const QString& sPath)
+    testsupport::HttpAnswer Get(const QString& sPath) { return testsupport::HttpGet(m_web()->port(), sPath); }
+    testsupport::HttpAnswer Post(const QString& sPath, const QByteArray& authorization)
     {
-        QNetworkAccessManager manager;
-        QNetworkReply* reply =
-            manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_web()->port()).arg(sPath))));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        HttpAnswer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                     reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
-        reply->deleteLater();
-        return a;
-    }
-    HttpAnswer Post(const QString& sPath, const QByteArray& authorization)
-    {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_web()->port()).arg(sPath)));
-        if (!authorization.isEmpty())
-            request.setRawHeader("Authorization", authorization);
-        QNetworkReply* reply = manager.post(request, QByteArray());
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        HttpAnswer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                     reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
-        reply->deleteLater();
-        return a;
+        return testsupport::HttpPost(m_web()->port(), sPath, authorization);
     }
     QRect Of(QWidget* widget) { return QRect(widget->mapTo(w.get(), QPoint(0, 0)), widget->size()); }
 

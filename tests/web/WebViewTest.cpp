@@ -2,6 +2,7 @@
 // sockets, the bad requests, the [Web] keys, and the page in a headless Chromium.
 #include "support/CaseName.h"
 #include "support/Chromium.h"
+#include "support/Http.h"
 #include "support/frmMainTest.h"
 
 #include "core/ProfileFile.h"
@@ -53,11 +54,7 @@ constexpr std::array<const char*, stations::kColumnCount> kKeys = {
 
 double Minutes(double dDegrees, double dMinutes) { return dDegrees + dMinutes / 60; }
 
-struct HttpAnswer {
-    int iStatus = 0;
-    QByteArray contentType;
-    QByteArray body;
-};
+using testsupport::HttpAnswer;
 
 class WebView : public frmMainTest {
 protected:
@@ -114,19 +111,7 @@ protected:
         ComposeWeb();
         return m_web() ? m_web()->port() : 0;
     }
-    HttpAnswer Get(const QString& sPath)
-    {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_web()->port()).arg(sPath)));
-        QNetworkReply* reply = manager.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        HttpAnswer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                     reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
-        reply->deleteLater();
-        return a;
-    }
+    HttpAnswer Get(const QString& sPath) { return testsupport::HttpGet(m_web()->port(), sPath); }
     QJsonValue GetJson(const QString& sPath)
     {
         const HttpAnswer a = Get(sPath);
