@@ -157,7 +157,7 @@ void AlarmList::stationsCleared()
 
 void AlarmList::messageAdded(const stations::Station&, int, int, QChar, qint64 timeMs)
 {
-    if (timeMs - m_lastPollMs >= 1000 || timeMs < m_lastPollMs)
+    if (m_bPollByMessageTime && (timeMs - m_lastPollMs >= 1000 || timeMs < m_lastPollMs))
         poll();
 }
 

@@ -85,6 +85,10 @@ public:
     // playback (which runs no timer) is polled as it goes.
     void messageAdded(const stations::Station& station, int messageType, int port, QChar channel,
                       qint64 timeMs) override;
+    // Whether messageAdded polls (on by default). A poll reads every station's CPA, which a
+    // burst of hours of recording does thousands of times a second: a reader that never
+    // shows the alarms (marvolt-replay without --alarms) turns it off.
+    void setPollByMessageTime(bool bPoll) { m_bPollByMessageTime = bPoll; }
 
     // Once a second: dangerous stations, stale distress devices, lingering alarms.
     void poll();
@@ -122,6 +126,7 @@ private:
     quint64 m_revision = 0;
     qint64 m_lastPollMs = 0;
     bool m_polling = false;
+    bool m_bPollByMessageTime = true;
 };
 
 } // namespace alerts

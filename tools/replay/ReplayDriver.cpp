@@ -361,6 +361,7 @@ int ReplayDriver::Run()
     }
     if (m_options.bNmea)
         w.intake().playNmeaAsFeed(0);
+    w.alerts().list().setPollByMessageTime(m_options.bAlarms);
     w.player().PlaybackBurst(0); // every slice at once: there is no one to answer
     w.logs().m_logObserver = nullptr;
     if (m_options.bQuiet)
