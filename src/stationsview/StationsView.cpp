@@ -257,6 +257,15 @@ void StationsView::refreshWith(bool bLayout)
     m_pacer->Sent();
 }
 
+std::pair<int, int> StationsView::rowsInView() const
+{
+    const int iFirst = std::max(0, m_table->rowAt(0));
+    int iLast = m_table->rowAt(std::max(0, m_table->viewport()->height() - 1));
+    if (iLast < 0)
+        iLast = m_filter->rowCount() - 1;
+    return {iFirst, std::min(iLast, iFirst + 200)};
+}
+
 // Columns widen to what the rows in view show and never narrow by themselves, so they do
 // not jump as values change or when the user widens one. The texts are measured with the
 // table's font: the delegate's own size hint lays every cell out and costs far more.
@@ -267,12 +276,7 @@ void StationsView::fitColumns()
         for (int c = 0; c < kColumnCount; ++c)
             m_headerWidths.push_back(header->sectionSizeHint(c));
     }
-    const int iRows = m_filter->rowCount();
-    const int iFirst = std::max(0, m_table->rowAt(0));
-    int iLast = m_table->rowAt(std::max(0, m_table->viewport()->height() - 1));
-    if (iLast < 0)
-        iLast = iRows - 1;
-    iLast = std::min(iLast, iFirst + 200);
+    const auto [iFirst, iLast] = rowsInView();
     const QFontMetrics metrics(m_table->font());
     const int iMargin = 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 8;
     m_bSizing = true;
@@ -295,12 +299,7 @@ void StationsView::repaintChanged()
 {
     const bool bStale = m_bShownStale;
     m_bShownStale = false;
-    const int iRows = m_filter->rowCount();
-    const int iFirst = std::max(0, m_table->rowAt(0));
-    int iLast = m_table->rowAt(std::max(0, m_table->viewport()->height() - 1));
-    if (iLast < 0)
-        iLast = iRows - 1;
-    iLast = std::min(iLast, iFirst + 200);
+    const auto [iFirst, iLast] = rowsInView();
     std::vector<ShownRow> shown(std::size_t(std::max(0, iLast - iFirst + 1)));
     QHeaderView* header = m_table->horizontalHeader();
     const QFontMetrics metrics(m_table->font());

@@ -110,6 +110,9 @@ private:
     void showSelected();
     void fitColumns();
     void repaintChanged();
+    // The first and last rows of the table in view (the last -1 when there is none), at most
+    // 201 of them.
+    std::pair<int, int> rowsInView() const;
     void refreshWith(bool bLayout);
     void updateDetails();
     void updateCount();
