@@ -415,8 +415,8 @@ std::vector<std::pair<QString, QString>> StationsView::layoutSettings() const
         {QStringLiteral("Column Order"), Join(order)},
         {QStringLiteral("Hidden Columns"), Join(hidden)},
         {QStringLiteral("Column Widths"), widths.join(u',')},
-        {QStringLiteral("Splitter"), Join(panes)},
-        {QStringLiteral("Safety Splitter"), Join(safetyPanes)},
+        {QStringLiteral("Splitter"), m_bShown ? Join(panes) : m_sKeptPanes},
+        {QStringLiteral("Safety Splitter"), m_bShown ? Join(safetyPanes) : m_sKeptSafetyPanes},
     };
 }
 
@@ -471,13 +471,17 @@ void StationsView::applyLayoutSettings(const std::function<std::optional<QString
     m_bSizing = false;
     if (const auto text = read(QStringLiteral("Splitter"))) {
         const auto panes = Numbers(*text, 100000);
-        if (panes && panes->size() == 2 && (*panes)[0] > 0 && (*panes)[1] > 0)
+        if (panes && panes->size() == 2 && (*panes)[0] > 0 && (*panes)[1] > 0) {
             m_splitter->setSizes({(*panes)[0], (*panes)[1]});
+            m_sKeptPanes = *text;
+        }
     }
     if (const auto text = read(QStringLiteral("Safety Splitter"))) {
         const auto panes = Numbers(*text, 100000);
-        if (panes && panes->size() == 2 && (*panes)[0] > 0 && (*panes)[1] > 0)
+        if (panes && panes->size() == 2 && (*panes)[0] > 0 && (*panes)[1] > 0) {
             m_safetySplitter->setSizes({(*panes)[0], (*panes)[1]});
+            m_sKeptSafetyPanes = *text;
+        }
     }
     fitColumns();
 }
@@ -514,6 +518,12 @@ void StationsView::releaseHold()
         m_filter->holdOrder(false);
         showSelected();
     }
+}
+
+void StationsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_bShown = true;
 }
 
 bool StationsView::eventFilter(QObject* watched, QEvent* event)

@@ -102,6 +102,7 @@ public:
 protected:
     // The table's viewport: the hold and the presses.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Listener;
@@ -135,6 +136,11 @@ private:
     QSplitter* m_splitter;
     SafetyMessagesPane* m_safetyPane;
     QSplitter* m_safetySplitter; // m_splitter over m_safetyPane
+    // The splitters' sizes as the profile gave them, kept until the tab is first shown: a
+    // splitter never laid out at its page's size has sizes of no meaning, not to be saved.
+    bool m_bShown = false;
+    QString m_sKeptPanes;
+    QString m_sKeptSafetyPanes;
     std::unique_ptr<Listener> m_listener;
     platform::ViewPacer* m_pacer;
     QTimer m_ageTimer;

@@ -154,6 +154,22 @@ TEST_F(SafetyView, NewestFirstAndARowSelectsItsSender)
     settings[QStringLiteral("Safety Splitter")] = QStringLiteral("0,100");
     fresh.applyLayoutSettings(read);
     EXPECT_EQ(fresh.safetySplitter()->sizes(), sizes);
+
+    // A tab never shown keeps what the profile said: its splitters were never laid out.
+    StationsView unseen(store, [this] { return now; });
+    const auto saved = [&unseen](const QString& sKey) {
+        for (const auto& [k, v] : unseen.layoutSettings())
+            if (k == sKey)
+                return v;
+        return QStringLiteral("(none)");
+    };
+    EXPECT_EQ(saved(QStringLiteral("Splitter")), QString());
+    EXPECT_EQ(saved(QStringLiteral("Safety Splitter")), QString());
+    settings[QStringLiteral("Splitter")] = QStringLiteral("700,300");
+    settings[QStringLiteral("Safety Splitter")] = QStringLiteral("500,120");
+    unseen.applyLayoutSettings(read);
+    EXPECT_EQ(saved(QStringLiteral("Splitter")), QStringLiteral("700,300"));
+    EXPECT_EQ(saved(QStringLiteral("Safety Splitter")), QStringLiteral("500,120"));
 }
 
 // Distress rows wear their own colours over the dangerous and stale ones; the details pane
